@@ -1,0 +1,53 @@
+#pragma once
+// The sound server seen as the recorder's devices: every source the server offers is a
+// wave-input device, the default source is device 0, its description is the device name, its
+// active port the input line, its volume (0.0-1.0 of the normal volume) the input level, and
+// mute an input that is off.
+//
+// All calls run on the window thread and block only for the round trip to the server. The
+// server's change events are counted on the connection's own thread; changeCount() may be
+// read from any thread.
+#include "platform/Result.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Capability bits of a device, with the meaning of the standard wave-format mask:
+// 0x100..0x800 the 44.1 kHz class, 0x1000..0x8000 48 kHz, 0x10000..0x80000 96 kHz
+// (within a class: mono 8-bit, stereo 8-bit, mono 16-bit, stereo 16-bit).
+namespace WaveFormatBits {
+constexpr uint32_t k44M08 = 0x100, k44S08 = 0x200, k44M16 = 0x400, k44S16 = 0x800;
+constexpr uint32_t k48M08 = 0x1000, k48S08 = 0x2000, k48M16 = 0x4000, k48S16 = 0x8000;
+constexpr uint32_t k96M08 = 0x10000, k96S08 = 0x20000, k96M16 = 0x40000, k96S16 = 0x80000;
+} // namespace WaveFormatBits
+
+// The mask for a source whose native rate is rateHz: 44.1 kHz always (the server resamples),
+// 48 and 96 kHz when the native rate reaches them.
+uint32_t formatMaskForNativeRate(int rateHz);
+
+struct SourceInfo {
+    std::string name;        // server name, used to address the source
+    std::string description; // shown as the device name
+    int nativeRateHz = 0;
+    uint32_t formatMask = 0;
+    std::string activePort; // empty when the source has no ports
+    float volume = 0;       // 0.0-1.0 of the normal volume (may exceed 1.0 when boosted)
+    bool muted = false;
+};
+
+class SoundServer {
+public:
+    virtual ~SoundServer() = default;
+    virtual Result connect() = 0;
+    virtual bool connected() const = 0;
+    // Every source, the default one first; empty when there is none or no connection.
+    virtual std::vector<SourceInfo> sources() = 0;
+    virtual Result setSourceVolume(const std::string& sourceName, float volume) = 0;
+    virtual Result setSourceMute(const std::string& sourceName, bool muted) = 0;
+    // Grows by one for every server, source or card change event.
+    virtual uint64_t changeCount() const = 0;
+};
+
+std::unique_ptr<SoundServer> createPulseSoundServer(const std::string& clientName);

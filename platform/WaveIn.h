@@ -1,0 +1,38 @@
+#pragma once
+// Wave input: captures the default source as 16-bit little-endian stereo PCM into a ring of
+// queued buffers, the way a wave-input driver fills its queued headers.
+//
+// Threads: open/requeue/close run on the window thread. The implementation's reader thread
+// takes queued buffers in the order they were queued, fills each completely, and only then
+// publishes bytesRecorded == lengthBytes (release store). The window thread reads
+// bytesRecorded with an acquire load and touches sequence only itself. A buffer that is not
+// queued is never written by the reader.
+#include "platform/Result.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+struct CaptureBuffer {
+    std::byte* data = nullptr;
+    uint32_t lengthBytes = 0;
+    std::atomic<uint32_t> bytesRecorded{0};
+    uint32_t sequence = 0; // the "user field": order of queueing, window thread only
+};
+
+class WaveIn {
+public:
+    virtual ~WaveIn() = default;
+    // Opens the default source at rateHz, 2 channels, 16 bits, and queues every buffer in
+    // span order. Errors carry the sound server's text.
+    virtual Result open(int rateHz, std::span<CaptureBuffer> buffers) = 0;
+    // Puts a processed buffer back at the end of the queue (bytesRecorded already 0).
+    virtual void requeue(CaptureBuffer& buffer) = 0;
+    // Stops capturing; afterwards the reader never touches any buffer. Safe when not open.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+};
+
+std::unique_ptr<WaveIn> createPulseWaveIn();

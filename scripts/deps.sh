@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the recorder needs on Debian 12.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libpulse-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libx11-dev libmp3lame-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  lame vorbis-tools flac
+  pulseaudio pulseaudio-utils xvfb xdotool x11-utils ffmpeg sox imagemagick fonts-wqy-microhei
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
