@@ -11,11 +11,11 @@ struct CaptureParams {
     uint16_t FftSize = 4096;            // samples per channel for the spectrum
     int32_t CaptureBufferBytes = 17640; // CaptureBlockFrames x 4
     int32_t OutputBlockBytes = 17640;
-    uint16_t blockAlign = 4;            // (Channels x BitsPerSample) / 8, for the WAV header
-    int32_t byteRate = 176400;          // SampleRate x blockAlign, for the WAV header
-    int32_t channels = 2;               // output channels
-    bool eightBit = false;              // 8-bit output forms (WAV or FLAC with 8 bits)
-    int32_t decimation = 1;             // 1, or 2 (22050 Hz) / 4 (11025 Hz) for WAV and FLAC
+    uint16_t blockAlign = 4;   // (Channels x BitsPerSample) / 8, for the WAV header
+    int32_t byteRate = 176400; // SampleRate x blockAlign, for the WAV header
+    int32_t channels = 2;      // output channels
+    bool eightBit = false;     // 8-bit output forms (WAV or FLAC with 8 bits)
+    int32_t decimation = 1;    // 1, or 2 (22050 Hz) / 4 (11025 Hz) for WAV and FLAC
 };
 
 CaptureParams ComputeCaptureParams(const AppSettingsData& s);

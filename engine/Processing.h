@@ -16,7 +16,7 @@ constexpr int kBands = 32;
 
 // The values one block leaves behind for the sink, the display and the threshold.
 struct BlockValues {
-    std::array<int16_t, kMaxBlockFrames> LeftSamples{};  // after boost and clipping; mono: the mix
+    std::array<int16_t, kMaxBlockFrames> LeftSamples{}; // after boost and clipping; mono: the mix
     std::array<int16_t, kMaxBlockFrames> RightSamples{};
     std::array<uint8_t, kMaxBlockFrames * 4> OutputBlock{}; // OutputBlockBytes are valid
     float LeftPeak = 0, RightPeak = 0;
@@ -41,10 +41,20 @@ public:
     void ComputeSpectrum(const CaptureParams& p, BlockValues& v);
 
 private:
+    // Rebuilds the bit-reversal table and every stage's twiddles when the size changes.
+    void prepare(int n);
     void transform(const int16_t* samples, int n, std::array<float, kSpectrumBins>& magnitudes,
                    std::array<float, kBands>& bands);
     std::vector<float> m_re, m_im;
+    std::vector<uint32_t> m_bitReversed;         // source index of each transform slot
+    std::vector<float> m_twiddleRe, m_twiddleIm; // stage with half span H at offset H - 1
+    int m_preparedSize = 0;
+    int m_stages = 0;
 };
+
+constexpr int kMaxFftSize = 8192;
+// The rounded pi the transform's twiddle steps are built from.
+constexpr float kPiPrime = 3.1416f;
 
 // What the threshold step asks its owner to do; the owner also owns the recording state.
 class ThresholdHost {

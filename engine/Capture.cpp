@@ -1,0 +1,89 @@
+// Threads: OpenCapture, CloseCapture and DrainCapture run on the window thread (DrainCapture
+// from the 100 ms recording timer). The wave input's reader thread fills queued buffers in
+// queue order and publishes each full buffer with a release store of bytesRecorded; this file
+// reads it with an acquire load and touches a buffer's data only after that. Sequence
+// numbers, the counter, the buffer area and the block values belong to the window thread; the
+// area is resized only while the wave input is closed, when the reader touches no buffer.
+#include "engine/Capture.h"
+
+namespace {
+// Device 0 must offer at least the 44.1 kHz stereo 16-bit format class.
+constexpr uint32_t kMinFormatMask = 0x800;
+constexpr float kBlockSeconds = 0.1f;
+} // namespace
+
+CaptureEngine::CaptureEngine(AppSettingsData& settings, RecorderStateData& state, WaveIn& waveIn,
+                             UserPort& user)
+    : m_settings(settings), m_state(state), m_waveIn(waveIn), m_user(user) {}
+
+// The wave input must outlive the engine: closing it here keeps the reader away from the area.
+CaptureEngine::~CaptureEngine() {
+    CloseCapture();
+}
+
+void CaptureEngine::OpenCapture() {
+    if (m_state.CaptureOpen || m_formatMask < kMinFormatMask) return;
+    m_params = ComputeCaptureParams(m_settings);
+    m_sequence = 0;
+
+    const auto bufferBytes = static_cast<size_t>(m_params.CaptureBufferBytes);
+    m_area.resize(kCaptureBuffers * bufferBytes); // keeps the allocation when it is big enough
+    for (size_t i = 0; i < m_buffers.size(); ++i) {
+        CaptureBuffer& buffer = m_buffers[i];
+        buffer.data = m_area.data() + i * bufferBytes;
+        buffer.lengthBytes = static_cast<uint32_t>(bufferBytes);
+        buffer.bytesRecorded.store(0, std::memory_order_relaxed);
+        buffer.sequence = ++m_sequence; // 1..40 in queue order
+    }
+
+    const Result opened = m_waveIn.open(m_params.captureRateHz, m_buffers);
+    if (!opened) {
+        m_user.showMessage(opened.error);
+        return;
+    }
+    m_state.CaptureOpen = true;
+    if (onOpened) onOpened(m_params);
+}
+
+void CaptureEngine::CloseCapture() {
+    if (!m_state.CaptureOpen) return;
+    m_waveIn.close();
+    m_state.CaptureOpen = false;
+}
+
+CaptureBuffer* CaptureEngine::nextFilledBuffer() {
+    CaptureBuffer* oldest = nullptr;
+    for (CaptureBuffer& buffer : m_buffers) {
+        const bool full = buffer.bytesRecorded.load(std::memory_order_acquire) ==
+                          static_cast<uint32_t>(m_params.CaptureBufferBytes);
+        if (full && (oldest == nullptr || buffer.sequence < oldest->sequence)) oldest = &buffer;
+    }
+    return oldest;
+}
+
+int CaptureEngine::DrainCapture() {
+    if (!m_state.CaptureOpen) return 0;
+    int processed = 0;
+    while (processed < kCaptureBuffers) {
+        CaptureBuffer* buffer = nextFilledBuffer();
+        if (buffer == nullptr) break;
+
+        ConvertBlock(reinterpret_cast<const uint8_t*>(buffer->data), m_params, m_settings.BoostFactor,
+                     m_values);
+        MeasurePeaks(m_params, m_values);
+        if (!m_state.PlayerOpen) {
+            m_spectrum.ComputeSpectrum(m_params, m_values);
+            if (onBlockShown) onBlockShown();
+        }
+        if (m_state.Recording && !m_state.Paused) {
+            m_state.ElapsedSeconds += kBlockSeconds;
+            if (writeBlock) writeBlock(m_values.OutputBlock.data(), m_params.OutputBlockBytes);
+        }
+
+        buffer->sequence = ++m_sequence;
+        buffer->bytesRecorded.store(0, std::memory_order_release);
+        m_waveIn.requeue(*buffer);
+        ++processed;
+    }
+    return processed;
+}

@@ -1,0 +1,62 @@
+#include "engine/CaptureParams.h"
+
+namespace {
+
+// The active output format: the last set flag in the order WAV, FLAC, MP3, WMA, OGG, MP3 when
+// none is set. Same rule as ActiveFormat in config/AppSettings.cpp; kept local so the engine
+// links on its own. Replace with ActiveFormat once both are in one tree.
+OutputFormat activeFormatOf(const AppSettingsData& s) {
+    OutputFormat format = OutputFormat::Mp3;
+    if (s.FormatWav) format = OutputFormat::Wav;
+    if (s.FormatFlac) format = OutputFormat::Flac;
+    if (s.FormatMp3) format = OutputFormat::Mp3;
+    if (s.FormatWma) format = OutputFormat::Wma;
+    if (s.FormatOgg) format = OutputFormat::Ogg;
+    return format;
+}
+
+// The rate-dependent values for WAV and FLAC output. 44100 and any value outside the legal
+// set leave the 44.1 kHz defaults in place.
+void applySampleRate(int32_t sampleRateHz, CaptureParams& p) {
+    switch (sampleRateHz) {
+    case 48000:
+        p.captureRateHz = 48000;
+        p.CaptureBlockFrames = p.OutputBlockFrames = 4800;
+        break;
+    case 96000:
+        p.captureRateHz = 96000;
+        p.CaptureBlockFrames = p.OutputBlockFrames = 9600;
+        p.FftSize = 8192;
+        break;
+    case 22050:
+        p.OutputBlockFrames = 2205;
+        p.decimation = 2;
+        break;
+    case 11025:
+        p.OutputBlockFrames = 1102;
+        p.decimation = 4;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+CaptureParams ComputeCaptureParams(const AppSettingsData& s) {
+    CaptureParams p; // 44100 Hz, 4410 frames, FFT 4096
+    // The converter writes mono for 1 and stereo otherwise; sizing with any other count would
+    // overrun the output block.
+    p.channels = s.Channels == 1 ? 1 : 2;
+    p.blockAlign = static_cast<uint16_t>((p.channels * s.BitsPerSample) / 8);
+    p.byteRate = s.SampleRate * p.blockAlign;
+
+    const OutputFormat format = activeFormatOf(s);
+    const bool pcmFormat = format == OutputFormat::Wav || format == OutputFormat::Flac;
+    if (pcmFormat) applySampleRate(s.SampleRate, p);
+
+    p.eightBit = pcmFormat && s.BitsPerSample == 8;
+    p.CaptureBufferBytes = p.CaptureBlockFrames * 4;
+    p.OutputBlockBytes = p.channels * (p.eightBit ? 1 : 2) * p.OutputBlockFrames;
+    return p;
+}
