@@ -14,7 +14,7 @@ uint32_t le32(const std::array<uint8_t, 44>& h, size_t at) {
 
 TEST(WavHeader, StereoSixteenBitTenBlocks) {
     const auto h = WavHeader(176400, 2, 44100, 16, 176400, 4);
-    const std::array<uint8_t, 44> expected = {'R', 'I', 'F',  'F',  0x14, 0xB1, 0x02, 0x00, 'W',  'A',  'V',
+    const std::array<uint8_t, 44> expected = {'R', 'I', 'F',  'F',  0x34, 0xB1, 0x02, 0x00, 'W',  'A',  'V',
                                               'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,    0,
                                               2,   0,   0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00, 4,
                                               0,   16,  0,    'd',  'a',  't',  'a',  0x10, 0xB1, 0x02, 0x00};
