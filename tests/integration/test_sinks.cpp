@@ -281,7 +281,7 @@ struct EncodedCase {
 const EncodedCase kEncodedCases[] = {
     {"Mp3Stereo", OutputFormat::Mp3, ".mp3", 2, [](AppSettingsData&) {}, 1152},
     {"Mp3VbrMono", OutputFormat::Mp3, ".mp3", 1, [](AppSettingsData& s) { s.Mp3Vbr = true, s.Mp3Mode = 3; },
-     2304},
+     1152},
     {"OggBitRate", OutputFormat::Ogg, ".ogg", 2, [](AppSettingsData&) {}, 2048},
     {"OggQualityMono", OutputFormat::Ogg, ".ogg", 1,
      [](AppSettingsData& s) { s.OggQualityMode = true, s.OggQuality = 5; }, 2048},
