@@ -10,6 +10,7 @@
 struct EncoderCommand {
     std::string program;           // "lame", "oggenc" or "flac"
     std::vector<std::string> args; // without the program
+    int pathIndex = -1;            // the output path's index in args (quoted by text()); -1: none
     // program + args, joined as the encoder's documented command line, the path in double quotes
     std::string text() const;
 };

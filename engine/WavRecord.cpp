@@ -1,0 +1,312 @@
+// The output sinks. Every member runs on the window thread; the encoder feed's writer thread
+// lives inside EncoderProcess.
+#include "engine/WavRecord.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kWavHeaderBytes = 44;
+constexpr uint32_t kWavMinKeptData = 101; // 100 data bytes or less: no recording worth keeping
+// The RIFF length field holds data length + 36 in 32 bits.
+constexpr uint64_t kWavMaxData = 0xFFFFFFFFull - 36;
+constexpr int kEncoderRateHz = 44100; // MP3, OGG and WMA always record at 44100 Hz
+
+// The active output format: the last true flag in the order WAV, FLAC, MP3, WMA, OGG; MP3 when
+// none is set. Mirrors ActiveFormat() of the settings module and can be replaced by it.
+OutputFormat SinkFormat(const AppSettingsData& s) {
+    OutputFormat f = OutputFormat::Mp3;
+    if (s.FormatWav) f = OutputFormat::Wav;
+    if (s.FormatFlac) f = OutputFormat::Flac;
+    if (s.FormatMp3) f = OutputFormat::Mp3;
+    if (s.FormatWma) f = OutputFormat::Wma;
+    if (s.FormatOgg) f = OutputFormat::Ogg;
+    return f;
+}
+
+void put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+// The two-byte fields: the value's low byte, then a zero byte.
+void put16(uint8_t* p, int v) {
+    p[0] = static_cast<uint8_t>(v & 0xFF);
+    p[1] = 0;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isNonEmptyFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+bool writeFully(int fd, const uint8_t* data, size_t bytes) {
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd, data, bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::array<uint8_t, 44> WavHeader(uint32_t dataLength, int channels, int sampleRate, int bitsPerSample,
+                                  int byteRate, int blockAlign) {
+    std::array<uint8_t, 44> h{};
+    std::memcpy(&h[0], "RIFF", 4);
+    put32(&h[4], dataLength + 36);
+    std::memcpy(&h[8], "WAVE", 4);
+    std::memcpy(&h[12], "fmt ", 4);
+    put32(&h[16], 16);
+    put16(&h[20], 1); // PCM
+    put16(&h[22], channels);
+    put32(&h[24], static_cast<uint32_t>(sampleRate));
+    put32(&h[28], static_cast<uint32_t>(byteRate));
+    put16(&h[32], blockAlign);
+    put16(&h[34], bitsPerSample);
+    std::memcpy(&h[36], "data", 4);
+    put32(&h[40], dataLength);
+    return h;
+}
+
+Sinks::Sinks(AppSettingsData& settings, RecorderStateData& state, UserPort& user)
+    : m_settings(settings), m_state(state), m_user(user) {}
+
+Sinks::~Sinks() {
+    if (m_kind != Kind::None) finishSink();
+}
+
+bool Sinks::isOpen() const {
+    return m_kind != Kind::None;
+}
+
+void Sinks::OpenSink(const CaptureParams& p) {
+    if (!m_state.CaptureOpen) return;
+    if (m_kind != Kind::None) finishSink(); // the owner should have closed it; never leak it
+    m_failure.reset();
+    m_writeFailed = false;
+    m_encoderFailureReported = false;
+    m_state.ElapsedSeconds = 0;
+    m_file = m_state.CurrentFile;
+
+    switch (SinkFormat(m_settings)) {
+    case OutputFormat::Wav:
+        openWav(p);
+        break;
+    case OutputFormat::Mp3:
+        openEncoder(BuildMp3Command(m_settings, m_file), "MP3", true, "Could not start MP3 recording");
+        break;
+    case OutputFormat::Ogg:
+        openEncoder(BuildOggCommand(m_settings, m_file), "OGG", true, "Could not start OGG recording");
+        break;
+    case OutputFormat::Flac: {
+        // flac takes --channels/--bps/--sample-rate only for raw input: the blocks go without a
+        // header, described by these options.
+        EncoderCommand command = BuildFlacCommand(m_settings, m_file);
+        const std::vector<std::string> raw = {"--force-raw-format", "--endian=little",
+                                              m_settings.BitsPerSample == 8 ? "--sign=unsigned"
+                                                                            : "--sign=signed"};
+        int input = 0;
+        while (input < static_cast<int>(command.args.size()) && command.args[input] != "-")
+            ++input;
+        command.args.insert(command.args.begin() + input, raw.begin(), raw.end());
+        if (command.pathIndex >= input) command.pathIndex += static_cast<int>(raw.size());
+        openEncoder(command, "FLAC", false, "Could not start FLAC recording!");
+        break;
+    }
+    case OutputFormat::Wma:
+        openWma();
+        break;
+    }
+}
+
+void Sinks::openWav(const CaptureParams& p) {
+    m_wavChannels = m_settings.Channels;
+    m_wavRateHz = m_settings.SampleRate;
+    m_wavBits = m_settings.BitsPerSample;
+    m_wavByteRate = p.byteRate;
+    m_wavAlign = p.blockAlign;
+    m_wavDataLength = 0;
+    m_wavWritten = 0;
+
+    const int fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        m_user.showMessage("Could not create " + m_file + ": " + std::strerror(errno));
+        m_state.Recording = false;
+        return;
+    }
+    const auto header = WavHeader(0, m_wavChannels, m_wavRateHz, m_wavBits, m_wavByteRate, m_wavAlign);
+    if (!writeFully(fd, header.data(), header.size())) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        if (isRegularFile(m_file)) ::unlink(m_file.c_str());
+        m_user.showMessage("Could not write to " + m_file + ": " + reason);
+        m_state.Recording = false;
+        return;
+    }
+    m_wavFd = fd;
+    m_wavDataLength = kWavHeaderBytes;
+    m_kind = Kind::Wav;
+}
+
+void Sinks::openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
+                        const std::string& failText) {
+    auto encoder = createEncoderProcess();
+    if (!encoder->start(command.program, command.args)) {
+        m_user.showMessage(failText);
+        m_state.Recording = false;
+        return;
+    }
+    if (sendWavHeader) {
+        // The stream's length is unknown: both length fields carry the largest value, which
+        // every encoder treats as "until the end of input".
+        const int channels = m_settings.Channels;
+        auto header = WavHeader(0, channels, kEncoderRateHz, 16, kEncoderRateHz * channels * 2, channels * 2);
+        put32(&header[4], 0xFFFFFFFF);
+        put32(&header[40], 0xFFFFFFFF);
+        encoder->write(header.data(), header.size());
+    }
+    m_encoder = std::move(encoder);
+    m_encoderName = formatName;
+    m_kind = Kind::Encoder;
+}
+
+void Sinks::openWma() {
+    auto writer = createWmaWriter();
+    const Result r = writer->open(m_file, kEncoderRateHz, m_settings.Channels, m_settings.WmaBitRate * 1000);
+    if (!r) {
+        m_user.showMessage("Could not start WMA recording");
+        m_state.Recording = false;
+        return;
+    }
+    m_wma = std::move(writer);
+    m_wmaChannels = m_settings.Channels;
+    m_kind = Kind::Wma;
+}
+
+void Sinks::WriteBlock(const uint8_t* block, int length) {
+    if (length <= 0 || m_writeFailed) return;
+    switch (m_kind) {
+    case Kind::None:
+        return;
+    case Kind::Wav:
+        writeWav(block, length);
+        return;
+    case Kind::Encoder:
+        m_encoder->write(block, static_cast<size_t>(length));
+        return;
+    case Kind::Wma: {
+        const size_t frames = static_cast<size_t>(length) / (2 * static_cast<size_t>(m_wmaChannels));
+        m_wmaSamples.resize(frames * static_cast<size_t>(m_wmaChannels));
+        std::memcpy(m_wmaSamples.data(), block, m_wmaSamples.size() * sizeof(int16_t));
+        const Result r = m_wma->write(m_wmaSamples.data(), frames);
+        if (!r) fail("Could not write to " + m_file + ": " + r.error);
+        return;
+    }
+    }
+}
+
+void Sinks::writeWav(const uint8_t* block, int length) {
+    if (m_wavWritten + static_cast<uint64_t>(length) > kWavMaxData) {
+        fail("The file " + m_file + " has reached the 4 GB limit of the WAV format");
+        return;
+    }
+    if (!writeFully(m_wavFd, block, static_cast<size_t>(length))) {
+        const std::string reason = std::strerror(errno);
+        // Drop the partial block so the file ends on a whole block.
+        if (::ftruncate(m_wavFd, static_cast<off_t>(kWavHeaderBytes + m_wavWritten)) == 0)
+            ::lseek(m_wavFd, 0, SEEK_END);
+        fail("Could not write to " + m_file + ": " + reason);
+        return;
+    }
+    m_wavWritten += static_cast<uint64_t>(length);
+}
+
+void Sinks::fail(std::string text) {
+    m_writeFailed = true;
+    if (!m_failure) m_failure = std::move(text);
+}
+
+std::optional<std::string> Sinks::takeFailure() {
+    if (!m_failure && m_kind == Kind::Encoder && !m_encoderFailureReported && m_encoder->failed()) {
+        m_failure = "The " + m_encoderName + " encoder stopped unexpectedly: " + m_encoder->errorText();
+        m_encoderFailureReported = true;
+    }
+    auto failure = std::move(m_failure);
+    m_failure.reset();
+    return failure;
+}
+
+void Sinks::CloseSink() {
+    if (!m_state.CaptureOpen) return;
+    m_state.Recording = false;
+    if (m_kind == Kind::None) return;
+    if (!finishSink()) m_state.CurrentFile.clear();
+}
+
+bool Sinks::finishSink() {
+    bool keep = true;
+    switch (m_kind) {
+    case Kind::None:
+        break;
+    case Kind::Wav:
+        keep = finishWav();
+        break;
+    case Kind::Encoder:
+        keep = finishEncoder();
+        break;
+    case Kind::Wma: {
+        const Result r = m_wma->close();
+        if (!r && !m_failure) m_failure = "Could not complete " + m_file + ": " + r.error;
+        m_wma.reset();
+        keep = isNonEmptyFile(m_file);
+        break;
+    }
+    }
+    m_kind = Kind::None;
+    return keep;
+}
+
+bool Sinks::finishWav() {
+    if (m_wavDataLength != kWavHeaderBytes) return true;
+    struct stat st {};
+    uint64_t data = 0;
+    if (::fstat(m_wavFd, &st) == 0 && st.st_size > static_cast<off_t>(kWavHeaderBytes))
+        data = static_cast<uint64_t>(st.st_size) - kWavHeaderBytes;
+    if (data > kWavMaxData) data = kWavMaxData;
+    const auto header = WavHeader(static_cast<uint32_t>(data), m_wavChannels, m_wavRateHz, m_wavBits,
+                                  m_wavByteRate, m_wavAlign);
+    const bool written =
+        ::pwrite(m_wavFd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+    if (!written && !m_failure) m_failure = "Could not write to " + m_file + ": " + std::strerror(errno);
+    ::close(m_wavFd);
+    m_wavFd = -1;
+    m_wavDataLength = 0;
+    if (data < kWavMinKeptData) {
+        if (isRegularFile(m_file)) ::unlink(m_file.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Sinks::finishEncoder() {
+    const Result r = m_encoder->finish();
+    if (!r && !m_encoderFailureReported && !m_failure)
+        m_failure = "The " + m_encoderName + " encoder failed: " + r.error;
+    m_encoder.reset();
+    return isNonEmptyFile(m_file);
+}

@@ -1,0 +1,458 @@
+// The output sinks against real files and the real encoders (lame, oggenc, flac) and FFmpeg's
+// WMA writer. Blocks of a 1 kHz sine go straight into Sinks::WriteBlock; the files are decoded
+// with ffmpeg or flac and compared with what was written.
+#include "engine/WavRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingUser : public UserPort {
+public:
+    void showMessage(const std::string& text, const std::string& = {}) override { messages.push_back(text); }
+    bool confirm(const std::string&) override { return true; }
+    void processEvents() override {}
+    void setBusyCursor(bool) override {}
+    std::vector<std::string> messages;
+};
+
+// Runs a program from PATH with its output discarded; returns its exit status or -1.
+int runProgram(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+constexpr double kAmplitude = 10000;
+
+// `frames` frames of a 1 kHz sine starting at frame `first`, in the output's width.
+std::vector<uint8_t> sineBlock(int rateHz, int channels, int bits, int first, int frames) {
+    std::vector<uint8_t> out;
+    for (int i = first; i < first + frames; ++i) {
+        const double v = kAmplitude * std::sin(2 * M_PI * 1000.0 * i / rateHz);
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8) {
+                out.push_back(static_cast<uint8_t>(128 + std::lround(v / 256)));
+            } else {
+                const auto s = static_cast<int16_t>(std::lround(c == 0 ? v : -v));
+                out.push_back(static_cast<uint8_t>(s & 0xFF));
+                out.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
+            }
+        }
+    }
+    return out;
+}
+
+// The capture parameters of an output, as the capture computes them for 0.1 s blocks.
+CaptureParams paramsFor(int rateHz, int channels, int bits) {
+    CaptureParams p;
+    p.OutputBlockFrames = static_cast<uint16_t>(rateHz / 10);
+    p.channels = channels;
+    p.eightBit = bits == 8;
+    p.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+    p.byteRate = rateHz * p.blockAlign;
+    p.OutputBlockBytes = p.OutputBlockFrames * p.blockAlign;
+    return p;
+}
+
+int16_t peakOf(const std::vector<uint8_t>& s16) {
+    int peak = 0;
+    for (size_t i = 0; i + 1 < s16.size(); i += 2)
+        peak = std::max(peak, std::abs(static_cast<int16_t>(s16[i] | s16[i + 1] << 8)));
+    return static_cast<int16_t>(peak);
+}
+
+class SinksTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tessivox-sinks-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        const char* path = std::getenv("PATH");
+        m_savedPath = path ? path : "";
+        state.CaptureOpen = true;
+        state.Recording = true;
+        settings.FormatMp3 = false;
+    }
+    void TearDown() override {
+        setenv("PATH", m_savedPath.c_str(), 1);
+        fs::remove_all(m_dir);
+    }
+
+    void useFormat(OutputFormat f, const char* ext) {
+        settings.FormatWav = f == OutputFormat::Wav;
+        settings.FormatMp3 = f == OutputFormat::Mp3;
+        settings.FormatOgg = f == OutputFormat::Ogg;
+        settings.FormatFlac = f == OutputFormat::Flac;
+        settings.FormatWma = f == OutputFormat::Wma;
+        state.CurrentFile = (m_dir / (std::string("record001") + ext)).string();
+    }
+
+    // Records `blocks` sine blocks; returns every byte handed to the sink.
+    std::vector<uint8_t> record(const CaptureParams& p, int blocks, int bits) {
+        const int rateHz = p.byteRate / p.blockAlign;
+        sinks.OpenSink(p);
+        std::vector<uint8_t> all;
+        for (int b = 0; b < blocks; ++b) {
+            const auto block =
+                sineBlock(rateHz, p.channels, bits, b * p.OutputBlockFrames, p.OutputBlockFrames);
+            sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
+            all.insert(all.end(), block.begin(), block.end());
+        }
+        sinks.CloseSink();
+        return all;
+    }
+
+    // A stand-in encoder program named `name` in its own folder, which becomes the whole PATH.
+    void standInEncoder(const std::string& name, const std::string& script) {
+        const fs::path bin = m_dir / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / name) << "#!/bin/sh\n" << script << "\n";
+        fs::permissions(bin / name, fs::perms::owner_all);
+        setenv("PATH", bin.c_str(), 1);
+    }
+
+    std::string decodeS16(const std::string& file) {
+        const std::string out = (m_dir / "decoded.raw").string();
+        EXPECT_EQ(runProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", file, "-f", "s16le", out}), 0);
+        return out;
+    }
+
+    fs::path m_dir;
+    std::string m_savedPath;
+    AppSettingsData settings;
+    RecorderStateData state;
+    RecordingUser user;
+    Sinks sinks{settings, state, user};
+};
+
+struct WavCase {
+    const char* name;
+    int rateHz, channels, bits;
+    int blocks;
+    int blockBytes; // 0: whole 0.1 s blocks
+    bool kept;
+};
+
+const WavCase kWavCases[] = {
+    {"Stereo16TenBlocks", 44100, 2, 16, 10, 0, true},
+    {"Mono8At22050", 22050, 1, 8, 3, 0, true},
+    {"Stereo16At96000", 96000, 2, 16, 2, 0, true},
+    {"NoBlockIsDeleted", 44100, 2, 16, 0, 0, false},
+    {"HundredBytesAreDeleted", 44100, 2, 16, 25, 4, false},
+    {"HundredAndOneBytesAreKept", 44100, 1, 8, 101, 1, true},
+};
+
+class WavSinkTest : public SinksTest, public testing::WithParamInterface<WavCase> {};
+
+TEST_P(WavSinkTest, FileHoldsExactlyTheBlocksWritten) {
+    const WavCase& c = GetParam();
+    useFormat(OutputFormat::Wav, ".wav");
+    settings.SampleRate = c.rateHz;
+    settings.Channels = c.channels;
+    settings.BitsPerSample = static_cast<uint16_t>(c.bits);
+    CaptureParams p = paramsFor(c.rateHz, c.channels, c.bits);
+    if (c.blockBytes) p.OutputBlockFrames = static_cast<uint16_t>(c.blockBytes / p.blockAlign);
+    const std::string file = state.CurrentFile;
+
+    const auto written = record(p, c.blocks, c.bits);
+
+    EXPECT_FALSE(state.Recording);
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_FALSE(sinks.takeFailure());
+    ASSERT_EQ(fs::exists(file), c.kept);
+    EXPECT_EQ(state.CurrentFile, c.kept ? file : "");
+    if (!c.kept) return;
+    const auto bytes = readFile(file);
+    ASSERT_EQ(bytes.size(), 44 + written.size());
+    EXPECT_EQ(le32(bytes, 4), written.size() + 36);
+    EXPECT_EQ(le32(bytes, 40), written.size());
+    EXPECT_EQ(le32(bytes, 24), static_cast<uint32_t>(c.rateHz));
+    EXPECT_EQ(le32(bytes, 28), static_cast<uint32_t>(c.rateHz * c.channels * c.bits / 8));
+    EXPECT_EQ(bytes[22], c.channels);
+    EXPECT_EQ(bytes[32], c.channels * c.bits / 8);
+    EXPECT_EQ(bytes[34], c.bits);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin() + 44));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WavSinkTest, testing::ValuesIn(kWavCases),
+                         [](const testing::TestParamInfo<WavCase>& param) { return param.param.name; });
+
+TEST_F(SinksTest, NothingHappensWithoutAnOpenCapture) {
+    useFormat(OutputFormat::Wav, ".wav");
+    state.CaptureOpen = false;
+    state.ElapsedSeconds = 3;
+    record(paramsFor(44100, 2, 16), 3, 16);
+    EXPECT_FALSE(fs::exists(state.CurrentFile));
+    EXPECT_TRUE(state.Recording); // CloseSink does nothing either
+    EXPECT_EQ(state.ElapsedSeconds, 3);
+}
+
+TEST_F(SinksTest, WavThatCannotBeCreatedEndsTheRecording) {
+    useFormat(OutputFormat::Wav, ".wav");
+    state.CurrentFile = (m_dir / "missing-folder" / "record001.wav").string();
+    sinks.OpenSink(paramsFor(44100, 2, 16));
+    EXPECT_FALSE(state.Recording);
+    EXPECT_FALSE(sinks.isOpen());
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].rfind("Could not create " + state.CurrentFile, 0), 0u) << user.messages[0];
+}
+
+// A full disk, simulated by a file size limit: the failure is reported once, the file keeps the
+// whole blocks written before it and a header that describes them.
+TEST_F(SinksTest, WavWriteFailureIsReportedAndTheHeaderCompleted) {
+    useFormat(OutputFormat::Wav, ".wav");
+    const CaptureParams p = paramsFor(44100, 2, 16);
+    const std::string file = state.CurrentFile;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 44 + 3 * 17640 + 1000; // room for three blocks and part of a fourth
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    sinks.OpenSink(p);
+    std::vector<std::optional<std::string>> failures;
+    for (int b = 0; b < 6; ++b) {
+        const auto block = sineBlock(44100, 2, 16, b * 4410, 4410);
+        sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
+        failures.push_back(sinks.takeFailure());
+    }
+    sinks.CloseSink();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedHandler);
+
+    EXPECT_FALSE(failures[2]);
+    ASSERT_TRUE(failures[3]);
+    EXPECT_EQ(failures[3]->rfind("Could not write to " + file + ": ", 0), 0u) << *failures[3];
+    EXPECT_FALSE(failures[4]);
+    EXPECT_FALSE(failures[5]);
+    const auto bytes = readFile(file);
+    ASSERT_EQ(bytes.size(), 44u + 3 * 17640);
+    EXPECT_EQ(le32(bytes, 40), 3u * 17640);
+    EXPECT_EQ(state.CurrentFile, file);
+}
+
+struct EncodedCase {
+    const char* name;
+    OutputFormat format;
+    const char* ext;
+    int channels;
+    std::function<void(AppSettingsData&)> set;
+    int paddingFrames; // how far the codec's framing may move the decoded length
+};
+
+const EncodedCase kEncodedCases[] = {
+    {"Mp3Stereo", OutputFormat::Mp3, ".mp3", 2, [](AppSettingsData&) {}, 1152},
+    {"Mp3VbrMono", OutputFormat::Mp3, ".mp3", 1, [](AppSettingsData& s) { s.Mp3Vbr = true, s.Mp3Mode = 3; },
+     1152},
+    {"OggBitRate", OutputFormat::Ogg, ".ogg", 2, [](AppSettingsData&) {}, 2048},
+    {"OggQualityMono", OutputFormat::Ogg, ".ogg", 1,
+     [](AppSettingsData& s) { s.OggQualityMode = true, s.OggQuality = 5; }, 2048},
+    {"WmaStereo128", OutputFormat::Wma, ".wma", 2, [](AppSettingsData&) {}, 2048},
+    {"WmaMono64", OutputFormat::Wma, ".wma", 1, [](AppSettingsData& s) { s.WmaBitRate = 64; }, 2048},
+};
+
+class EncodedSinkTest : public SinksTest, public testing::WithParamInterface<EncodedCase> {};
+
+TEST_P(EncodedSinkTest, DecodesToTheWrittenLength) {
+    const EncodedCase& c = GetParam();
+    useFormat(c.format, c.ext);
+    settings.Channels = c.channels;
+    c.set(settings);
+    const std::string file = state.CurrentFile;
+    const CaptureParams p = paramsFor(44100, c.channels, 16);
+
+    const auto written = record(p, 20, 16);
+
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_FALSE(sinks.takeFailure());
+    EXPECT_FALSE(state.Recording);
+    EXPECT_EQ(state.CurrentFile, file);
+    ASSERT_TRUE(fs::exists(file));
+    const auto decoded = readFile(decodeS16(file));
+    const long frameBytes = 2L * c.channels;
+    const long diffFrames =
+        (static_cast<long>(decoded.size()) - static_cast<long>(written.size())) / frameBytes;
+    EXPECT_LE(std::abs(diffFrames), c.paddingFrames) << decoded.size() << " vs " << written.size();
+    // The sine survives the codec: neither silence nor a misread header (noise or clipping).
+    const int peak = peakOf(decoded);
+    EXPECT_GT(peak, kAmplitude * 0.8);
+    EXPECT_LT(peak, kAmplitude * 1.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EncodedSinkTest, testing::ValuesIn(kEncodedCases),
+                         [](const testing::TestParamInfo<EncodedCase>& param) { return param.param.name; });
+
+struct FlacCase {
+    const char* name;
+    int rateHz, channels, bits;
+};
+
+const FlacCase kFlacCases[] = {
+    {"Stereo16", 44100, 2, 16},    {"Mono16", 44100, 1, 16},          {"Stereo8", 44100, 2, 8},
+    {"Mono8At22050", 22050, 1, 8}, {"Stereo16At96000", 96000, 2, 16},
+};
+
+class FlacSinkTest : public SinksTest, public testing::WithParamInterface<FlacCase> {};
+
+TEST_P(FlacSinkTest, DecodesSampleExact) {
+    const FlacCase& c = GetParam();
+    useFormat(OutputFormat::Flac, ".flac");
+    settings.SampleRate = c.rateHz;
+    settings.Channels = c.channels;
+    settings.BitsPerSample = static_cast<uint16_t>(c.bits);
+    settings.FlacCompression = 5;
+    const std::string file = state.CurrentFile;
+
+    const auto written = record(paramsFor(c.rateHz, c.channels, c.bits), 7, c.bits);
+
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_FALSE(sinks.takeFailure());
+    ASSERT_TRUE(fs::exists(file));
+    const std::string raw = (m_dir / "decoded.raw").string();
+    ASSERT_EQ(runProgram({"flac", "-d", "-s", "-f", "--force-raw-format", "--endian=little",
+                          c.bits == 8 ? "--sign=unsigned" : "--sign=signed", "-o", raw, file}),
+              0);
+    EXPECT_TRUE(readFile(raw) == written);
+    ASSERT_EQ(
+        runProgram({"sh", "-c",
+                    "test \"$(ffprobe -v error -show_entries stream=sample_rate,channels -of csv=p=0 '" +
+                        file + "')\" = '" + std::to_string(c.rateHz) + "," + std::to_string(c.channels) +
+                        "'"}),
+        0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlacSinkTest, testing::ValuesIn(kFlacCases),
+                         [](const testing::TestParamInfo<FlacCase>& param) { return param.param.name; });
+
+struct MissingCase {
+    OutputFormat format;
+    const char* ext;
+    const char* message;
+};
+
+TEST_F(SinksTest, MissingEncoderEndsTheRecordingWithItsMessage) {
+    const MissingCase cases[] = {{OutputFormat::Mp3, ".mp3", "Could not start MP3 recording"},
+                                 {OutputFormat::Ogg, ".ogg", "Could not start OGG recording"},
+                                 {OutputFormat::Flac, ".flac", "Could not start FLAC recording!"}};
+    const fs::path empty = m_dir / "empty";
+    fs::create_directories(empty);
+    setenv("PATH", empty.c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        useFormat(c.format, c.ext);
+        state.Recording = true;
+        user.messages.clear();
+        record(paramsFor(44100, 2, 16), 2, 16);
+        EXPECT_FALSE(state.Recording);
+        EXPECT_FALSE(sinks.isOpen());
+        EXPECT_EQ(user.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(fs::exists(state.CurrentFile));
+    }
+}
+
+TEST_F(SinksTest, WmaBitRateTheEncoderRejectsEndsTheRecording) {
+    useFormat(OutputFormat::Wma, ".wma");
+    settings.WmaBitRate = 20;
+    sinks.OpenSink(paramsFor(44100, 2, 16));
+    EXPECT_FALSE(state.Recording);
+    EXPECT_FALSE(sinks.isOpen());
+    EXPECT_EQ(user.messages, std::vector<std::string>{"Could not start WMA recording"});
+    EXPECT_FALSE(fs::exists(state.CurrentFile));
+}
+
+// Writes blocks until the sink reports a failure, polling as the window thread's timer would.
+std::optional<std::string> writeUntilFailure(Sinks& sinks, const CaptureParams& p) {
+    const auto block = sineBlock(44100, 2, 16, 0, p.OutputBlockFrames);
+    for (int tick = 0; tick < 600; ++tick) {
+        sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
+        if (auto failure = sinks.takeFailure()) return failure;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+TEST_F(SinksTest, EncoderThatExitsMidRecordingIsReported) {
+    standInEncoder("lame", "/usr/bin/head -c 1000 >/dev/null\nexit 3");
+    useFormat(OutputFormat::Mp3, ".mp3");
+    const CaptureParams p = paramsFor(44100, 2, 16);
+    sinks.OpenSink(p);
+    ASSERT_TRUE(sinks.isOpen());
+
+    const auto failure = writeUntilFailure(sinks, p);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, "The MP3 encoder stopped unexpectedly: lame exited unexpectedly (status 3)");
+    EXPECT_FALSE(sinks.takeFailure()); // reported once
+
+    sinks.CloseSink();
+    EXPECT_FALSE(state.Recording);
+    EXPECT_FALSE(sinks.isOpen());
+    EXPECT_FALSE(sinks.takeFailure());
+    EXPECT_EQ(state.CurrentFile, ""); // the encoder made no file
+}
+
+TEST_F(SinksTest, EncoderThatStopsReadingIsReportedAndStopped) {
+    standInEncoder("oggenc", "exec /bin/sleep 600");
+    useFormat(OutputFormat::Ogg, ".ogg");
+    const CaptureParams p = paramsFor(44100, 2, 16);
+    sinks.OpenSink(p);
+    ASSERT_TRUE(sinks.isOpen());
+
+    const auto failure = writeUntilFailure(sinks, p);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->rfind("The OGG encoder stopped unexpectedly: oggenc stopped taking its input", 0), 0u)
+        << *failure;
+
+    sinks.CloseSink(); // must end the stuck encoder rather than wait for it
+    EXPECT_FALSE(state.Recording);
+    EXPECT_FALSE(sinks.isOpen());
+}
+
+TEST_F(SinksTest, EncoderThatFailsAtTheEndIsReportedAfterClosing) {
+    standInEncoder("flac", "/bin/cat >/dev/null\nexit 2");
+    useFormat(OutputFormat::Flac, ".flac");
+    record(paramsFor(44100, 2, 16), 3, 16);
+    const auto failure = sinks.takeFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, "The FLAC encoder failed: flac failed (status 2)");
+    EXPECT_EQ(state.CurrentFile, "");
+}
+
+} // namespace
