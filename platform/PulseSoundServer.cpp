@@ -74,8 +74,8 @@ private:
     Result finish(pa_operation* op, const int& success);
 
     std::string m_clientName;
+    std::atomic<uint64_t> m_changes{0}; // declared first: the loop thread counts into it until joined
     PulseConnection m_connection;
-    std::atomic<uint64_t> m_changes{0};
 };
 
 Result PulseSoundServer::connect() {

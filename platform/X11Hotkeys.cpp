@@ -22,6 +22,13 @@ int recordError(Display*, XErrorEvent* event) {
     return 0;
 }
 
+// The process-wide handler for a broken connection. Xlib's own prints and ends the process; this
+// one returns, so that Xlib goes on to the display's exit handler: ours marks the hotkey connection
+// lost, and any other display keeps Xlib's default exit handler.
+int continueAfterIoError(Display*) {
+    return 0;
+}
+
 std::string keyName(KeySym keySym) {
     const char* name = XKeysymToString(keySym);
     return name ? name : "keysym " + std::to_string(keySym);
@@ -48,8 +55,12 @@ private:
     int grabKey(KeyCode keyCode);
     void ungrabKey(KeyCode keyCode);
 
+    // Called by Xlib when the connection breaks (server gone); Xlib would end the process otherwise.
+    static void onConnectionLost(Display*, void* self);
+
     DisplayPtr m_display;
     std::vector<KeyCode> m_grabbed;
+    bool m_lost = false;
 };
 
 Result X11Hotkeys::grab(const char* displayName, const std::vector<unsigned long>& keySyms) {
@@ -59,6 +70,10 @@ Result X11Hotkeys::grab(const char* displayName, const std::vector<unsigned long
         const char* shown = displayName ? displayName : XDisplayName(nullptr);
         return Result::failure(std::string("Cannot open display \"") + (shown ? shown : "") + "\"");
     }
+
+    m_lost = false;
+    XSetIOErrorHandler(continueAfterIoError);
+    XSetIOErrorExitHandler(m_display.get(), &X11Hotkeys::onConnectionLost, this);
 
     std::string failures;
     for (const unsigned long keySym : keySyms) {
@@ -103,19 +118,24 @@ void X11Hotkeys::ungrabKey(KeyCode keyCode) {
 
 std::vector<unsigned long> X11Hotkeys::takePressed() {
     std::vector<unsigned long> pressed;
-    if (!m_display) return pressed;
-    while (XPending(m_display.get()) > 0) {
+    while (m_display && !m_lost && XPending(m_display.get()) > 0) {
         XEvent event;
         XNextEvent(m_display.get(), &event);
         if (event.type == KeyPress) pressed.push_back(XLookupKeysym(&event.xkey, 0));
     }
+    if (m_lost) release(); // fd() turns -1: nothing more will come
     return pressed;
+}
+
+void X11Hotkeys::onConnectionLost(Display*, void* self) {
+    static_cast<X11Hotkeys*>(self)->m_lost = true;
 }
 
 void X11Hotkeys::release() {
     if (!m_display) return;
-    for (const KeyCode keyCode : m_grabbed)
-        ungrabKey(keyCode);
+    if (!m_lost)
+        for (const KeyCode keyCode : m_grabbed)
+            ungrabKey(keyCode);
     m_grabbed.clear();
     m_display.reset(); // closing flushes the ungrab requests
 }

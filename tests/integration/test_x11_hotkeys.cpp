@@ -104,6 +104,20 @@ TEST_F(X11HotkeysTest, SecondGrabberOfAKeyIsToldWhichKey) {
     EXPECT_TRUE(second->grab(m_display.c_str(), {XK_F7}).ok);
 }
 
+// Xlib ends the process on a broken connection unless told otherwise; the recorder must survive
+// its X server going away.
+TEST_F(X11HotkeysTest, SurvivesTheServerGoingAway) {
+    auto hotkeys = createX11Hotkeys();
+    ASSERT_TRUE(hotkeys->grab(m_display.c_str(), {XK_F7}).ok);
+    m_xvfb.stop();
+
+    pollfd ready{hotkeys->fd(), POLLIN, 0};
+    poll(&ready, 1, 5000);
+    EXPECT_TRUE(hotkeys->takePressed().empty());
+    EXPECT_EQ(hotkeys->fd(), -1);
+    hotkeys->release();
+}
+
 TEST(X11HotkeysWithoutDisplay, GrabFailsNamingTheDisplay) {
     auto hotkeys = createX11Hotkeys();
     const Result result = hotkeys->grab(":4711", {XK_F7});
