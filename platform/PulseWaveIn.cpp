@@ -1,0 +1,205 @@
+// Wave input over a PulseAudio record stream on the default source.
+//
+// Threads: open(), requeue() and close() run on the window thread. The connection's mainloop
+// thread runs onRead() with the mainloop lock held and copies the stream's bytes into the buffer at
+// the head of the queue. Shared between the two: the queue of buffers and the fill position, both
+// guarded by the mainloop lock, and each buffer's bytesRecorded, which the mainloop thread stores
+// (release) only once the buffer is full and the window thread reads with an acquire load.
+// After close() has returned the mainloop thread has been joined, so no buffer is touched again.
+#include "platform/Handles.h"
+#include "platform/PulseConnection.h"
+#include "platform/WaveIn.h"
+
+#include <pulse/error.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kBytesPerFrame = kChannels * 2;
+// Server fragments of 50 ms: at most half a block arrives per callback.
+constexpr int kFragmentsPerSecond = 20;
+
+// The buffers queued for the reader, in queueing order; storage is fixed at open().
+class BufferQueue {
+public:
+    void reset(size_t capacity) {
+        m_slots.assign(capacity, nullptr);
+        m_head = 0;
+        m_count = 0;
+    }
+    void clear() { reset(0); }
+    bool empty() const { return m_count == 0; }
+    CaptureBuffer& front() const { return *m_slots[m_head]; }
+    void popFront() {
+        m_head = (m_head + 1) % m_slots.size();
+        --m_count;
+    }
+    bool pushBack(CaptureBuffer* buffer) {
+        if (m_count == m_slots.size()) return false;
+        m_slots[(m_head + m_count) % m_slots.size()] = buffer;
+        ++m_count;
+        return true;
+    }
+
+private:
+    std::vector<CaptureBuffer*> m_slots;
+    size_t m_head = 0;
+    size_t m_count = 0;
+};
+
+class PulseWaveIn final : public WaveIn {
+public:
+    ~PulseWaveIn() override { close(); }
+
+    Result open(int rateHz, std::span<CaptureBuffer> buffers) override;
+    void requeue(CaptureBuffer& buffer) override;
+    void close() override;
+    bool isOpen() const override { return m_open; }
+
+private:
+    static void onRead(pa_stream* stream, size_t bytes, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    void readAvailable(pa_stream* stream);
+    void store(const std::byte* bytes, size_t count);
+    bool owns(const CaptureBuffer& buffer) const;
+    Result connectStream(int rateHz);
+
+    PulseConnection m_connection;
+    StreamPtr m_stream;
+    std::span<CaptureBuffer> m_buffers;
+    BufferQueue m_queue;
+    uint32_t m_fillBytes = 0; // bytes already in the head buffer, never published
+    bool m_open = false;
+};
+
+Result PulseWaveIn::open(int rateHz, std::span<CaptureBuffer> buffers) {
+    if (m_open) return Result::failure("The capture is already open");
+    if (buffers.empty()) return Result::failure("No capture buffers");
+    for (const CaptureBuffer& buffer : buffers) {
+        if (!buffer.data || buffer.lengthBytes == 0 || buffer.lengthBytes % kBytesPerFrame != 0)
+            return Result::failure("Capture buffers must hold whole stereo 16-bit frames");
+    }
+
+    m_buffers = buffers;
+    m_queue.reset(buffers.size());
+    for (CaptureBuffer& buffer : buffers) {
+        buffer.bytesRecorded.store(0, std::memory_order_relaxed);
+        m_queue.pushBack(&buffer);
+    }
+    m_fillBytes = 0;
+
+    Result result = m_connection.open("Tessivox capture");
+    if (result) result = connectStream(rateHz);
+    if (!result) {
+        m_open = true; // let close() take down whatever was built
+        close();
+        return result;
+    }
+    m_open = true;
+    return Result::success();
+}
+
+Result PulseWaveIn::connectStream(int rateHz) {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rateHz), kChannels};
+    if (rateHz <= 0 || !pa_sample_spec_valid(&spec)) return Result::failure(pa_strerror(PA_ERR_INVALID));
+
+    MainloopLock lock(m_connection.mainloop());
+    m_stream.reset(pa_stream_new(m_connection.context(), "Capture", &spec, nullptr));
+    if (!m_stream) return Result::failure(m_connection.errorText());
+    pa_stream_set_state_callback(m_stream.get(), &PulseWaveIn::onStreamState, this);
+    pa_stream_set_read_callback(m_stream.get(), &PulseWaveIn::onRead, this);
+
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(-1);
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(std::max(1, rateHz / kFragmentsPerSecond) * kBytesPerFrame);
+    // No device name: the server's default source.
+    if (pa_stream_connect_record(m_stream.get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
+        return Result::failure(m_connection.errorText());
+
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(m_stream.get());
+        if (state == PA_STREAM_READY) return Result::success();
+        if (!PA_STREAM_IS_GOOD(state)) return Result::failure(m_connection.errorText());
+        pa_threaded_mainloop_wait(m_connection.mainloop());
+    }
+}
+
+void PulseWaveIn::requeue(CaptureBuffer& buffer) {
+    if (!m_open || !owns(buffer)) return;
+    MainloopLock lock(m_connection.mainloop());
+    buffer.bytesRecorded.store(0, std::memory_order_relaxed);
+    m_queue.pushBack(&buffer); // a buffer queued twice finds the queue full and stays out
+}
+
+void PulseWaveIn::close() {
+    if (!m_open) return;
+    if (m_connection.isOpen()) {
+        MainloopLock lock(m_connection.mainloop());
+        m_queue.clear();
+        if (m_stream) {
+            pa_stream_set_read_callback(m_stream.get(), nullptr, nullptr);
+            pa_stream_set_state_callback(m_stream.get(), nullptr, nullptr);
+            if (pa_stream_get_state(m_stream.get()) != PA_STREAM_UNCONNECTED)
+                pa_stream_disconnect(m_stream.get());
+        }
+    }
+    m_connection.shutdown(); // joins the mainloop thread
+    m_stream.reset();
+    m_connection.release();
+    m_queue.clear();
+    m_buffers = {};
+    m_open = false;
+}
+
+bool PulseWaveIn::owns(const CaptureBuffer& buffer) const {
+    return !m_buffers.empty() && &buffer >= m_buffers.data() && &buffer < m_buffers.data() + m_buffers.size();
+}
+
+void PulseWaveIn::onStreamState(pa_stream*, void* self) {
+    PulseConnection::signal(static_cast<PulseWaveIn*>(self)->m_connection.mainloop());
+}
+
+void PulseWaveIn::onRead(pa_stream* stream, size_t, void* self) {
+    static_cast<PulseWaveIn*>(self)->readAvailable(stream);
+}
+
+void PulseWaveIn::readAvailable(pa_stream* stream) {
+    while (pa_stream_readable_size(stream) > 0) {
+        const void* data = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
+        // data is null for a hole in the stream: nothing was recorded there.
+        if (data) store(static_cast<const std::byte*>(data), bytes);
+        pa_stream_drop(stream);
+    }
+}
+
+void PulseWaveIn::store(const std::byte* bytes, size_t count) {
+    while (count > 0 && !m_queue.empty()) {
+        CaptureBuffer& buffer = m_queue.front();
+        const size_t take = std::min<size_t>(count, buffer.lengthBytes - m_fillBytes);
+        std::memcpy(buffer.data + m_fillBytes, bytes, take);
+        m_fillBytes += static_cast<uint32_t>(take);
+        bytes += take;
+        count -= take;
+        if (m_fillBytes == buffer.lengthBytes) {
+            buffer.bytesRecorded.store(buffer.lengthBytes, std::memory_order_release);
+            m_queue.popFront();
+            m_fillBytes = 0;
+        }
+    }
+    // Whatever is left found no queued buffer and is lost, as with a driver out of buffers.
+}
+
+} // namespace
+
+std::unique_ptr<WaveIn> createPulseWaveIn() {
+    return std::make_unique<PulseWaveIn>();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it on destruction.
+#include <string>
+
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "tessivox");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Empty when the folder could not be created.
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Removes a file or a folder tree; true when nothing is left.
+bool removeTree(const std::string& path);
