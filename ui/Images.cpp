@@ -19,7 +19,7 @@ constexpr qreal kPixelRatio = 2.0;
 // The skin palette, derived from the background (53, 67, 72) and the text colour (160, 200, 255).
 const QColor kBack{53, 67, 72};
 const QColor kText{160, 200, 255};
-const QColor kGlyphHover{228, 242, 255};
+const QColor kGlyphHover{240, 250, 255};
 const QColor kGlow{110, 175, 255};
 const QColor kMetalTop{96, 114, 122};
 const QColor kMetalBottom{33, 42, 46};
@@ -112,7 +112,7 @@ void drawBody(QPainter& p, QSizeF size, Body body, bool hover) {
         p.drawEllipse(face);
     }
     if (hover) {
-        p.setPen(QPen(QColor(kGlow.red(), kGlow.green(), kGlow.blue(), 150), 1));
+        p.setPen(QPen(QColor(kGlow.red(), kGlow.green(), kGlow.blue(), 200), 1.2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(shape);
     }
@@ -121,7 +121,7 @@ void drawBody(QPainter& p, QSizeF size, Body body, bool hover) {
 void drawGlyph(QPainter& p, const QPainterPath& glyph, bool hover, QColor normal = kText,
                QColor hot = kGlyphHover, QColor glow = kGlow) {
     if (hover) {
-        for (auto [width, alpha] : {std::pair{4.0, 45}, std::pair{2.4, 90}}) {
+        for (auto [width, alpha] : {std::pair{5.0, 55}, std::pair{3.0, 120}}) {
             p.setPen(QPen(QColor(glow.red(), glow.green(), glow.blue(), alpha), width, Qt::SolidLine,
                           Qt::RoundCap, Qt::RoundJoin));
             p.setBrush(Qt::NoBrush);
