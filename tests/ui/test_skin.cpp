@@ -1,6 +1,7 @@
 // The skin store's pictures, the picture-button behaviour, the shared reset, the hint window and
 // the About box; also writes a preview of the main window's skin for people to look at.
 #include "ui/About.h"
+#include "ui/Graph.h"
 #include "ui/Hint.h"
 #include "ui/Images.h"
 #include "ui/SkinButton.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -313,6 +316,29 @@ TEST_F(SkinTest, WritesSkinPreview) {
         {"ImagePause1", 256, 266}, {"ImageStop1", 292, 266},    {"ImagePlay1", 328, 266},
         {"ImageShow1", 364, 266},  {"ImageHandle1", 152, 268},  {"ImageWav", 120, 50},
     };
+    // A sample block: two tones, a falling spectrum and a loud right channel.
+    std::vector<int16_t> left(4410), right(4410);
+    for (int i = 0; i < 4410; ++i) {
+        left[i] = static_cast<int16_t>(9000 * std::sin(i * 0.013) + 3000 * std::sin(i * 0.11));
+        right[i] = static_cast<int16_t>(14000 * std::sin(i * 0.021 + 1));
+    }
+    std::array<float, 32> bands{};
+    for (int b = 0; b < 32; ++b)
+        bands[b] = 28000.0f * std::exp(-b / 9.0f) * (1.0f + 0.3f * std::sin(b * 1.7f));
+    LevelInputs in;
+    in.leftSamples = left;
+    in.rightSamples = right;
+    in.LeftPeak = 12000;
+    in.RightPeak = 21000;
+    in.leftBands = bands;
+    in.rightBands = bands;
+    in.thresholdOn = true;
+    in.ThresholdMarkerX = ThresholdMarkerXFor(50);
+    in.ImageThresh = Form4().thresholdImage();
+    LevelDisplay display;
+    display.setScales(2, 4410);
+    display.draw(in, true);
+
     for (bool hovered : {false, true}) {
         QImage out(QSize(400, 300) * 2, QImage::Format_ARGB32_Premultiplied);
         out.setDevicePixelRatio(2);
@@ -324,7 +350,7 @@ TEST_F(SkinTest, WritesSkinPreview) {
             if (hovered && name.endsWith('1')) name.back() = '2';
             p.drawPixmap(b.x, b.y, Form4().pixmap(name));
         }
-        p.drawImage(QPoint(14 + 187 - 3, 230), Form4().thresholdImage());
+        display.paint(p);
         p.end();
         const QByteArray bin = qgetenv("TESSIVOX_BIN");
         const QString dir = bin.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(bin) + "/..";
