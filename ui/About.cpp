@@ -1,0 +1,88 @@
+#include "ui/About.h"
+
+#include "ui/Images.h"
+#include "ui/SkinFont.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMouseEvent>
+
+namespace {
+constexpr QSize kNormalSize{344, 256};
+constexpr QSize kLargeSize{430, 320}; // on a 120 dpi screen
+const QColor kTitleColour{32, 48, 112};
+} // namespace
+
+TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLatin1(kDefaultUrl)) {
+    setWindowTitle(QStringLiteral("关于 Tessivox"));
+    setModal(true);
+    setWindowIcon(programIcon());
+    setFont(skinFont(12));
+    resize(kNormalSize);
+
+    ImageIcon = new QLabel(this);
+    ImageIcon->setPixmap(programIconPixmap(48));
+    ImageIcon->setGeometry(24, 24, 48, 48);
+
+    QFont title = skinFont(23, true);
+    title.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    LabTitleShadow = new QLabel(QStringLiteral("Tessivox"), this);
+    LabTitleShadow->setFont(title);
+    LabTitleShadow->setStyleSheet(QStringLiteral("color: rgb(192,192,192); background: transparent;"));
+    LabTitleShadow->adjustSize();
+    LabTitleShadow->move(93, 31);
+    LabTitle = new QLabel(QStringLiteral("Tessivox"), this);
+    LabTitle->setFont(title);
+    LabTitle->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3); background: transparent;")
+                                .arg(kTitleColour.red())
+                                .arg(kTitleColour.green())
+                                .arg(kTitleColour.blue()));
+    LabTitle->adjustSize();
+    LabTitle->move(92, 30);
+
+    auto* version = new QLabel(this);
+    version->setText(QStringLiteral("桌面录音机 %1").arg(QCoreApplication::applicationVersion()).trimmed());
+    version->setStyleSheet(QStringLiteral("color: rgb(32,48,112);"));
+    version->adjustSize();
+    version->move(94, 64);
+
+    LabWWW = new QLabel(this);
+    LabWWW->setCursor(Qt::PointingHandCursor);
+    LabWWW->setStyleSheet(QStringLiteral("color: rgb(0,0,200); text-decoration: underline;"));
+    LabWWW->installEventFilter(this);
+    setUrl(m_url);
+
+    BitBtnClose = new QPushButton(QStringLiteral("确定"), this);
+    BitBtnClose->setDefault(true);
+    connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::accept);
+    m_opener = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
+}
+
+void TFormAbout::setUrl(const QUrl& url) {
+    m_url = url;
+    LabWWW->setText(url.toString());
+    LabWWW->adjustSize();
+}
+
+void TFormAbout::LabWWWClick() {
+    accept();
+    if (m_opener) m_opener(m_url);
+}
+
+bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LabWWW && event->type() == QEvent::MouseButtonRelease) {
+        LabWWWClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormAbout::showEvent(QShowEvent* event) {
+    const QSize size = logicalDpiX() == 120 ? kLargeSize : kNormalSize;
+    resize(size);
+    // Link and button keep their places relative to the bottom of the box.
+    LabWWW->move(94, size.height() - 110);
+    BitBtnClose->setGeometry(size.width() - 104, size.height() - 48, 80, 26);
+    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,324 @@
+#include "ui/Graph.h"
+
+#include <QFont>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Rounds to the nearest whole number, halves to the even neighbour (the default FP rounding mode).
+int roundEven(float x) {
+    return static_cast<int>(std::lrintf(x));
+}
+
+QColor wrapped(int r, int g, int b) {
+    return QColor(r & 0xFF, g & 0xFF, b & 0xFF);
+}
+
+// Pixel drawing with the classic canvas rules over an RGB32 image; everything outside is clipped.
+class Canvas {
+public:
+    explicit Canvas(QImage& image) : m_image(image) {}
+
+    void pixel(int x, int y, const QColor& c) {
+        if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height()) m_image.setPixel(x, y, c.rgb());
+    }
+    // From (x0, y) up to, not including, (x1, y). dotted: every other pixel from the start.
+    void hLine(int x0, int x1, int y, const QColor& c, bool dotted = false) {
+        const int step = x1 >= x0 ? 1 : -1;
+        for (int x = x0, i = 0; x != x1; x += step, ++i)
+            if (!dotted || i % 2 == 0) pixel(x, y, c);
+    }
+    void vLine(int x, int y0, int y1, const QColor& c, bool dotted = false) {
+        const int step = y1 >= y0 ? 1 : -1;
+        for (int y = y0, i = 0; y != y1; y += step, ++i)
+            if (!dotted || i % 2 == 0) pixel(x, y, c);
+    }
+    // Any line from (x0, y0) towards (x1, y1), end point excluded (Bresenham).
+    void line(int x0, int y0, int x1, int y1, const QColor& c) {
+        const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+        const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+        int err = dx - dy;
+        int x = x0, y = y0;
+        while (x != x1 || y != y1) {
+            pixel(x, y, c);
+            const int e2 = 2 * err;
+            if (e2 > -dy) {
+                err -= dy;
+                x += sx;
+            }
+            if (e2 < dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+    // Both corners inclusive.
+    void fill(int left, int top, int right, int bottom, const QColor& c) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                pixel(x, y, c);
+    }
+    void text(int x, int y, const QString& s) {
+        QPainter p(&m_image);
+        QFont f = p.font();
+        f.setPixelSize(11);
+        f.setStyleStrategy(QFont::NoAntialias);
+        p.setFont(f);
+        p.setPen(kGridColor);
+        p.drawText(QRect(x, y, 20, 14), Qt::AlignLeft | Qt::AlignTop, s);
+    }
+
+private:
+    QImage& m_image;
+};
+
+QImage blankPanel(int width, int height) {
+    QImage image(width + 1, height + 1, QImage::Format_RGB32);
+    image.fill(kSkinBackColor);
+    return image;
+}
+
+// Dotted grid: seven horizontal and nine vertical lines by eighths and tenths.
+void drawGrid(Canvas& c, int w, int h) {
+    for (int i = 1; i <= 7; ++i)
+        c.hLine(1, w, i * h / 8, kGridColor, true);
+    for (int i = 1; i <= 9; ++i)
+        c.vLine(i * w / 10, 1, h - 1, kGridColor, true);
+}
+
+void drawLetters(Canvas& c, int x, int rightY) {
+    c.text(x, 0, QStringLiteral("L"));
+    c.text(x, rightY, QStringLiteral("R"));
+}
+
+struct Sampling {
+    int step, count;
+};
+Sampling samplingFor(int blockFrames) {
+    if (blockFrames == 4800) return {31, 155};
+    if (blockFrames == 9600) return {63, 152};
+    return {29, 152};
+}
+
+int16_t sampleAt(std::span<const int16_t> s, int index) {
+    return index >= 0 && static_cast<size_t>(index) < s.size() ? s[index] : int16_t{0};
+}
+
+void drawTrace(Canvas& c, std::span<const int16_t> s, int centreY, const LevelDisplayState& st,
+               int blockFrames, const QColor& colour) {
+    const Sampling sm = samplingFor(blockFrames);
+    int curX = 0;
+    int curY = centreY - roundEven(sampleAt(s, 0) * st.waveScale);
+    for (int i = 0; i < sm.count; ++i) {
+        const int x = roundEven(static_cast<float>(i) * st.waveStep * static_cast<float>(sm.step));
+        int y = centreY - roundEven(sampleAt(s, i * sm.step) * st.waveScale);
+        if (y <= 0) y = 1;
+        c.line(curX, curY, x, y, colour);
+        curX = x;
+        curY = y;
+    }
+}
+
+struct BandColours {
+    QColor peak;
+    std::array<QColor, 4> bar;
+};
+const BandColours kLeftBandColours{{200, 200, 255},
+                                   {{{120, 150, 195}, {135, 165, 215}, {150, 180, 235}, {165, 195, 255}}}};
+const BandColours kRightBandColours{{200, 255, 200},
+                                    {{{120, 195, 150}, {135, 215, 165}, {150, 235, 180}, {165, 255, 195}}}};
+
+void drawBands(Canvas& c, std::span<const float> bands, std::array<int32_t, kLevelBands>& peaks,
+               std::array<int32_t, kLevelBands>& bars, const LevelDisplayState& st, bool stereo, int baseY,
+               int xOffset, const BandColours& colours) {
+    const int q2 = kSpectrumHeight / 2;
+    const int limit = stereo ? q2 : 2 * q2;
+    const float scale = stereo ? st.spectrumScale : 2 * st.spectrumScale;
+    for (int b = 1; b <= kLevelBands; ++b) {
+        const float value = static_cast<size_t>(b - 1) < bands.size() ? bands[b - 1] : 0.0f;
+        int v = roundEven(scale * value);
+        if (v > limit) v = limit - 2;
+        int32_t& peak = peaks[b - 1];
+        int32_t& bar = bars[b - 1];
+        peak = v >= peak ? v : peak - 2;
+        bar = v >= bar ? v : bar - 5;
+        if (peak < 0) peak = 0;
+        if (bar < 0) bar = 0;
+        const int x0 = 5 * b + xOffset;
+        c.hLine(x0, x0 + 4, baseY - peak, colours.peak);
+        for (int j = 0; j < 4; ++j)
+            c.vLine(x0 + j, baseY, baseY - bar, colours.bar[j]);
+    }
+}
+
+struct MeterRows {
+    int top, bottom; // inclusive
+};
+
+// Columns by x mod 5: 2, 3, 4, 0 in these colours; 1 is the gap.
+const std::array<QColor, 4> kLeftMeterColours{
+    {{165, 195, 255}, {150, 180, 235}, {135, 165, 215}, {120, 150, 195}}};
+const std::array<QColor, 4> kRightMeterColours{
+    {{165, 255, 195}, {150, 235, 180}, {135, 215, 165}, {120, 195, 150}}};
+
+QColor meterColumnColour(int x, const std::array<QColor, 4>& colours) {
+    switch (x % 5) {
+    case 2:
+        return colours[0];
+    case 3:
+        return colours[1];
+    case 4:
+        return colours[2];
+    case 0:
+        return colours[3];
+    default:
+        return kSkinBackColor;
+    }
+}
+
+// Draws one channel's fall marker and bar; returns the channel's level in pixels.
+int drawMeterChannel(Canvas& c, float peak, int32_t& hold, MeterRows rows, bool right,
+                     const LevelDisplayState& st) {
+    const int level = roundEven(st.meterScale * peak);
+    if (hold < level) hold = roundEven(static_cast<float>(level) / 4.0f) * 4;
+    if (hold > 14) {
+        const int q = roundEven(346.0f * static_cast<float>(hold + 12) / 360.0f) / 4;
+        const QColor marker = right ? wrapped(q + 110, q + 160, q + 110) : wrapped(q + 100, q + 120, q + 160);
+        c.fill(hold - 4, rows.top, hold - 1, rows.bottom, marker);
+    }
+    const auto& colours = right ? kRightMeterColours : kLeftMeterColours;
+    for (int x = kMeterZeroX; x <= kMeterZeroX + level; ++x)
+        c.vLine(x, rows.top, rows.bottom + 1, meterColumnColour(x, colours));
+    return level;
+}
+
+void drawClipLamp(Canvas& c, int32_t clipHold, MeterRows rows) {
+    if (clipHold > 0) c.fill(362, rows.top, 369, rows.bottom, wrapped(2 * clipHold + 195, 0, 0));
+}
+
+} // namespace
+
+void SetLevelDisplayScales(LevelDisplayState& state, int channels, int captureBlockFrames) {
+    state.meterScale = 346.0f / 32767;
+    state.waveScale = channels == 2 ? 113.0f / 131068 : 113.0f / 65534;
+    state.waveStep = 170.0f / static_cast<float>(captureBlockFrames > 0 ? captureBlockFrames : 1);
+    state.spectrumScale = 115.0f / 65534;
+}
+
+void ResetLevelDisplayState(LevelDisplayState& state) {
+    state.LeftMeterHold = state.RightMeterHold = 0;
+    state.leftPeakLine.fill(0);
+    state.rightPeakLine.fill(0);
+    state.leftBar.fill(0);
+    state.rightBar.fill(0);
+}
+
+void PrepareLevelFrame(LevelDisplayState& state, const LevelInputs& in, bool stereo) {
+    if (!stereo && !in.recording) state.waveScale = 113.0f / 65534;
+}
+
+QImage drawOscilloscope(const LevelInputs& in, const LevelDisplayState& state, bool stereo) {
+    const int w = kOscilloscopeWidth, h = kOscilloscopeHeight;
+    QImage image = blankPanel(w, h);
+    Canvas c(image);
+    drawGrid(c, w, h);
+    if (stereo) {
+        c.hLine(1, w, h / 2, kGridColor);
+        drawLetters(c, 2, h - 12);
+        drawTrace(c, in.leftSamples, h / 4, state, in.CaptureBlockFrames, kLeftBandColours.peak);
+        drawTrace(c, in.rightSamples, 3 * h / 4, state, in.CaptureBlockFrames, kRightBandColours.peak);
+    } else {
+        drawTrace(c, in.leftSamples, h / 2, state, in.CaptureBlockFrames, kLeftBandColours.peak);
+    }
+    return image;
+}
+
+QImage drawSpectrum(const LevelInputs& in, LevelDisplayState& state, bool stereo) {
+    const int w = kSpectrumWidth, h = kSpectrumHeight;
+    QImage image = blankPanel(w, h);
+    Canvas c(image);
+    c.hLine(1, 170, h / 2, kGridColor);
+    drawGrid(c, w, h);
+    if (stereo) {
+        drawLetters(c, 2, h - 12);
+        drawBands(c, in.leftBands, state.leftPeakLine, state.leftBar, state, true, h / 2, 15,
+                  kLeftBandColours);
+        drawBands(c, in.rightBands, state.rightPeakLine, state.rightBar, state, true, h, 15,
+                  kRightBandColours);
+    } else {
+        drawBands(c, in.leftBands, state.leftPeakLine, state.leftBar, state, false, h, 0, kLeftBandColours);
+    }
+    return image;
+}
+
+QImage drawLevelMeter(const LevelInputs& in, LevelDisplayState& state, bool stereo) {
+    const int w = kLevelMeterWidth;
+    QImage image = blankPanel(w, kLevelMeterHeight);
+    Canvas c(image);
+    int scaleLevel = 0;
+    if (stereo) {
+        drawMeterChannel(c, in.LeftPeak, state.LeftMeterHold, {1, 10}, false, state);
+        scaleLevel = drawMeterChannel(c, in.RightPeak, state.RightMeterHold, {18, 27}, true, state);
+        c.hLine(1, w, 14, kGridColor);
+        drawLetters(c, 3, 13);
+    } else {
+        scaleLevel = drawMeterChannel(c, in.LeftPeak, state.LeftMeterHold, {1, 27}, false, state);
+    }
+    for (int k = 0; k <= 10; ++k) {
+        const int x = kMeterZeroX + (346 * k) / 10;
+        if (x > scaleLevel + 12) c.vLine(x, 1, 29, kGridColor, true);
+    }
+    if (stereo) {
+        drawClipLamp(c, in.LeftClipHold, {1, 10});
+        drawClipLamp(c, in.RightClipHold, {18, 27});
+    } else {
+        drawClipLamp(c, in.LeftClipHold, {1, 27});
+    }
+    if (in.thresholdOn && !in.ImageThresh.isNull()) {
+        QPainter p(&image);
+        p.drawImage(QPoint(in.ThresholdMarkerX - 3, 0), in.ImageThresh);
+    }
+    return image;
+}
+
+void FinishLevelFrame(LevelDisplayState& state, bool stereo) {
+    const int drop = stereo ? 8 : 18;
+    if (state.LeftMeterHold > 8) state.LeftMeterHold -= drop;
+    if (state.RightMeterHold > 8) state.RightMeterHold -= drop;
+}
+
+int ThresholdMarkerXFor(float level) {
+    const float pixelPercent = 100.0f / 346;
+    return roundEven(level / pixelPercent) + kMeterZeroX;
+}
+
+float ThresholdLevelFor(int markerX) {
+    const float pixelPercent = 100.0f / 346;
+    return static_cast<float>(markerX - kMeterZeroX) * pixelPercent;
+}
+
+LevelDisplay::LevelDisplay() {
+    clear();
+}
+
+void LevelDisplay::clear() {
+    m_oscilloscope = blankPanel(kOscilloscopeWidth, kOscilloscopeHeight);
+    m_spectrum = blankPanel(kSpectrumWidth, kSpectrumHeight);
+    m_levelMeter = blankPanel(kLevelMeterWidth, kLevelMeterHeight);
+}
+
+void LevelDisplay::draw(const LevelInputs& in, bool stereo) {
+    PrepareLevelFrame(m_state, in, stereo);
+    m_oscilloscope = drawOscilloscope(in, m_state, stereo);
+    m_spectrum = drawSpectrum(in, m_state, stereo);
+    m_levelMeter = drawLevelMeter(in, m_state, stereo);
+    FinishLevelFrame(m_state, stereo);
+}
+
+void LevelDisplay::paint(QPainter& painter) const {
+    painter.drawImage(kOscilloscopePos, m_oscilloscope);
+    painter.drawImage(kSpectrumPos, m_spectrum);
+    painter.drawImage(kLevelMeterPos, m_levelMeter);
+}

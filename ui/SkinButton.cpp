@@ -1,0 +1,71 @@
+#include "ui/SkinButton.h"
+
+#include "ui/Images.h"
+
+#include <QMouseEvent>
+
+bool SkinResetPending = false;
+
+SkinButton::SkinButton(QWidget* parent, const QString& normalName, const QString& hoverName)
+    : QLabel(parent), m_normalName(normalName), m_hoverName(hoverName) {
+    setMouseTracking(true);
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
+    showNormal();
+    const QPixmap pm = Form4().pixmap(normalName);
+    if (!pm.isNull()) setFixedSize(pm.deviceIndependentSize().toSize());
+}
+
+void SkinButton::setPictures(const QString& normalName, const QString& hoverName) {
+    m_normalName = normalName;
+    m_hoverName = hoverName;
+    showNormal();
+}
+
+void SkinButton::showPicture(const QString& name) {
+    if (name == m_current) return;
+    m_current = name;
+    setPixmap(Form4().pixmap(name));
+}
+
+void SkinButton::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (!inUse()) return;
+    if (m_onHover) m_onHover();
+    showHover();
+    if (m_setsResetPending) SkinResetPending = true;
+}
+
+void SkinButton::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!inUse() || m_down) return;
+    m_down = true;
+    move(pos() + QPoint(1, 1));
+}
+
+void SkinButton::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    // A button pressed while in use always moves back, even when it has gone out of use since
+    // (e.g. a hotkey started a recording meanwhile); otherwise it would stay sunk for good.
+    const bool wasDown = m_down;
+    if (m_down) {
+        m_down = false;
+        move(pos() - QPoint(1, 1));
+    }
+    if (!wasDown || !inUse()) return;
+    if (m_actionAllowed && !m_actionAllowed()) return;
+    if (m_normalBeforeAction) {
+        showNormal();
+        repaint();
+    }
+    if (m_action) m_action();
+    emit activated();
+}
+
+bool resetSkin(std::initializer_list<std::pair<SkinButton*, QString>> buttons) {
+    if (!SkinResetPending) return false;
+    for (const auto& [button, normalName] : buttons)
+        if (button) button->showPicture(normalName);
+    SkinResetPending = false;
+    return true;
+}
