@@ -25,7 +25,7 @@ using FieldRef =
     std::variant<std::string AppSettingsData::*, bool AppSettingsData::*, int32_t AppSettingsData::*,
                  uint16_t AppSettingsData::*, float AppSettingsData::*>;
 
-struct KeySpec {
+struct KeyEntry {
     const char* section;
     const char* key;
     FieldRef field;
@@ -33,7 +33,7 @@ struct KeySpec {
 };
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<KeySpec, 28> kKeys{{
+const std::array<KeyEntry, 28> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", &AppSettingsData::FormatWav},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -71,7 +71,7 @@ long long roundHalfEven(float value) {
     return static_cast<long long>(std::nearbyint(std::clamp(double(value), -limit - 1, limit)));
 }
 
-std::string fileText(const AppSettingsData& s, const KeySpec& spec) {
+std::string fileText(const AppSettingsData& s, const KeyEntry& entry) {
     return std::visit(
         [&](auto member) -> std::string {
             const auto& value = s.*member;
@@ -81,17 +81,17 @@ std::string fileText(const AppSettingsData& s, const KeySpec& spec) {
             else if constexpr (std::is_same_v<T, bool>)
                 return value ? "1" : "0";
             else if constexpr (std::is_same_v<T, float>)
-                return std::to_string(roundHalfEven(spec.repr == Repr::Percent ? value * 100.0f : value));
+                return std::to_string(roundHalfEven(entry.repr == Repr::Percent ? value * 100.0f : value));
             else
                 return std::to_string(value);
         },
-        spec.field);
+        entry.field);
 }
 
-void readKey(AppSettingsData& s, const KeySpec& spec, const IniFile& ini) {
+void readKey(AppSettingsData& s, const KeyEntry& entry, const IniFile& ini) {
     static const AppSettingsData kDefaults;
-    const std::string fallback = fileText(kDefaults, spec);
-    const std::string text = ini.readString(spec.section, spec.key, fallback);
+    const std::string fallback = fileText(kDefaults, entry);
+    const std::string text = ini.readString(entry.section, entry.key, fallback);
     std::visit(
         [&](auto member) {
             auto& value = s.*member;
@@ -103,12 +103,12 @@ void readKey(AppSettingsData& s, const KeySpec& spec, const IniFile& ini) {
                 if constexpr (std::is_same_v<T, bool>)
                     value = number != 0;
                 else if constexpr (std::is_same_v<T, float>)
-                    value = spec.repr == Repr::Percent ? float(number) / 100.0f : float(number);
+                    value = entry.repr == Repr::Percent ? float(number) / 100.0f : float(number);
                 else
                     value = static_cast<T>(number); // BitsPerSample keeps the low 16 bits
             }
         },
-        spec.field);
+        entry.field);
 }
 
 bool isHexDigit(char c) {
@@ -201,8 +201,8 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath) {
     s.Mp3Mode = 0;
 
     const IniFile ini(iniPath);
-    for (const KeySpec& spec : kKeys)
-        readKey(s, spec, ini);
+    for (const KeyEntry& entry : kKeys)
+        readKey(s, entry, ini);
 
     s.PlayerVolume = std::clamp(s.PlayerVolume, 0.0f, 1.0f);
     s.ThresholdLevel = std::clamp(s.ThresholdLevel, 0.0f, 100.0f);
@@ -211,8 +211,8 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath) {
 
 bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error) {
     IniFile ini(iniPath);
-    for (const KeySpec& spec : kKeys) {
-        if (!ini.writeString(spec.section, spec.key, fileText(s, spec))) {
+    for (const KeyEntry& entry : kKeys) {
+        if (!ini.writeString(entry.section, entry.key, fileText(s, entry))) {
             error = "Unable to write to " + iniPath;
             return false;
         }
