@@ -3,40 +3,41 @@
 // $XDG_CONFIG_HOME/velqoron/ when the program's folder cannot be written).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum class OutputFormat { Wav, Mp3, Wma, Ogg, Flac };
 
 struct AppSettingsData {
-    std::string Folder;                // [Folder] Name
-    bool FormatWav = false;            // [WAV Settings] Wav
-    int32_t SampleRate = 44100;        // [WAV Settings] SamplePerSecond
-    uint16_t BitsPerSample = 16;       // [WAV Settings] BitPerSample
-    bool FormatMp3 = true;             // [MP3 Settings] MP3
-    int32_t Mp3BitRate = 128;          // [MP3 Settings] BitRate
-    int32_t Mp3Mode = 0;               // [MP3 Settings] Mode
-    bool Mp3Vbr = false;               // [MP3 Settings] VBR
-    int32_t Mp3MinBitRate = 96;        // [MP3 Settings] MinBitRate
-    int32_t Mp3MaxBitRate = 256;       // [MP3 Settings] MaxBitRate
-    int32_t Mp3Quality = 4;            // [MP3 Settings] MP3Quality
-    bool FormatWma = false;            // [WMA Settings] WMA
-    int32_t WmaBitRate = 128;          // [WMA Settings] WMARate
-    bool FormatOgg = false;            // [OGG Settings] OGG
-    int32_t OggBitRate = 128;          // [OGG Settings] OggRate
-    bool OggQualityMode = false;       // [OGG Settings] Quality Mode
-    float OggQuality = 0;              // [OGG Settings] OggQuality
-    bool FormatFlac = false;           // [FLAC Settings] FLAC
-    int32_t FlacCompression = 0;       // [FLAC Settings] Compression
-    int32_t Channels = 2;              // [Settings] Channels
-    int32_t SortOrder = 1;             // [Settings] Sort
-    float PlayerVolume = 0.01f;        // [Settings] Volume (percent in the file)
-    bool FileListVisible = false;      // [Settings] FileList
-    int32_t BoostDb = 0;               // [Settings] Sound Boost
-    bool ThresholdOn = false;          // [Threshold] Value
-    float ThresholdLevel = 50;         // [Threshold] Level
-    int32_t ThresholdAction = 1;       // [Threshold] Mode
-    float ReleaseTime = 1;             // [Threshold] Release
+    std::string Folder;           // [Folder] Name
+    bool FormatWav = false;       // [WAV Settings] Wav
+    int32_t SampleRate = 44100;   // [WAV Settings] SamplePerSecond
+    uint16_t BitsPerSample = 16;  // [WAV Settings] BitPerSample
+    bool FormatMp3 = true;        // [MP3 Settings] MP3
+    int32_t Mp3BitRate = 128;     // [MP3 Settings] BitRate
+    int32_t Mp3Mode = 0;          // [MP3 Settings] Mode
+    bool Mp3Vbr = false;          // [MP3 Settings] VBR
+    int32_t Mp3MinBitRate = 96;   // [MP3 Settings] MinBitRate
+    int32_t Mp3MaxBitRate = 256;  // [MP3 Settings] MaxBitRate
+    int32_t Mp3Quality = 4;       // [MP3 Settings] MP3Quality
+    bool FormatWma = false;       // [WMA Settings] WMA
+    int32_t WmaBitRate = 128;     // [WMA Settings] WMARate
+    bool FormatOgg = false;       // [OGG Settings] OGG
+    int32_t OggBitRate = 128;     // [OGG Settings] OggRate
+    bool OggQualityMode = false;  // [OGG Settings] Quality Mode
+    float OggQuality = 0;         // [OGG Settings] OggQuality
+    bool FormatFlac = false;      // [FLAC Settings] FLAC
+    int32_t FlacCompression = 0;  // [FLAC Settings] Compression
+    int32_t Channels = 2;         // [Settings] Channels
+    int32_t SortOrder = 1;        // [Settings] Sort
+    float PlayerVolume = 0.01f;   // [Settings] Volume (percent in the file)
+    bool FileListVisible = false; // [Settings] FileList
+    int32_t BoostDb = 0;          // [Settings] Sound Boost
+    bool ThresholdOn = false;     // [Threshold] Value
+    float ThresholdLevel = 50;    // [Threshold] Level
+    int32_t ThresholdAction = 1;  // [Threshold] Mode
+    float ReleaseTime = 1;        // [Threshold] Release
 
-    float BoostFactor = 3.0f;          // derived from BoostDb, never stored
+    float BoostFactor = 3.0f; // derived from BoostDb, never stored
 };
 
 // The active output format: the last true flag in the order WAV, FLAC, MP3, WMA, OGG (the same
@@ -55,6 +56,10 @@ void BoostFactorFor(AppSettingsData& s);
 // writable, else $XDG_CONFIG_HOME/<programName>/<programName>.ini.
 std::string SettingsFilePath(const std::string& programFolder, const std::string& programName);
 
+// An integer key's text: "0x"/"0X" followed by hex digits (longer than two characters in all) or
+// an optionally signed decimal number; anything else gives fallback.
+int32_t ParseIniInteger(std::string_view text, int32_t fallback);
+
 // Fills s from the file; a missing file, section or key gives the defaults.
 void LoadSettings(AppSettingsData& s, const std::string& iniPath);
 // Writes every key in order. On failure returns false and sets error to
@@ -62,8 +67,8 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath);
 bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error);
 
 struct FormatDescription {
-    std::string text;        // e.g. "MP3 128 kbps stereo"
-    std::string iconName;    // "ImageWav", "ImageFlac", "ImageMP3", "ImageWMA", "ImageOgg"; empty if none
+    std::string text;     // e.g. "MP3 128 kbps stereo"
+    std::string iconName; // "ImageWav", "ImageFlac", "ImageMP3", "ImageWMA", "ImageOgg"; empty if none
 };
 // The description of the current output format; the main window shows text and icon, and the
 // hint "Format Settings:\r" + text.

@@ -1,0 +1,27 @@
+#pragma once
+// The output folder of recordings and the names of new recordings ("record" + number of at
+// least three digits + the extension of the output format).
+#include "config/AppSettings.h"
+
+#include <string>
+
+// Keeps an existing Folder; otherwise Folder becomes the user's music folder, created (one level)
+// when missing. On failure sets error to "Can not create <folder>" and returns false.
+bool EnsureOutputFolder(AppSettingsData& s, std::string& error);
+
+// The user's music folder: XDG_MUSIC_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Music.
+std::string MusicFolder();
+
+// "001".."099", "100", "1000": the number padded with zeros to three digits.
+std::string RecordNumberText(int number);
+
+// Sets currentFile to Folder + "/record" + number + the active format's extension, for the
+// lowest number 1..100000 that no format uses yet. Returns false and leaves currentFile as it
+// was when every number is taken.
+bool NextFileName(const AppSettingsData& s, std::string& currentFile);
+
+// True when the folder lies on a CD or DVD: its file system (the longest mount point holding
+// it) is iso9660 or udf, or is mounted from /dev/sr*. Reads /proc/self/mountinfo.
+bool IsCdRomFolder(const std::string& folder);
+// The same test over the given mountinfo text; folder must be absolute.
+bool IsCdRomFolder(const std::string& folder, const std::string& mountinfoText);

@@ -1,0 +1,38 @@
+#pragma once
+// Our private-profile file: sections in square brackets, one "key=value" line per key.
+// Sections and keys match without regard to ASCII case; values are read up to 2047 characters.
+// The file is UTF-8. Writing one key rewrites the file at once and keeps every line it does not
+// own (comments, blank lines, unknown sections and keys) in its place and order.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IniFile {
+public:
+    static constexpr size_t kMaxValueChars = 2047;
+
+    // Reads the file when it exists; a missing or unreadable file reads as empty.
+    explicit IniFile(std::string path);
+
+    const std::string& path() const { return m_path; }
+
+    // The value of key in section (first match of each), trimmed of surrounding blanks and of
+    // one pair of enclosing quotes, cut to kMaxValueChars characters; fallback when missing.
+    std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
+
+    // Sets key in section, creating the section and the file when missing; an existing key keeps
+    // its line, only the value after "=" changes. Returns false (and changes nothing, in memory
+    // or on disk) when the file or its folder cannot be written or the value holds a line break.
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
+
+private:
+    bool store(const std::vector<std::string>& lines) const;
+
+    std::string m_path;
+    std::vector<std::string> m_lines; // without line endings
+    bool m_crlf = false;              // the file's own line ending is kept
+};
+
+// True when path can be written by this process. For the superuser, whom the kernel lets write
+// anything, a file or folder without any write permission bit counts as read-only.
+bool PathIsWritable(const std::string& path);

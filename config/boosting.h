@@ -1,0 +1,29 @@
+#pragma once
+// The sound boost dialog: a fixed gain of 0 to 20 dB in steps of 2, applied at once.
+#include "config/AppSettings.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+class TFormBoost : public QDialog {
+public:
+    explicit TFormBoost(AppSettingsData& settings, QWidget* parent = nullptr);
+
+    QLabel* LabSoundBoost;
+    QSlider* TrackBar1;
+    QLineEdit* EditBoost;
+    QPushButton* BtnOK;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void TrackBar1Change(int position);
+
+    AppSettingsData& m_settings;
+};

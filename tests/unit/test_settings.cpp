@@ -1,0 +1,448 @@
+// Settings loading and saving over real files in a temporary folder.
+#include "config/AppSettings.h"
+#include "config/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tessivox-settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_ini = (m_dir / "velqoron.ini").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(m_dir, ec))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_dir, ec);
+    }
+    void writeFile(const std::string& text) const { std::ofstream(m_ini, std::ios::binary) << text; }
+    std::string readFile() const {
+        std::ifstream in(m_ini, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    AppSettingsData load() const {
+        AppSettingsData s;
+        LoadSettings(s, m_ini);
+        return s;
+    }
+
+    fs::path m_dir;
+    std::string m_ini;
+};
+
+struct LoadCase {
+    const char* name;
+    const char* ini; // nullptr: no file at all
+    std::function<void(const AppSettingsData&)> check;
+};
+
+const LoadCase kLoadCases[] = {
+    {"no file gives the defaults of a fresh installation", nullptr,
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(s.Folder, "");
+         EXPECT_EQ(ActiveFormat(s), OutputFormat::Mp3);
+         EXPECT_TRUE(s.FormatMp3);
+         EXPECT_FALSE(s.FormatWav || s.FormatWma || s.FormatOgg || s.FormatFlac);
+         EXPECT_EQ(s.Mp3BitRate, 128);
+         EXPECT_FALSE(s.Mp3Vbr);
+         EXPECT_EQ(s.Mp3Mode, 0);
+         EXPECT_EQ(s.Channels, 2);
+         EXPECT_EQ(s.SampleRate, 44100);
+         EXPECT_EQ(s.BitsPerSample, 16);
+         EXPECT_FALSE(s.ThresholdOn);
+         EXPECT_FLOAT_EQ(s.ThresholdLevel, 50);
+         EXPECT_EQ(s.ThresholdAction, 1);
+         EXPECT_FLOAT_EQ(s.ReleaseTime, 1);
+         EXPECT_EQ(s.BoostDb, 0);
+         EXPECT_FLOAT_EQ(s.BoostFactor, 1.0f);
+         EXPECT_FALSE(s.FileListVisible);
+         EXPECT_EQ(s.SortOrder, 1);
+         EXPECT_FLOAT_EQ(s.PlayerVolume, 0.01f);
+         EXPECT_EQ(DescribeFormat(s).text, "MP3 128 kbps stereo");
+     }},
+    {"volume above 100 is limited to 1", "[Settings]\nVolume=250\n",
+     [](const AppSettingsData& s) { EXPECT_FLOAT_EQ(s.PlayerVolume, 1.0f); }},
+    {"negative volume is limited to 0", "[Settings]\nVolume=-5\n",
+     [](const AppSettingsData& s) { EXPECT_FLOAT_EQ(s.PlayerVolume, 0.0f); }},
+    {"threshold level above 100", "[Threshold]\nLevel=150\n",
+     [](const AppSettingsData& s) { EXPECT_FLOAT_EQ(s.ThresholdLevel, 100); }},
+    {"negative threshold level", "[Threshold]\nLevel=-3\n",
+     [](const AppSettingsData& s) { EXPECT_FLOAT_EQ(s.ThresholdLevel, 0); }},
+    {"boost not in the table keeps the starting factor", "[Settings]\nSound Boost=5\n",
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(s.BoostDb, 5);
+         EXPECT_FLOAT_EQ(s.BoostFactor, 3.0f);
+     }},
+    {"boost above the table keeps the starting factor", "[Settings]\nSound Boost=22\n",
+     [](const AppSettingsData& s) { EXPECT_FLOAT_EQ(s.BoostFactor, 3.0f); }},
+    {"boost 6 dB is the stored 1.99", "[Settings]\nSound Boost=6\n",
+     [](const AppSettingsData& s) { EXPECT_FLOAT_EQ(s.BoostFactor, 1.99f); }},
+    {"hexadecimal integer", "[MP3 Settings]\nBitRate=0x10\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.Mp3BitRate, 16); }},
+    {"upper-case hexadecimal prefix", "[WAV Settings]\nSamplePerSecond=0XAC44\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.SampleRate, 44100); }},
+    {"bare 0x is no number", "[MP3 Settings]\nBitRate=0x\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.Mp3BitRate, 128); }},
+    {"text that is no number gives the default", "[MP3 Settings]\nBitRate=fast\nMinBitRate=12abc\n",
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(s.Mp3BitRate, 128);
+         EXPECT_EQ(s.Mp3MinBitRate, 96);
+     }},
+    {"empty value gives the default", "[Threshold]\nMode=\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.ThresholdAction, 1); }},
+    {"sample width keeps the low 16 bits", "[WAV Settings]\nBitPerSample=65544\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.BitsPerSample, 8); }},
+    {"sections and keys match without regard to case", "[mp3 settings]\nbitrate = 192 \nvbr=1\n",
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(s.Mp3BitRate, 192);
+         EXPECT_TRUE(s.Mp3Vbr);
+     }},
+    {"a key of another section does not count", "[Threshold]\nBitRate=64\n[MP3 Settings]\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.Mp3BitRate, 128); }},
+    {"Mode means different things in two sections", "[MP3 Settings]\nMode=3\n[Threshold]\nMode=2\n",
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(s.Mp3Mode, 3);
+         EXPECT_EQ(s.ThresholdAction, 2);
+     }},
+    {"a boolean is true for any non-zero number", "[Settings]\nFileList=7\n[Threshold]\nValue=0\n",
+     [](const AppSettingsData& s) {
+         EXPECT_TRUE(s.FileListVisible);
+         EXPECT_FALSE(s.ThresholdOn);
+     }},
+    {"folder text with blanks and UTF-8", "[Folder]\nName=/home/u/录音 files\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.Folder, "/home/u/录音 files"); }},
+    {"WAV and OGG both set: OGG wins",
+     "[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n[OGG Settings]\nOGG=1\nOggRate=96\n",
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(ActiveFormat(s), OutputFormat::Ogg);
+         EXPECT_EQ(DescribeFormat(s).text, "OGG 96 kbps stereo");
+         EXPECT_EQ(DescribeFormat(s).iconName, "ImageOgg");
+     }},
+    {"FLAC follows WAV, MP3 follows FLAC", "[WAV Settings]\nWav=1\n[FLAC Settings]\nFLAC=1\n",
+     [](const AppSettingsData& s) {
+         // MP3 defaults to true, so MP3 is later than WAV and FLAC
+         EXPECT_EQ(ActiveFormat(s), OutputFormat::Mp3);
+         EXPECT_EQ(DescribeFormat(s).iconName, "ImageMP3");
+     }},
+    {"WAV and FLAC without MP3: FLAC wins",
+     "[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n[FLAC Settings]\nFLAC=1\n",
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(ActiveFormat(s), OutputFormat::Flac);
+         EXPECT_EQ(DescribeFormat(s).text, "FLAC 44100Hz 16bit stereo");
+     }},
+};
+
+class LoadTable : public SettingsFiles, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTable, Loads) {
+    SCOPED_TRACE(GetParam().name);
+    if (GetParam().ini) writeFile(GetParam().ini);
+    GetParam().check(load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LoadTable, ::testing::ValuesIn(kLoadCases));
+
+TEST_F(SettingsFiles, LongValuesAreCutTo2047Characters) {
+    const std::string longText(3000, 'a');
+    const std::string chinese = "录"; // three bytes, one character
+    std::string longChinese;
+    for (int i = 0; i < 2100; ++i)
+        longChinese += chinese;
+    writeFile("[Folder]\nName=" + longText + "\n[Other]\nKey=" + longChinese + "\n");
+    EXPECT_EQ(load().Folder, std::string(2047, 'a'));
+    const std::string other = IniFile(m_ini).readString("other", "key", "");
+    EXPECT_EQ(other.size(), 2047 * chinese.size());
+}
+
+struct DescriptionCase {
+    std::function<void(AppSettingsData&)> set;
+    const char* text;
+    const char* icon;
+};
+
+TEST(FormatDescription, Table) {
+    const auto only = [](AppSettingsData& s) { s.FormatMp3 = false; };
+    const DescriptionCase cases[] = {
+        {[](AppSettingsData&) {}, "MP3 128 kbps stereo", "ImageMP3"},
+        {[](AppSettingsData& s) { s.Mp3Mode = 1; }, "MP3 128 kbps joint stereo", "ImageMP3"},
+        {[](AppSettingsData& s) { s.Mp3Mode = 2; }, "MP3 128 kbps dual channel", "ImageMP3"},
+        {[](AppSettingsData& s) { s.Mp3Mode = 3; }, "MP3 128 kbps mono", "ImageMP3"},
+        {[](AppSettingsData& s) { s.Mp3Mode = 9, s.Channels = 1; }, "MP3 128 kbps mono", "ImageMP3"},
+        {[](AppSettingsData& s) { s.Mp3Vbr = true, s.Mp3Mode = 1, s.Mp3BitRate = 320; },
+         "MP3   VBR  joint stereo", "ImageMP3"},
+        {[](AppSettingsData& s) { s.Mp3Vbr = true, s.Mp3Mode = 3; }, "MP3   VBR  mono", "ImageMP3"},
+        {[&](AppSettingsData& s) { only(s), s.FormatWav = true; }, "WAV 44100Hz 16bit stereo", "ImageWav"},
+        {[&](AppSettingsData& s) {
+             only(s), s.FormatWav = true, s.SampleRate = 11025, s.BitsPerSample = 8, s.Channels = 1;
+         },
+         "WAV 11025Hz 8bit mono", "ImageWav"},
+        {[&](AppSettingsData& s) { only(s), s.FormatFlac = true, s.SampleRate = 96000; },
+         "FLAC 96000Hz 16bit stereo", "ImageFlac"},
+        {[&](AppSettingsData& s) { only(s), s.FormatWma = true, s.WmaBitRate = 64, s.Channels = 1; },
+         "WMA 64 kbps mono", "ImageWMA"},
+        {[&](AppSettingsData& s) { only(s), s.FormatOgg = true, s.OggQualityMode = true, s.OggQuality = 5; },
+         "OGG Quality - 5 stereo", "ImageOgg"},
+        {[&](AppSettingsData& s) { only(s), s.FormatOgg = true, s.OggBitRate = 160; }, "OGG 160 kbps stereo",
+         "ImageOgg"},
+        {[&](AppSettingsData& s) { only(s); }, "", ""},
+    };
+    for (const DescriptionCase& c : cases) {
+        AppSettingsData s;
+        c.set(s);
+        const FormatDescription d = DescribeFormat(s);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.iconName, c.icon) << c.text;
+    }
+}
+
+TEST(BoostTable, FactorsAndUnknownValues) {
+    const std::pair<int, float> table[] = {{0, 1.0f},   {2, 1.26f},  {4, 1.58f},  {6, 1.99f},
+                                           {8, 2.51f},  {10, 3.16f}, {12, 3.98f}, {14, 5.01f},
+                                           {16, 6.31f}, {18, 7.94f}, {20, 10.0f}};
+    for (const auto& [db, factor] : table) {
+        AppSettingsData s;
+        s.BoostDb = db;
+        BoostFactorFor(s);
+        EXPECT_FLOAT_EQ(s.BoostFactor, factor) << db;
+    }
+    for (int db : {-2, 1, 7, 21, 22}) {
+        AppSettingsData s;
+        s.BoostDb = db;
+        s.BoostFactor = 2.51f;
+        BoostFactorFor(s);
+        EXPECT_FLOAT_EQ(s.BoostFactor, 2.51f) << db;
+        s.BoostFactor = 12.0f; // out of range without a table value: back to 1
+        BoostFactorFor(s);
+        EXPECT_FLOAT_EQ(s.BoostFactor, 1.0f) << db;
+    }
+}
+
+TEST_F(SettingsFiles, FreshSaveWritesEveryKeyInOrder) {
+    std::string error;
+    ASSERT_TRUE(SaveSettings(AppSettingsData{}, m_ini, error)) << error;
+    EXPECT_EQ(readFile(), "[Folder]\nName=\n"
+                          "[WAV Settings]\nWav=0\nSamplePerSecond=44100\nBitPerSample=16\n"
+                          "[MP3 Settings]\nMP3=1\nBitRate=128\nMode=0\nVBR=0\nMinBitRate=96\nMaxBitRate=256\n"
+                          "MP3Quality=4\n"
+                          "[WMA Settings]\nWMA=0\nWMARate=128\n"
+                          "[OGG Settings]\nOGG=0\nOggRate=128\nQuality Mode=0\nOggQuality=0\n"
+                          "[FLAC Settings]\nFLAC=0\nCompression=0\n"
+                          "[Settings]\nChannels=2\nSort=1\nVolume=1\nFileList=0\nSound Boost=0\n"
+                          "[Threshold]\nValue=0\nLevel=50\nMode=1\nRelease=1\n");
+}
+
+TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
+    AppSettingsData s;
+    s.Folder = "/srv/录音/a b";
+    s.FormatMp3 = false, s.FormatOgg = true, s.OggQualityMode = true, s.OggQuality = 7;
+    s.SampleRate = 48000, s.BitsPerSample = 8, s.Mp3Mode = 2, s.Mp3Vbr = true, s.Mp3MinBitRate = 32;
+    s.Mp3MaxBitRate = 320, s.Mp3Quality = 0, s.WmaBitRate = 64, s.OggBitRate = 256, s.FlacCompression = 8;
+    s.Channels = 1, s.SortOrder = 6, s.PlayerVolume = 0.37f, s.FileListVisible = true, s.BoostDb = 12;
+    s.ThresholdOn = true, s.ThresholdLevel = 73, s.ThresholdAction = 3, s.ReleaseTime = 9;
+    std::string error;
+    ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
+    const AppSettingsData r = load();
+    EXPECT_EQ(r.Folder, s.Folder);
+    EXPECT_TRUE(r.FormatOgg && r.OggQualityMode && !r.FormatMp3);
+    EXPECT_FLOAT_EQ(r.OggQuality, 7);
+    EXPECT_EQ(r.SampleRate, 48000);
+    EXPECT_EQ(r.BitsPerSample, 8);
+    EXPECT_EQ(r.Mp3Mode, 2);
+    EXPECT_TRUE(r.Mp3Vbr);
+    EXPECT_EQ(r.Mp3MinBitRate, 32);
+    EXPECT_EQ(r.Mp3MaxBitRate, 320);
+    EXPECT_EQ(r.Mp3Quality, 0);
+    EXPECT_EQ(r.WmaBitRate, 64);
+    EXPECT_EQ(r.OggBitRate, 256);
+    EXPECT_EQ(r.FlacCompression, 8);
+    EXPECT_EQ(r.Channels, 1);
+    EXPECT_EQ(r.SortOrder, 6);
+    EXPECT_FLOAT_EQ(r.PlayerVolume, 0.37f);
+    EXPECT_TRUE(r.FileListVisible);
+    EXPECT_EQ(r.BoostDb, 12);
+    EXPECT_FLOAT_EQ(r.BoostFactor, 3.98f);
+    EXPECT_TRUE(r.ThresholdOn);
+    EXPECT_FLOAT_EQ(r.ThresholdLevel, 73);
+    EXPECT_EQ(r.ThresholdAction, 3);
+    EXPECT_FLOAT_EQ(r.ReleaseTime, 9);
+}
+
+TEST_F(SettingsFiles, RealsAreWrittenRoundedHalfToEven) {
+    struct Case {
+        float ogg, level, release, volume;
+        const char *oggText, *levelText, *releaseText, *volumeText;
+    };
+    const Case cases[] = {
+        {2.5f, 3.5f, 0.5f, 0.125f, "OggQuality=2", "Level=4", "Release=0", "Volume=12"},
+        {2.6f, 49.4f, 1.5f, 0.375f, "OggQuality=3", "Level=49", "Release=2", "Volume=38"},
+    };
+    for (const Case& c : cases) {
+        AppSettingsData s;
+        s.OggQuality = c.ogg, s.ThresholdLevel = c.level, s.ReleaseTime = c.release,
+        s.PlayerVolume = c.volume;
+        std::string error;
+        ASSERT_TRUE(SaveSettings(s, m_ini, error));
+        const std::string text = readFile();
+        for (const char* line : {c.oggText, c.levelText, c.releaseText, c.volumeText})
+            EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n" << text;
+    }
+}
+
+TEST_F(SettingsFiles, LimitedVolumeIsWrittenBackAsPercent) {
+    for (const auto& [stored, written] : {std::pair{"250", "Volume=100\n"}, std::pair{"-5", "Volume=0\n"}}) {
+        writeFile(std::string("[Settings]\nVolume=") + stored + "\n");
+        AppSettingsData s = load();
+        std::string error;
+        ASSERT_TRUE(SaveSettings(s, m_ini, error));
+        EXPECT_NE(readFile().find(written), std::string::npos) << stored;
+    }
+}
+
+TEST_F(SettingsFiles, SaveKeepsForeignLinesAndUpdatesKeysInPlace) {
+    writeFile("; written by hand\n"
+              "[Extra]\n"
+              "foo=bar\n"
+              "\n"
+              "[mp3 settings]\n"
+              "bitrate=64\n"
+              "Unknown=x\n"
+              "# trailing note\n"
+              "\n"
+              "[Settings]\n"
+              "SOUND BOOST = 4\n");
+    AppSettingsData s = load();
+    EXPECT_EQ(s.Mp3BitRate, 64);
+    s.Mp3BitRate = 192;
+    s.BoostDb = 10;
+    std::string error;
+    ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
+    const std::string text = readFile();
+
+    EXPECT_EQ(text.rfind("; written by hand\n[Extra]\nfoo=bar\n\n[mp3 settings]\nbitrate=192\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("Unknown=x\n"), std::string::npos);
+    EXPECT_NE(text.find("# trailing note\n"), std::string::npos);
+    EXPECT_NE(text.find("SOUND BOOST =10\n"), std::string::npos) << text;
+    // Each key once, whatever its case.
+    EXPECT_EQ(text.find("\nBitRate="), std::string::npos);
+    EXPECT_EQ(text.find("\nSound Boost="), std::string::npos);
+    EXPECT_EQ(text.find("[MP3 Settings]"), std::string::npos);
+    // Missing keys of an existing section join that section, before its trailing comment.
+    const size_t mp3Section = text.find("[mp3 settings]");
+    const size_t quality = text.find("MP3Quality=4\n");
+    EXPECT_GT(quality, mp3Section);
+    EXPECT_LT(quality, text.find("# trailing note"));
+    EXPECT_EQ(load().Mp3BitRate, 192);
+    EXPECT_EQ(load().BoostDb, 10);
+}
+
+TEST_F(SettingsFiles, WindowsLineEndingsAreKept) {
+    writeFile("[MP3 Settings]\r\nBitRate=64\r\n");
+    EXPECT_EQ(load().Mp3BitRate, 64);
+    std::string error;
+    ASSERT_TRUE(SaveSettings(AppSettingsData{}, m_ini, error));
+    const std::string text = readFile();
+    EXPECT_EQ(text.rfind("[MP3 Settings]\r\nBitRate=128\r\nMP3=1\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("\n\n"), std::string::npos);
+    EXPECT_EQ(text.find_first_of("\n") - 1, text.find_first_of("\r"));
+}
+
+TEST_F(SettingsFiles, ReadOnlyFileReportsTheFailureAndKeepsTheFile) {
+    const std::string original = "[MP3 Settings]\nBitRate=64\n";
+    writeFile(original);
+    ::chmod(m_ini.c_str(), 0444);
+    AppSettingsData s;
+    s.Mp3BitRate = 320;
+    std::string error;
+    EXPECT_FALSE(SaveSettings(s, m_ini, error));
+    EXPECT_EQ(error, "Unable to write to " + m_ini);
+    EXPECT_EQ(readFile(), original);
+}
+
+TEST_F(SettingsFiles, ReadOnlyFolderWithoutFileReportsTheFailure) {
+    ::chmod(m_dir.c_str(), 0555);
+    std::string error;
+    EXPECT_FALSE(SaveSettings(AppSettingsData{}, m_ini, error));
+    EXPECT_EQ(error, "Unable to write to " + m_ini);
+    EXPECT_FALSE(fs::exists(m_ini));
+}
+
+TEST_F(SettingsFiles, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
+    writeFile("[MP3 Settings]\nBitRate=64\n");
+    ::chmod(m_dir.c_str(), 0555);
+    std::string error;
+    EXPECT_TRUE(SaveSettings(AppSettingsData{}, m_ini, error)) << error;
+    EXPECT_EQ(load().Mp3BitRate, 128);
+}
+
+TEST_F(SettingsFiles, IniWriteRejectsLineBreaksAndKeepsState) {
+    IniFile ini(m_ini);
+    ASSERT_TRUE(ini.writeString("Folder", "Name", "/a"));
+    EXPECT_FALSE(ini.writeString("Folder", "Name", "/a\n[Evil]\nx=1"));
+    EXPECT_EQ(ini.readString("FOLDER", "name", "?"), "/a");
+    EXPECT_EQ(IniFile(m_ini).readString("Folder", "Name", "?"), "/a");
+    EXPECT_EQ(ini.readString("Folder", "Missing", "dflt"), "dflt");
+}
+
+TEST_F(SettingsFiles, SettingsFileBesideAWritableProgram) {
+    EXPECT_EQ(SettingsFilePath(m_dir.string(), "velqoron"), (m_dir / "velqoron.ini").string());
+}
+
+TEST_F(SettingsFiles, SettingsFileUnderConfigHomeWhenProgramFolderIsReadOnly) {
+    const fs::path program = m_dir / "bin";
+    fs::create_directory(program);
+    ::chmod(program.c_str(), 0555);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", (m_dir / "cfg").c_str(), 1);
+    const std::string path = SettingsFilePath(program.string(), "velqoron");
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(path, (m_dir / "cfg" / "velqoron" / "velqoron.ini").string());
+    EXPECT_TRUE(fs::is_directory(m_dir / "cfg" / "velqoron"));
+}
+
+TEST(IniInteger, Parsing) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"0xFFFFFFFF", -1},
+        {"0x", -99},
+        {"0x1G", -99},
+        {"", -99},
+        {"12abc", -99},
+        {"abc", -99},
+        {"-", -99},
+        {"2147483647", 2147483647},
+        {"2147483648", -99},
+        {"1.5", -99},
+        {"0x123456789", -99},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseIniInteger(text, -99), expected) << text;
+}
+
+} // namespace
