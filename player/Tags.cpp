@@ -1,0 +1,3 @@
+#include "player/Tags.h"
+
+TFormTag::TFormTag() : SkinWindow("FormTag", QSize(249, 299)) { setWindowTitle("Tessivox"); }
