@@ -241,20 +241,20 @@ void TForm1::createButtons() {
         b->setObjectName(spec.name);
         b->move(spec.x, spec.y);
         b->setToolTip(spec.hint);
-        b->action = spec.action;
-        b->showNormalBeforeAction = spec.normalFirst;
-        if (spec.inUseOnlyIdle) b->inUse = notRecording;
+        b->setAction(spec.action);
+        b->setShowNormalBeforeAction(spec.normalFirst);
+        if (spec.inUseOnlyIdle) b->setEnabledWhen(notRecording);
         *spec.button = b;
     }
-    ImageRecord->onHover = [this] { refreshRecordHint(); };
-    ImageBoost->onHover = [this] {
+    ImageRecord->setOnHover([this] { refreshRecordHint(); });
+    ImageBoost->setOnHover([this] {
         ImageBoost->setToolTip(hintText("Sound Boost:\r" + std::to_string(m_ctx.AppSettings.BoostDb) + " dB"));
-    };
+    });
     // The show/hide button's pictures follow the list's visibility.
-    ImageShowHide->onHover = [this] {
+    ImageShowHide->setOnHover([this] {
         ImageShowHide->setPictures(m_ctx.AppSettings.FileListVisible ? "ImageHide1" : "ImageShow1",
                                    m_ctx.AppSettings.FileListVisible ? "ImageHide2" : "ImageShow2");
-    };
+    });
 }
 
 void TForm1::refreshRecordHint() {

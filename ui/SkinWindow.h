@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QWidget>
 
-inline const QColor kSkinBackColor(53, 67, 72);
+#include "ui/Graph.h" // kSkinBackColor
 inline const QColor kSkinTextColor(160, 200, 255);
 
 class SkinWindow : public QWidget {
