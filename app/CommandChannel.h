@@ -1,0 +1,32 @@
+#pragma once
+// The running recorder's local command socket: `velqoron --command record|pause|stop|quit|state`
+// reaches the running instance, so desktop shortcuts (and Wayland sessions, which have no
+// global key grabs) can drive it. One line in, one line back.
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder.
+QString CommandSocketPath(const QString& programName);
+
+class CommandChannel : public QObject {
+    Q_OBJECT
+public:
+    // The handler answers a command word; an empty answer means "unknown command".
+    CommandChannel(const QString& programName, std::function<QString(const QString&)> handler,
+                   QObject* parent = nullptr);
+    // Takes over the socket unless another instance answers on it.
+    bool listen();
+
+    // Client side: sends one command to the running instance and returns its answer; false when
+    // no instance answers.
+    static bool send(const QString& programName, const QString& command, QString& answer);
+
+private:
+    void onNewConnection();
+    QString m_path;
+    std::function<QString(const QString&)> m_handler;
+    QLocalServer m_server;
+};

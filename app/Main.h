@@ -1,0 +1,134 @@
+#pragma once
+// The main window `TForm1`: a borderless skinned window with the transport buttons, the status
+// labels, the level display and the recording level slider. It translates events into calls of
+// the transport, device and capture objects and shows their state; it holds no audio logic.
+#include "ui/Graph.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class GlobalHotkeys;
+class QSocketNotifier;
+class SkinButton;
+class CommandChannel;
+struct ProgramContext;
+class Windows;
+
+class TForm1 : public QWidget {
+public:
+    TForm1(ProgramContext& context, Windows& windows);
+    ~TForm1() override;
+
+    // Transport commands, as buttons, hotkeys and the command socket reach them.
+    void StartRecording();
+    void StopCommand();
+    void OpenFormatSettings();
+    void RefreshStatus();
+    void ShowFormatDescription();
+    void ResetMainSkin();
+    // Answers one word of the command socket.
+    QString HandleCommand(const QString& word);
+
+    // Called by the program once every window exists.
+    void windowsCreated();
+
+    QLabel* LabStatus = nullptr;
+    QLabel* LabStatus0 = nullptr;
+    QLabel* LabSAR = nullptr;
+    QLabel* LabTime = nullptr;
+    QLabel* LabTime0 = nullptr;
+    QLabel* LabSource_ = nullptr;
+    QLabel* LabFolder = nullptr;
+    QLabel* ImagePath = nullptr;
+    QLabel* LabFile = nullptr;
+    QLabel* LabFormat = nullptr;
+    QLabel* ImageFormat = nullptr;
+    QLabel* ImageVolLine = nullptr;
+    QLabel* ImageVol = nullptr;
+    SkinButton* ImageFolder = nullptr;
+    SkinButton* ImageSetting = nullptr;
+    SkinButton* ImageHelp = nullptr;
+    SkinButton* ImageInfo = nullptr;
+    SkinButton* ImageMin = nullptr;
+    SkinButton* ImageClose = nullptr;
+    SkinButton* ImageBoost = nullptr;
+    SkinButton* ImageControl = nullptr;
+    SkinButton* ImageRecord = nullptr;
+    SkinButton* ImagePause = nullptr;
+    SkinButton* ImageStop = nullptr;
+    SkinButton* ImagePlay = nullptr;
+    SkinButton* ImageShowHide = nullptr;
+    QMenu* PMenu = nullptr;
+    QTimer TimerRec;
+    QTimer TimerStatus;
+
+    // Seam for the player: plays CurrentFile from its start.
+    std::function<void()> OpenAndPlay;
+
+    int thresholdMarkerX() const { return m_thresholdMarkerX; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FormCreate();
+    void createControls();
+    void createButtons();
+    void createMenu();
+    void InitLevelDisplay();
+    void registerHotkeys();
+    void onHotkeys();
+    void TimerRecTimer();
+    void TimerStatusTimer();
+    void showTime();
+    void drawLevelDisplay();
+    void clearLevelDisplay();
+    void resetLevelDisplay();
+    void BrowseOutputFolder();
+    void OpenRecordingControl();
+    void openSoundSettings();
+    void ShowHideFileList();
+    void PlayButton();
+    void OpenHelp();
+    void OpenAbout();
+    void OpenBoost();
+    void OpenRecMode();
+    void restartProgram();
+    bool closeQuery();
+    void placeKnob(int knobLeft);
+    void refreshSlider();
+    void volMouse(QEvent::Type type, QMouseEvent* e);
+    void updateThresholdHint(QPoint pos);
+    void refreshRecordHint();
+    void placeBelowMain(QWidget* w, int dy);
+    void centreWindow();
+
+    ProgramContext& m_ctx;
+    Windows& m_windows;
+    LevelDisplay m_levelDisplay;
+    bool m_created = false; // creation ran to the end (the output folder existed)
+    std::string m_lastFolder;
+    int m_thresholdMarkerX = 187;
+    bool m_dragging = false;
+    int m_dragStartX = 0;
+    int m_dragStartMarkerX = 0;
+    bool m_volDragging = false;
+    int m_volStartX = 0;
+    bool m_closing = false;
+    std::unique_ptr<GlobalHotkeys> m_hotkeys;
+    QSocketNotifier* m_hotkeyNotifier = nullptr;
+    CommandChannel* m_commands = nullptr;
+};

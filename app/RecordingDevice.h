@@ -1,0 +1,65 @@
+#pragma once
+// Keeps the recorder bound to the default source: the device table, the source text, the
+// input level, and what happens when the default source changes or disappears.
+// Window thread only; the sound server's own thread only counts change events.
+#include "app/RecorderState.h"
+#include "app/UserPort.h"
+#include "config/AppSettings.h"
+#include "engine/Capture.h"
+#include "platform/SoundServer.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr int kMaxDevices = 11;
+constexpr size_t kDeviceNameChars = 31;
+
+struct DeviceEntry {
+    std::string name;   // the source's description, cut to 31 characters
+    std::string source; // the server's name of the source
+    uint32_t formatMask = 0;
+    float volume = 0;
+    bool muted = false;
+};
+
+// The first maxChars characters (not bytes) of a UTF-8 text.
+std::string CutUtf8(const std::string& text, size_t maxChars);
+size_t Utf8Length(const std::string& text);
+
+class RecordingDevice {
+public:
+    RecordingDevice(RecorderStateData& state, SoundServer& server, CaptureEngine& capture, UserPort& user);
+
+    // Seams filled by the main window.
+    std::function<void()> clearLevelDisplay;
+    std::function<void()> resetLevelDisplay;
+    // Saves the settings and replaces the process with a fresh instance (a running recording
+    // has been finished by then).
+    std::function<void()> restartProgram;
+
+    void RefreshDeviceTable();
+    int deviceCount() const { return static_cast<int>(m_devices.size()); }
+    const std::vector<DeviceEntry>& devices() const { return m_devices; }
+    int DeviceIndexOf(const std::string& name) const;
+
+    void InitRecordingDevice();
+    // The checks of every status tick: a vanished, returned or changed default source.
+    void DeviceChecks();
+    // Completes SourceText while not recording: "..." after a cut name, ")" after any name,
+    // or the no-device text.
+    void FinishSourceText();
+    // Sets the input level (0..1) of the default source at once.
+    void SetInputLevel(float level);
+    // True once after the server reported a change since the last call.
+    bool takeServerChange();
+
+private:
+    RecorderStateData& m_state;
+    SoundServer& m_server;
+    CaptureEngine& m_capture;
+    UserPort& m_user;
+    std::vector<DeviceEntry> m_devices;
+    uint64_t m_seenChanges = 0;
+};

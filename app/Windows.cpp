@@ -1,0 +1,80 @@
+#include "app/Windows.h"
+
+#include "app/Main.h"
+#include "config/Mode.h"
+#include "config/RecSettings.h"
+#include "config/boosting.h"
+#include "files/Filelist.h"
+#include "files/convert.h"
+#include "platform/EncoderProcess.h"
+#include "platform/WmaWriter.h"
+#include "player/Player.h"
+#include "player/Tags.h"
+#include "ui/About.h"
+#include "ui/Hint.h"
+#include "ui/Images.h"
+
+ProgramContext::ProgramContext()
+    : server(createPulseSoundServer("Tessivox")), waveIn(createPulseWaveIn()),
+      capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn, user)),
+      sinks(std::make_unique<Sinks>(AppSettings, RecorderState, user)),
+      transport(std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user)),
+      device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {}
+
+ProgramContext::~ProgramContext() {
+    // The engine goes before the audio layer it uses.
+    device.reset();
+    transport.reset();
+    sinks.reset();
+    capture.reset();
+    waveIn.reset();
+    server.reset();
+}
+
+Windows::Windows(int argc, char** argv) {
+    context.programPath = programFolder() + "/velqoron";
+    for (int i = 0; i < argc; ++i)
+        context.arguments.emplace_back(argv[i]);
+    context.iniPath = SettingsFilePath(programFolder(), "velqoron");
+}
+
+Windows::~Windows() {
+    // Destruction in reverse order of creation; the main window goes last.
+    FormBoost.reset();
+    FormPlayer.reset();
+    FormHint.reset();
+    FormMode.reset();
+    FormTag.reset();
+    FormRecSettings.reset();
+    FormConvert.reset();
+    FormAbout.reset();
+    Form2.reset();
+    Form1.reset();
+}
+
+void Windows::createAll() {
+    auto& settings = context.AppSettings;
+    Form1 = std::make_unique<TForm1>(context, *this);
+    context.user.setOwner(Form1.get());
+    Form2 = std::make_unique<TForm2>();
+    FormAbout = std::make_unique<TFormAbout>(Form1.get());
+    FormConvert = std::make_unique<TFormConvert>();
+    FormRecSettings = std::make_unique<TFormRecSettings>(
+        settings, [this] { return context.capture->deviceFormatMask(); },
+        [](int channels) {
+            return wmaSupportedBitRates(
+                44100, channels,
+                {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
+        },
+        [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); }, Form1.get());
+    FormTag = std::make_unique<TFormTag>();
+    Form4 = &::Form4();
+    FormMode = std::make_unique<TFormMode>(
+        settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
+        Form1.get());
+    FormHint = std::make_unique<TFormHint>();
+    FormPlayer = std::make_unique<TFormPlayer>();
+    FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
+    Form1->windowsCreated();
+    Form1->show();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The program's single instances: settings, run-time state, the audio layer and engine, and
+// the eleven windows, created once in their fixed order and kept until the program ends.
+#include "app/QtUserPort.h"
+#include "app/RecorderState.h"
+#include "app/RecordingDevice.h"
+#include "app/Transport.h"
+#include "config/AppSettings.h"
+#include "engine/Capture.h"
+#include "engine/WavRecord.h"
+#include "platform/SoundServer.h"
+#include "platform/WaveIn.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TForm1;
+class TForm2;
+class TFormAbout;
+class TFormConvert;
+class TFormRecSettings;
+class TFormTag;
+class TForm4;
+class TFormMode;
+class TFormHint;
+class TFormPlayer;
+class TFormBoost;
+
+struct ProgramContext {
+    ProgramContext();
+    ~ProgramContext();
+
+    std::string programPath; // this executable
+    std::vector<std::string> arguments;
+    std::string iniPath;
+    AppSettingsData AppSettings;
+    RecorderStateData RecorderState;
+    QtUserPort user;
+    std::unique_ptr<SoundServer> server;
+    std::unique_ptr<WaveIn> waveIn;
+    std::unique_ptr<CaptureEngine> capture;
+    std::unique_ptr<Sinks> sinks;
+    std::unique_ptr<Transport> transport;
+    std::unique_ptr<RecordingDevice> device;
+};
+
+class Windows {
+public:
+    Windows(int argc, char** argv);
+    ~Windows();
+    void createAll();
+
+    ProgramContext context;
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<TFormAbout> FormAbout;
+    std::unique_ptr<TFormConvert> FormConvert;
+    std::unique_ptr<TFormRecSettings> FormRecSettings;
+    std::unique_ptr<TFormTag> FormTag;
+    TForm4* Form4 = nullptr; // the image store lives for the whole process
+    std::unique_ptr<TFormMode> FormMode;
+    std::unique_ptr<TFormHint> FormHint;
+    std::unique_ptr<TFormPlayer> FormPlayer;
+    std::unique_ptr<TFormBoost> FormBoost;
+};

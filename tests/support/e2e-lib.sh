@@ -1,0 +1,76 @@
+# Shared set-up of the end-to-end tests: a private PulseAudio with a pipe source, a private X
+# server, and the recorder started from a copy of the built program folder. Sourced by each test.
+set -euo pipefail
+
+T=$(mktemp -d /tmp/tessivox-e2e.XXXXXX)
+export XDG_RUNTIME_DIR=$T/run XDG_CONFIG_HOME=$T/cfg HOME=$T/home
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME/Music"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+PIDS=()
+
+cleanup() {
+  set +e
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null
+  [ -n "${FIFO_FD_OPEN:-}" ] && exec 9>&-
+  sleep 0.2
+  rm -rf "$T"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_pulse() { # [rate]
+  local rate=${1:-44100}
+  rm -f "$T/src.fifo"
+  pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=file:"$T/pa.log" \
+    -L module-native-protocol-unix \
+    -L "module-null-sink sink_name=testsink sink_properties=device.description=Test_Sink" \
+    -L "module-pipe-source source_name=testsrc file=$T/src.fifo format=s16le rate=$rate channels=2 source_properties=device.description=Test_Pipe_Source"
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl set-default-source testsrc
+  # Keep the FIFO open for writing so that the source never sees an end of file.
+  exec 9<>"$T/src.fifo"
+  FIFO_FD_OPEN=1
+}
+
+start_x() {
+  local n
+  for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+  PIDS+=($!)
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Copies the built program folder, so the test also shows that the program is relocatable.
+install_copy() {
+  APP=$T/app
+  mkdir -p "$APP"
+  cp -r "$TESSIVOX_BIN"/. "$APP"/
+}
+
+start_recorder() { # extra environment in "$@"
+  env "$@" "$APP/velqoron" >"$T/velqoron.log" 2>&1 &
+  RECORDER_PID=$!
+  PIDS+=($RECORDER_PID)
+  for _ in $(seq 150); do
+    "$APP/velqoron" --command state >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  cat "$T/velqoron.log" >&2
+  fail "the recorder did not answer on its command socket"
+}
+
+command_state() { "$APP/velqoron" --command state; }
+
+wait_exit() { # pid
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  fail "process $1 did not end"
+}
+
+# Writes seconds of a 16-bit stereo tone (or silence with amplitude 0) into the pipe source.
+feed_tone() { # seconds amplitude(0..1)
+  sox -n -t raw -r 44100 -e signed -b 16 -c 2 - synth "$1" sine 440 vol "$2" >&9
+}
