@@ -101,7 +101,14 @@ TEST_F(X11HotkeysTest, SecondGrabberOfAKeyIsToldWhichKey) {
 
     // Once the first client lets go, the key can be grabbed.
     first->release();
-    EXPECT_TRUE(second->grab(m_display.c_str(), {XK_F7}).ok);
+    // The server drops the first client's grabs as it processes its disconnection, which may
+    // trail our next request on a loaded machine.
+    Result regrab = second->grab(m_display.c_str(), {XK_F7});
+    for (int attempt = 0; attempt < 40 && !regrab.ok; ++attempt) {
+        usleep(50'000);
+        regrab = second->grab(m_display.c_str(), {XK_F7});
+    }
+    EXPECT_TRUE(regrab.ok) << regrab.error;
 }
 
 // Xlib ends the process on a broken connection unless told otherwise; the recorder must survive
