@@ -817,10 +817,11 @@ QString TForm1::HandleCommand(const QString& word) {
     } else if (word != "state") {
         return {};
     }
-    return QString("Recording=%1 Paused=%2 CaptureOpen=%3 Status=%4 File=%5")
+    return QString("Recording=%1 Paused=%2 CaptureOpen=%3 Elapsed=%4 Status=%5 File=%6")
         .arg(st.Recording)
         .arg(st.Paused)
         .arg(st.CaptureOpen)
+        .arg(qs(TimeText(st.ElapsedSeconds)))
         .arg(qs(m_ctx.transport->StatusWord()))
         .arg(qs(st.CurrentFile));
 }
