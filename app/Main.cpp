@@ -41,6 +41,8 @@ namespace {
 constexpr unsigned long kKeyF5 = 0xFFC2, kKeyF7 = 0xFFC4, kKeyF9 = 0xFFC6;
 constexpr int kKnobMin = 26, kKnobMax = 155, kKnobTop = 268;
 constexpr float kLevelPerKnobPixel = 1.0f / 129;
+// The source line sits on the dark skin; a light grey keeps it readable.
+const QColor kSourceTextColor(190, 200, 210);
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -164,10 +166,10 @@ void TForm1::centreWindow() {
 void TForm1::createControls() {
     const QColor light(221, 221, 221);
     LabStatus = makeLabel(this, "LabStatus", 22, 56, skinFont(15, true), light);
-    LabStatus->setFixedSize(71, 18);
+    LabStatus->setFixedSize(92, 18);
     LabStatus->setToolTip("程序状态");
     LabStatus0 = makeLabel(this, "LabStatus0", 23, 57, skinFont(15, true), QColor(90, 40, 40));
-    LabStatus0->setFixedSize(71, 18);
+    LabStatus0->setFixedSize(92, 18);
     LabStatus0->stackUnder(LabStatus);
     LabSAR = makeLabel(this, "LabSAR", 22, 50, skinFont(12), Qt::red);
     LabSAR->setText("声音控制");
@@ -181,7 +183,7 @@ void TForm1::createControls() {
     LabTime0->setFixedSize(84, 24);
     LabTime0->setText("00:00:00");
     LabTime0->stackUnder(LabTime);
-    LabSource_ = makeLabel(this, "LabSource_", 122, 72, skinFont(12), Qt::black);
+    LabSource_ = makeLabel(this, "LabSource_", 122, 72, skinFont(12), kSourceTextColor);
     LabSource_->setCursor(Qt::PointingHandCursor);
     LabFolder = makeLabel(this, "LabFolder", 36, 29, skinFont(12), kSkinTextColor);
     LabFolder->setCursor(Qt::PointingHandCursor);
@@ -482,7 +484,7 @@ void TForm1::RefreshStatus() {
     // 7. The source, while not recording.
     if (!st.Recording) {
         m_ctx.device->FinishSourceText();
-        setTextColor(LabSource_, Qt::black);
+        setTextColor(LabSource_, kSourceTextColor);
         LabSource_->setToolTip(hintText("Recording Audio Source (Device) :\r" + st.SourceText));
         LabSource_->setCursor(Qt::PointingHandCursor);
         setTextColor(LabTime, light);
