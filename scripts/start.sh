@@ -7,10 +7,17 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh
 run=$(mktemp -d /tmp/tessivox-run.XXXXXX)
+started=()
+cleanup() {
+  for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -f "$run/xdg/pulse/pid" ] && kill "$(cat "$run/xdg/pulse/pid")" 2>/dev/null || true
+}
+trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export DISPLAY=:77
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+  started+=($!)
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   echo "No display was set: the recorder runs on the virtual display $DISPLAY."
   echo "See it with:  DISPLAY=$DISPLAY import -window root /tmp/tessivox.png"
@@ -28,4 +35,4 @@ if ! pactl info >/dev/null 2>&1; then
   echo "No sound server answered: a private PulseAudio runs; the recorder hears what plays into tessivox_sink."
 fi
 
-exec build/bin/velqoron "$@"
+build/bin/velqoron "$@"
