@@ -2,19 +2,6 @@
 
 namespace {
 
-// The active output format: the last set flag in the order WAV, FLAC, MP3, WMA, OGG, MP3 when
-// none is set. Same rule as ActiveFormat in config/AppSettings.cpp; kept local so the engine
-// links on its own. Replace with ActiveFormat once both are in one tree.
-OutputFormat activeFormatOf(const AppSettingsData& s) {
-    OutputFormat format = OutputFormat::Mp3;
-    if (s.FormatWav) format = OutputFormat::Wav;
-    if (s.FormatFlac) format = OutputFormat::Flac;
-    if (s.FormatMp3) format = OutputFormat::Mp3;
-    if (s.FormatWma) format = OutputFormat::Wma;
-    if (s.FormatOgg) format = OutputFormat::Ogg;
-    return format;
-}
-
 // The rate-dependent values for WAV and FLAC output. 44100 and any value outside the legal
 // set leave the 44.1 kHz defaults in place.
 void applySampleRate(int32_t sampleRateHz, CaptureParams& p) {
@@ -51,7 +38,7 @@ CaptureParams ComputeCaptureParams(const AppSettingsData& s) {
     p.blockAlign = static_cast<uint16_t>((p.channels * s.BitsPerSample) / 8);
     p.byteRate = s.SampleRate * p.blockAlign;
 
-    const OutputFormat format = activeFormatOf(s);
+    const OutputFormat format = ActiveFormat(s);
     const bool pcmFormat = format == OutputFormat::Wav || format == OutputFormat::Flac;
     if (pcmFormat) applySampleRate(s.SampleRate, p);
 

@@ -16,18 +16,6 @@ constexpr uint32_t kWavMinKeptData = 101; // 100 data bytes or less: no recordin
 constexpr uint64_t kWavMaxData = 0xFFFFFFFFull - 36;
 constexpr int kEncoderRateHz = 44100; // MP3, OGG and WMA always record at 44100 Hz
 
-// The active output format: the last true flag in the order WAV, FLAC, MP3, WMA, OGG; MP3 when
-// none is set. Mirrors ActiveFormat() of the settings module and can be replaced by it.
-OutputFormat SinkFormat(const AppSettingsData& s) {
-    OutputFormat f = OutputFormat::Mp3;
-    if (s.FormatWav) f = OutputFormat::Wav;
-    if (s.FormatFlac) f = OutputFormat::Flac;
-    if (s.FormatMp3) f = OutputFormat::Mp3;
-    if (s.FormatWma) f = OutputFormat::Wma;
-    if (s.FormatOgg) f = OutputFormat::Ogg;
-    return f;
-}
-
 void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -103,7 +91,7 @@ void Sinks::OpenSink(const CaptureParams& p) {
     m_state.ElapsedSeconds = 0;
     m_file = m_state.CurrentFile;
 
-    switch (SinkFormat(m_settings)) {
+    switch (ActiveFormat(m_settings)) {
     case OutputFormat::Wav:
         openWav(p);
         break;
