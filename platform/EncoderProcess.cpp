@@ -6,6 +6,8 @@
 // The child's pid and exit status belong to the window thread alone.
 #include "platform/EncoderProcess.h"
 
+#include "platform/Handles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -32,29 +34,6 @@ namespace {
 
 constexpr size_t kMaxQueuedBlocks = 64; // 6.4 s of 0.1 s blocks
 constexpr int kPollIntervalMs = 100;
-
-// An owned file descriptor.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    UniqueFd(UniqueFd&& o) noexcept : m_fd(std::exchange(o.m_fd, -1)) {}
-    UniqueFd& operator=(UniqueFd&& o) noexcept {
-        if (this != &o) reset(std::exchange(o.m_fd, -1));
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { reset(); }
-    int get() const { return m_fd; }
-    void reset(int fd = -1) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 // A started child process; a child still running when this is destroyed is killed and reaped,
 // so no zombie and no orphaned encoder outlives its owner.

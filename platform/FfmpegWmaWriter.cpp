@@ -3,6 +3,8 @@
 // samples that do not fill a frame wait for the next write or for close().
 #include "platform/WmaWriter.h"
 
+#include "platform/Handles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,30 +17,6 @@ extern "C" {
 #include <algorithm>
 
 namespace {
-
-struct OutputFormatCloser {
-    void operator()(AVFormatContext* c) const {
-        if (c->pb) avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-};
-struct CodecContextCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrCloser {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatCloser>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextCloser>;
-using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrCloser>;
 
 std::string avError(const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -200,10 +178,10 @@ private:
         m_pending.clear();
     }
 
-    OutputFormatPtr m_format;
+    OutputFormatContextPtr m_format;
     CodecContextPtr m_encoder;
     AVStream* m_stream = nullptr; // owned by m_format
-    SwrPtr m_convert;
+    SwrContextPtr m_convert;
     FramePtr m_frame;
     PacketPtr m_packet;
     int m_channels = 0;

@@ -53,10 +53,13 @@ struct FormatContextDeleter {
 };
 using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
 
-// An output context (avformat_alloc_output_context2): freed without closing an input; the caller
-// closes its AVIOContext (avio_closep) before release.
+// An output context (avformat_alloc_output_context2): its file (if opened) is closed, then the
+// context is freed.
 struct OutputFormatContextDeleter {
-    void operator()(AVFormatContext* c) const { avformat_free_context(c); }
+    void operator()(AVFormatContext* c) const {
+        if (c->pb) avio_closep(&c->pb);
+        avformat_free_context(c);
+    }
 };
 using OutputFormatContextPtr = std::unique_ptr<AVFormatContext, OutputFormatContextDeleter>;
 
