@@ -5,5 +5,6 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PulseWaveIn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PulseSoundServer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11Hotkeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/X11WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EncoderProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegWmaWriter.cpp)

@@ -1,5 +1,6 @@
 // Root-window key grabs on a private Xvfb server, pressed from outside with xdotool.
 #include "platform/Hotkeys.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/SpawnProcess.h"
 
 #include <gtest/gtest.h>
@@ -15,36 +16,13 @@
 
 namespace {
 
-// Reads the display number Xvfb writes once it accepts connections; -1 on failure.
-int readDisplayNumber(int fd) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0) continue;
-        char buffer[32];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) return -1;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return text.find('\n') == std::string::npos ? -1 : std::stoi(text);
-}
-
 class X11HotkeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!programInPath("Xvfb") || !programInPath("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are needed";
-        int fds[2];
-        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        // -displayfd: Xvfb picks a free display number and reports it when it is ready.
-        const bool started = m_xvfb.start(
-            {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {}, {{fds[1], 3}});
-        close(fds[1]);
-        const int number = started ? readDisplayNumber(fds[0]) : -1;
-        close(fds[0]);
-        ASSERT_GE(number, 0) << "Xvfb did not start";
-        m_display = ":" + std::to_string(number);
+        ASSERT_TRUE(m_xvfb.start()) << "Xvfb did not start";
+        m_display = m_xvfb.display();
     }
 
     bool pressKey(const char* key) {
@@ -65,7 +43,7 @@ protected:
         return seen;
     }
 
-    ChildProcess m_xvfb;
+    PrivateXServer m_xvfb;
     std::string m_display;
 };
 
