@@ -15,6 +15,7 @@ class QTimer;
 
 class TFormMode : public QDialog {
 public:
+    static constexpr int kImageDoWidth = 86;
     static constexpr int kImageDoFullHeight = 42;
 
     explicit TFormMode(AppSettingsData& settings, IconProvider icons = {}, QWidget* parent = nullptr);
