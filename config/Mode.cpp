@@ -112,6 +112,9 @@ TFormMode::TFormMode(AppSettingsData& settings, IconProvider icons, QWidget* par
 void TFormMode::showBeside(const QRect& mainFrame) {
     move(mainFrame.left(), mainFrame.top() + 300);
     show();
+    // Opened again while it is already shown: bring it in front of the main window.
+    raise();
+    activateWindow();
 }
 
 void TFormMode::showEvent(QShowEvent* event) {
