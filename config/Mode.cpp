@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kClientWidth = 398;
 constexpr int kClientHeight = 215;
-constexpr int kImageDoWidth = 86;
-constexpr int kImageDoTop = 72;
+constexpr int kImageDoTop = 80;
 constexpr int kTimerMs = 50;
 constexpr int kSlideStep = 2;
 
@@ -44,15 +43,15 @@ TFormMode::TFormMode(AppSettingsData& settings, IconProvider icons, QWidget* par
     setModal(false);
 
     GrBoxMode = named(new QGroupBox(QStringLiteral("录制模式"), this), "GrBoxMode");
-    GrBoxMode->setGeometry(8, 4, 150, 64);
+    GrBoxMode->setGeometry(8, 4, 150, 72);
     RBtnNormal = named(new QRadioButton(QStringLiteral("正常"), GrBoxMode), "RBtnNormal");
-    RBtnNormal->setGeometry(12, 20, 120, 20);
+    RBtnNormal->setGeometry(12, 22, 120, 22);
     RBtnThreshhold = named(new QRadioButton(QStringLiteral("阈值"), GrBoxMode), "RBtnThreshhold");
-    RBtnThreshhold->setGeometry(12, 40, 120, 20);
+    RBtnThreshhold->setGeometry(12, 46, 120, 22);
 
     LabDo = named(new QLabel(QStringLiteral("单击并拖动红色滑块来调整阈值水平 "), this), "LabDo");
     LabDo->setWordWrap(true);
-    LabDo->setGeometry(8, kImageDoTop + 46, 150, 50);
+    LabDo->setGeometry(8, kImageDoTop + 48, 150, 44);
     ImageDo = named(new QLabel(this), "ImageDo");
     ImageDo->setPixmap(iconFor(icons, "ImageDo"));
     ImageDo->setAlignment(Qt::AlignLeft | Qt::AlignTop); // the picture is uncovered from its top
@@ -113,6 +112,9 @@ TFormMode::TFormMode(AppSettingsData& settings, IconProvider icons, QWidget* par
 void TFormMode::showBeside(const QRect& mainFrame) {
     move(mainFrame.left(), mainFrame.top() + 300);
     show();
+    // Opened again while it is already shown: bring it in front of the main window.
+    raise();
+    activateWindow();
 }
 
 void TFormMode::showEvent(QShowEvent* event) {

@@ -15,11 +15,13 @@ class QTimer;
 
 class TFormMode : public QDialog {
 public:
+    static constexpr int kImageDoWidth = 86;
     static constexpr int kImageDoFullHeight = 42;
 
     explicit TFormMode(AppSettingsData& settings, IconProvider icons = {}, QWidget* parent = nullptr);
 
-    // Shows the window without blocking, at the main window's left edge, 300 pixels below its top.
+    // Shows the window without blocking, at the main window's left edge, 300 pixels below its top,
+    // and brings it to the front when it is already shown.
     void showBeside(const QRect& mainFrame);
 
     // One step of the sliding picture; Timer1 runs it every 50 ms while the window is shown.

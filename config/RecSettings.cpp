@@ -8,8 +8,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -92,6 +94,23 @@ bool integerOf(const QComboBox* box, int32_t& value, QString& error) {
     return true;
 }
 
+// Narrower tab padding, so that the five tabs with their markers fit the dialog's width in one row.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The grid of a tab page, with margins small enough for the page's height.
+QGridLayout* sheetGrid(QWidget* sheet) {
+    auto* grid = new QGridLayout(sheet);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setVerticalSpacing(4);
+    return grid;
+}
+
 QWidget* sliderWithEnds(QSlider* bar, QLabel* left, QLabel* right) {
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
@@ -117,6 +136,9 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
 
     PControlFormat = named(new QTabWidget(this), "PControlFormat");
     PControlFormat->setGeometry(4, 4, kClientWidth - 8, 226);
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(this);
+    PControlFormat->tabBar()->setStyle(tabStyle);
     BitBtnOK = named(new QPushButton(QStringLiteral("确定"), this), "BitBtnOK");
     BitBtnOK->setGeometry(kClientWidth - 87, 237, 80, 27);
     BitBtnOK->setDefault(true);
@@ -156,7 +178,7 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
         vbr->addWidget(sliderWithEnds(TBarMP3_VBR_Quality, new QLabel(QStringLiteral("更好")),
                                       new QLabel(QStringLiteral("更快"))),
                        2, 2);
-        auto* grid = new QGridLayout(TSheetMP3);
+        auto* grid = sheetGrid(TSheetMP3);
         grid->addWidget(new QLabel(QStringLiteral("比特率, kbps")), 0, 0);
         grid->addWidget(CBoxMP3BitRate, 1, 0);
         grid->addWidget(new QLabel(QStringLiteral("通道模式")), 0, 1);
@@ -179,7 +201,7 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
         quality->addWidget(ChBoxOggQuality, 0, 0);
         quality->addWidget(LabOggQuality, 1, 0);
         quality->addWidget(sliderWithEnds(TBarOGG_Quality, LabOggLow, LabOggHigh), 2, 0);
-        auto* grid = new QGridLayout(TSheetOGG);
+        auto* grid = sheetGrid(TSheetOGG);
         grid->addWidget(new QLabel(QStringLiteral("标称比特率, kbps")), 0, 0);
         grid->addWidget(CBoxOggRate, 1, 0);
         grid->addWidget(new QLabel(QStringLiteral("声道")), 0, 1);
@@ -192,7 +214,7 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
     CBoxWmaRate = comboBox("CBoxWmaRate", kWmaDesignedRates);
     CBoxWmaChannels = comboBox("CBoxWmaChannels", {kStereo, kMono});
     {
-        auto* grid = new QGridLayout(TSheetWma);
+        auto* grid = sheetGrid(TSheetWma);
         grid->addWidget(new QLabel(QStringLiteral("比特率, kbps")), 0, 0);
         grid->addWidget(CBoxWmaRate, 1, 0);
         grid->addWidget(new QLabel(QStringLiteral("声道")), 0, 1);
@@ -206,7 +228,7 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
     CBoxWavChannel = comboBox("CBoxWavChannel", {kStereo, kMono});
     CBoxWavBits = comboBox("CBoxWavBits", {QStringLiteral("16 位"), QStringLiteral("8  位")});
     {
-        auto* grid = new QGridLayout(TSheetWav);
+        auto* grid = sheetGrid(TSheetWav);
         grid->addWidget(new QLabel(QStringLiteral("采样率, Hz")), 0, 0);
         grid->addWidget(CBoxSpsWav, 1, 0);
         grid->addWidget(new QLabel(QStringLiteral("声道")), 0, 1);
@@ -223,7 +245,7 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
     TBarFlac_Level = trackBar("TBarFlac_Level", 8);
     LabFlacLevel = named(new QLabel(QStringLiteral("压缩级别")), "LabFlacLevel");
     {
-        auto* grid = new QGridLayout(TSheetFLAC);
+        auto* grid = sheetGrid(TSheetFLAC);
         grid->addWidget(new QLabel(QStringLiteral("采样率, Hz")), 0, 0);
         grid->addWidget(CBoxSpsFlac, 1, 0);
         grid->addWidget(new QLabel(QStringLiteral("声道")), 0, 1);

@@ -411,6 +411,146 @@ QPixmap sortArrow(bool up) {
     return pm;
 }
 
+// The tab markers of the format dialog: a dim recessed dot for the other formats (0) and a lit
+// green dot with a check for the output format (1).
+QPixmap tabMarker(bool current) {
+    QPixmap pm = canvas(16, 16);
+    QPainter p(&pm);
+    prepare(p);
+    const QPointF c(8, 8);
+    if (!current) {
+        QRadialGradient dot(c - QPointF(0.9, 0.9), 4.2);
+        dot.setColorAt(0, QColor(176, 186, 192));
+        dot.setColorAt(1, QColor(92, 104, 110));
+        p.setPen(QPen(QColor(40, 50, 55), 0.8));
+        p.setBrush(dot);
+        p.drawEllipse(c, 3.6, 3.6);
+        return pm;
+    }
+    QRadialGradient halo(c, 8);
+    halo.setColorAt(0.6, QColor(70, 220, 110, 120));
+    halo.setColorAt(1, QColor(70, 220, 110, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(halo);
+    p.drawEllipse(c, 8, 8);
+    QRadialGradient dot(c - QPointF(1.8, 2), 7.5);
+    dot.setColorAt(0, QColor(170, 255, 180));
+    dot.setColorAt(0.55, QColor(40, 185, 80));
+    dot.setColorAt(1, QColor(16, 110, 50));
+    p.setPen(QPen(QColor(10, 60, 28), 0.8));
+    p.setBrush(dot);
+    p.drawEllipse(c, 6.3, 6.3);
+    QPainterPath check;
+    check.moveTo(4.9, 8.2);
+    check.lineTo(7.1, 10.4);
+    check.lineTo(11.2, 5.8);
+    p.setPen(QPen(QColor(0, 50, 20, 120), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(check.translated(0.3, 0.5));
+    p.setPen(QPen(Qt::white, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(check);
+    return pm;
+}
+
+// A pointing hand, fingertip at the origin, about 12 wide and 15 high.
+QPainterPath handGlyph() {
+    QPainterPath hand = roundRect(QRectF(-1.5, 0, 3, 9.5), 1.5);
+    hand = hand.united(roundRect(QRectF(1.3, 4.6, 2.7, 5.4), 1.3));
+    hand = hand.united(roundRect(QRectF(3.9, 5.4, 2.6, 5), 1.3));
+    hand = hand.united(roundRect(QRectF(6.4, 6.4, 2.4, 4.4), 1.2));
+    hand = hand.united(roundRect(QRectF(-1.5, 7.5, 10.3, 7.5), 2.6));
+    QPainterPath thumb = roundRect(QRectF(-2.4, -1.2, 2.6, 6.5), 1.3);
+    QTransform t;
+    t.translate(-1.2, 9.2);
+    t.rotate(-38);
+    return hand.united(t.map(thumb));
+}
+
+// The illustration of the recording mode window: the level meter's two rows with the red
+// threshold marker, a hand dragging the marker by its lower cap and arrows showing the way it moves.
+QPixmap thresholdIllustration() {
+    constexpr int kWidth = 86, kHeight = 42;
+    QPixmap pm = canvas(kWidth, kHeight);
+    QPainter p(&pm);
+    prepare(p);
+    // The meter's well, as on the main window.
+    p.setPen(QPen(QColor(12, 16, 18), 1));
+    p.setBrush(kBack);
+    p.drawRoundedRect(QRectF(1.5, 1.5, kWidth - 3, kHeight - 3), 3, 3);
+    p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    p.drawLine(QPointF(4, kHeight - 0.5), QPointF(kWidth - 4, kHeight - 0.5));
+
+    // Two meter rows of columns, left blue and right green, brightening towards the peak.
+    struct Row {
+        qreal top;
+        int columns;
+        QColor colour;
+    };
+    p.setPen(Qt::NoPen);
+    for (Row row : {Row{8, 20, QColor(165, 195, 255)}, Row{16, 16, QColor(165, 255, 195)}}) {
+        for (int i = 0; i < row.columns; ++i) {
+            p.setBrush(row.colour.darker(140 - 2 * i));
+            p.drawRect(QRectF(5 + i * 3.5, row.top, 2.5, 6));
+        }
+    }
+    // A faint scale under the rows.
+    p.setPen(QPen(QColor(120, 150, 175, 150), 0.6));
+    for (int i = 0; i <= 8; ++i) {
+        const qreal x = 5.5 + i * 9.5;
+        p.drawLine(QPointF(x, 24.5), QPointF(x, i % 4 == 0 ? 27.5 : 26.2));
+    }
+
+    // The threshold marker: a needle with a cap at each end, as drawn into the level meter.
+    const qreal markerX = 40;
+    QPainterPath top, bottom;
+    top.moveTo(markerX - 3.5, 3.5);
+    top.lineTo(markerX + 3.5, 3.5);
+    top.lineTo(markerX, 7.5);
+    top.closeSubpath();
+    bottom.moveTo(markerX - 3.5, 30.5);
+    bottom.lineTo(markerX + 3.5, 30.5);
+    bottom.lineTo(markerX, 26.5);
+    bottom.closeSubpath();
+    const QPainterPath marker = roundRect(QRectF(markerX - 0.75, 4, 1.5, 26), 0.4).united(top).united(bottom);
+    QRadialGradient glow(QPointF(markerX, 17), 10);
+    glow.setColorAt(0, QColor(255, 60, 40, 80));
+    glow.setColorAt(1, QColor(255, 60, 40, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(markerX, 17), 8, 14);
+    p.setPen(QPen(QColor(110, 8, 6), 0.6));
+    p.setBrush(QColor(255, 40, 32));
+    p.drawPath(marker);
+
+    // Arrows either side of the hand: the marker moves left and right.
+    auto arrow = [](qreal tipX, qreal y, qreal dir) {
+        QPainterPath head;
+        head.moveTo(tipX, y);
+        head.lineTo(tipX - dir * 4.5, y - 3);
+        head.lineTo(tipX - dir * 4.5, y + 3);
+        head.closeSubpath();
+        return head.united(strokeOf(line({tipX - dir * 3.5, y}, {tipX - dir * 9, y}), 1.6, Qt::FlatCap));
+    };
+    drawGlyph(p, arrow(markerX - 16, 35, -1).united(arrow(markerX + 17, 35, 1)), false,
+              QColor(225, 235, 245));
+
+    // The hand grips the marker's lower cap.
+    QTransform place;
+    place.translate(markerX + 0.3, 29.2);
+    place.scale(0.8, 0.8);
+    const QPainterPath hand = place.map(handGlyph());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 110));
+    p.drawPath(hand.translated(0.6, 0.7));
+    QLinearGradient skin(0, 29, 0, 41);
+    skin.setColorAt(0, QColor(255, 255, 255));
+    skin.setColorAt(1, QColor(196, 208, 218));
+    p.setPen(QPen(QColor(10, 14, 16), 0.8));
+    p.setBrush(skin);
+    p.drawPath(hand);
+    return pm;
+}
+
 // The threshold marker: a red needle with a cap at each end; drawn at its own pixel size because
 // it is copied pixel for pixel into the level meter's bitmap.
 QImage thresholdMarker() {
@@ -711,6 +851,9 @@ TForm4::TForm4(bool vistaOrLater) {
     m_pixmaps.insert(QStringLiteral("ImageFlac"), formatIcon(QColor(20, 150, 160)));
     m_pixmaps.insert(QStringLiteral("ImageUp"), sortArrow(true));
     m_pixmaps.insert(QStringLiteral("ImageDown"), sortArrow(false));
+    m_pixmaps.insert(QStringLiteral("ImageListMenu0"), tabMarker(false));
+    m_pixmaps.insert(QStringLiteral("ImageListMenu1"), tabMarker(true));
+    m_pixmaps.insert(QStringLiteral("ImageDo"), thresholdIllustration());
 
     m_pixmaps.insert(QStringLiteral("ImageForm1"), background());
     m_threshold = thresholdMarker();

@@ -1,8 +1,9 @@
 #pragma once
 // The skin image store `TForm4`: every picture button's normal (…1) and hover (…2) picture, the
-// format icons, the sort arrows, the main window's background `ImageForm1` and the threshold
-// marker `ImageThresh`. The artwork is drawn in code once, at twice the pixel density, so it stays
-// crisp on high-density screens. A plain registry: created once, never shown.
+// format icons, the sort arrows, the format dialog's tab markers `ImageListMenu0/1`, the recording
+// mode window's illustration `ImageDo`, the main window's background `ImageForm1` and the
+// threshold marker `ImageThresh`. The artwork is drawn in code once, at twice the pixel density,
+// so it stays crisp on high-density screens. A plain registry: created once, never shown.
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>

@@ -3,20 +3,27 @@
 #include "config/RecSettings.h"
 #include "config/boosting.h"
 #include "platform/SoundServer.h"
+#include "ui/Images.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -28,8 +35,74 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "ui_test_settings_dialogs";
     static char* argv[] = {name, nullptr};
+    // Twice the pixel density, as on the screens the skin is drawn for; sizes stay logical.
+    if (!QApplication::instance()) qputenv("QT_SCALE_FACTOR", "2");
     static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)app;
+}
+
+// The skin store's pictures, as the program hands them to the dialogs.
+QPixmap storePicture(const std::string& name) {
+    return Form4().pixmap(QString::fromStdString(name));
+}
+
+// The folder beside the build's programs, where the previews go for people to look at.
+QString previewFolder() {
+    const QByteArray bin = qgetenv("TESSIVOX_BIN");
+    return bin.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(bin) + "/..";
+}
+
+void savePreview(QWidget* window, const QString& name) {
+    const QString file = previewFolder() + "/" + name + ".png";
+    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+}
+
+QString describe(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Texts that the font does not fit into their control, and visible controls that overlap a
+// sibling: what a reader of the dialog would see as cut or covered.
+QStringList layoutFaults(QWidget* root) {
+    QStringList faults;
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(root) || w->isWindow()) continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(w)) text = group->title();
+        const bool wraps = qobject_cast<QLabel*>(w) && qobject_cast<QLabel*>(w)->wordWrap();
+        if (!text.isEmpty()) {
+            const QSize need = wraps ? QSize(0, w->heightForWidth(w->width())) : w->minimumSizeHint();
+            if (w->width() < need.width() || w->height() < need.height())
+                faults << QStringLiteral("'%1' needs %2x%3, has %4x%5")
+                              .arg(text)
+                              .arg(need.width())
+                              .arg(need.height())
+                              .arg(w->width())
+                              .arg(w->height());
+        }
+        if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (!tabs->rect().contains(tabs->tabRect(i)))
+                    faults << QStringLiteral("tab '%1' lies outside its bar").arg(tabs->tabText(i));
+        }
+        if (!w->parentWidget() || !w->geometry().isValid()) continue;
+        for (QObject* o : w->parentWidget()->children()) {
+            auto* other = qobject_cast<QWidget*>(o);
+            if (!other || other == w || other->isWindow() || !other->isVisibleTo(root)) continue;
+            if (!other->geometry().isValid() || w >= other) continue; // each pair once
+            if (w->geometry().intersects(other->geometry()))
+                faults << QStringLiteral("%1 overlaps %2").arg(describe(w), describe(other));
+        }
+    }
+    return faults;
+}
+
+void expectTidyLayout(QWidget* root) {
+    const QStringList faults = layoutFaults(root);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 QStringList items(const QComboBox* box) {
@@ -288,6 +361,27 @@ TEST_F(FormatDialog, ControlsCarryTheirNamesAndTheDialogItsSize) {
     EXPECT_EQ(m_dialog->CBoxOggRate->count(), 12);
 }
 
+TEST_F(FormatDialog, ShowingTabCarriesTheLitMarkerAndTheLayoutFits) {
+    m_dialog = std::make_unique<TFormRecSettings>(
+        m_settings, [] { return formatMaskForNativeRate(96000); }, [](int) { return kStereoWmaRates; },
+        storePicture);
+    open();
+    const QImage lit = storePicture("ImageListMenu1").toImage();
+    const QImage dim = storePicture("ImageListMenu0").toImage();
+    const char* previews[] = {"dialog-format-mp3", "dialog-format-ogg", "dialog-format-wma",
+                              "dialog-format-wav", "dialog-format-flac"};
+    for (int tab = 0; tab < m_dialog->PControlFormat->count(); ++tab) {
+        SCOPED_TRACE(tab);
+        m_dialog->PControlFormat->setCurrentIndex(tab);
+        for (int i = 0; i < m_dialog->PControlFormat->count(); ++i) {
+            const QImage icon = m_dialog->PControlFormat->tabIcon(i).pixmap(QSize(16, 16), 2.0).toImage();
+            EXPECT_EQ(icon.convertToFormat(lit.format()), i == tab ? lit : dim) << "tab " << i;
+        }
+        expectTidyLayout(m_dialog.get());
+        savePreview(m_dialog.get(), QString::fromLatin1(previews[tab]));
+    }
+}
+
 class ModeDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
@@ -374,6 +468,31 @@ TEST_F(ModeDialog, OpensOpenWhenThresholdIsOn) {
     EXPECT_EQ(dialog.ImageDo->height(), 42);
 }
 
+TEST_F(ModeDialog, IllustrationIsUncoveredFromItsTopWhileSliding) {
+    TFormMode dialog(m_settings, storePicture);
+    dialog.show();
+    expectTidyLayout(&dialog);
+    savePreview(&dialog, "dialog-mode-normal");
+    dialog.RBtnThreshhold->click();
+    const QImage art = storePicture("ImageDo").toImage().convertToFormat(QImage::Format_ARGB32);
+    const int scale = art.width() / TFormMode::kImageDoWidth;
+    for (int step = 1; step <= 21; ++step) {
+        dialog.Timer1Timer();
+        const int height = dialog.ImageDo->height();
+        // What shows is the picture's top rows, as far as the current height reaches.
+        const QImage shown = dialog.ImageDo->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), QSize(art.width(), height * scale));
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qAlpha(art.pixel(x, y)) == 255 && art.pixel(x, y) != shown.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0) << "height " << height;
+        if (height == 20) savePreview(&dialog, "dialog-mode-sliding");
+    }
+    expectTidyLayout(&dialog);
+    savePreview(&dialog, "dialog-mode-threshold");
+}
+
 class BoostDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
@@ -418,6 +537,8 @@ TEST_F(BoostDialog, MovingStoresDecibelsAndFactor) {
     EXPECT_EQ(m_settings.BoostDb, 10);
     EXPECT_FLOAT_EQ(m_settings.BoostFactor, 3.16f);
     EXPECT_EQ(dialog.EditBoost->text(), "10 dB");
+    expectTidyLayout(&dialog);
+    savePreview(&dialog, "dialog-boost");
     dialog.BtnOK->click();
     EXPECT_FALSE(dialog.isVisible());
 }

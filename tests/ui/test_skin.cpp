@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -55,19 +57,24 @@ struct StoreCase {
 };
 
 const StoreCase kStore[] = {
-    {"ImageFolder1", 19, 19}, {"ImageFolder2", 19, 19}, {"ImageSetting1", 19, 19}, {"ImageSetting2", 19, 19},
-    {"ImageHelp1", 19, 19},   {"ImageHelp2", 19, 19},   {"ImageInfo1", 19, 19},    {"ImageInfo2", 19, 19},
-    {"ImageMin1", 19, 19},    {"ImageMin2", 19, 19},    {"ImageClose1", 19, 19},   {"ImageClose2", 19, 19},
-    {"ImageBoost1", 19, 19},  {"ImageBoost2", 19, 19},  {"ImageControl1", 27, 27}, {"ImageControl2", 27, 27},
-    {"ImageRecord1", 28, 28}, {"ImageRecord2", 28, 28}, {"ImagePause1", 27, 27},   {"ImagePause2", 27, 27},
-    {"ImageStop1", 27, 27},   {"ImageStop2", 27, 27},   {"ImagePlay1", 27, 27},    {"ImagePlay2", 27, 27},
-    {"ImageShow1", 27, 27},   {"ImageShow2", 27, 27},   {"ImageHide1", 27, 27},    {"ImageHide2", 27, 27},
-    {"ImageCloseP1", 28, 28}, {"ImageCloseP2", 28, 28}, {"ImageHandle1", 11, 21},  {"ImageHandle2", 11, 21},
-    {"ImageTag1", 27, 27},    {"ImageTag2", 27, 27},    {"ImageSave1", 27, 27},    {"ImageSave2", 27, 27},
-    {"ImageVista1", 27, 27},  {"ImageVista2", 27, 27},  {"ImageXP1", 27, 27},      {"ImageXP2", 27, 27},
-    {"ImageWav", 16, 16},     {"ImageMP3", 16, 16},     {"ImageOgg", 16, 16},      {"ImageWMA", 16, 16},
-    {"ImageFlac", 16, 16},    {"ImageUp", 16, 16},      {"ImageDown", 16, 16},     {"ImageForm1", 400, 300},
-    {"ImageThresh", 7, 32},
+    {"ImageFolder1", 19, 19},  {"ImageFolder2", 19, 19},   {"ImageSetting1", 19, 19},
+    {"ImageSetting2", 19, 19}, {"ImageHelp1", 19, 19},     {"ImageHelp2", 19, 19},
+    {"ImageInfo1", 19, 19},    {"ImageInfo2", 19, 19},     {"ImageMin1", 19, 19},
+    {"ImageMin2", 19, 19},     {"ImageClose1", 19, 19},    {"ImageClose2", 19, 19},
+    {"ImageBoost1", 19, 19},   {"ImageBoost2", 19, 19},    {"ImageControl1", 27, 27},
+    {"ImageControl2", 27, 27}, {"ImageRecord1", 28, 28},   {"ImageRecord2", 28, 28},
+    {"ImagePause1", 27, 27},   {"ImagePause2", 27, 27},    {"ImageStop1", 27, 27},
+    {"ImageStop2", 27, 27},    {"ImagePlay1", 27, 27},     {"ImagePlay2", 27, 27},
+    {"ImageShow1", 27, 27},    {"ImageShow2", 27, 27},     {"ImageHide1", 27, 27},
+    {"ImageHide2", 27, 27},    {"ImageCloseP1", 28, 28},   {"ImageCloseP2", 28, 28},
+    {"ImageHandle1", 11, 21},  {"ImageHandle2", 11, 21},   {"ImageTag1", 27, 27},
+    {"ImageTag2", 27, 27},     {"ImageSave1", 27, 27},     {"ImageSave2", 27, 27},
+    {"ImageVista1", 27, 27},   {"ImageVista2", 27, 27},    {"ImageXP1", 27, 27},
+    {"ImageXP2", 27, 27},      {"ImageWav", 16, 16},       {"ImageMP3", 16, 16},
+    {"ImageOgg", 16, 16},      {"ImageWMA", 16, 16},       {"ImageFlac", 16, 16},
+    {"ImageUp", 16, 16},       {"ImageDown", 16, 16},      {"ImageForm1", 400, 300},
+    {"ImageThresh", 7, 32},    {"ImageListMenu0", 16, 16}, {"ImageListMenu1", 16, 16},
+    {"ImageDo", 86, 42},
 };
 
 TEST_F(SkinTest, EveryStorePictureExistsWithItsSize) {
@@ -90,10 +97,11 @@ TEST_F(SkinTest, EveryStorePictureExistsWithItsSize) {
 TEST_F(SkinTest, HoverPicturesDifferFromNormalOnes) {
     for (const StoreCase& c : kStore) {
         const QString name = QString::fromLatin1(c.name);
-        if (!name.endsWith('1')) continue;
-        SCOPED_TRACE(c.name);
         QString hoverName = name;
         hoverName.back() = '2';
+        // Single pictures whose names happen to end in 1 (ImageForm1, ImageListMenu1) have no pair.
+        if (!name.endsWith('1') || !Form4().contains(hoverName)) continue;
+        SCOPED_TRACE(c.name);
         EXPECT_NE(Form4().pixmap(name).toImage(), Form4().pixmap(hoverName).toImage());
     }
 }
@@ -103,6 +111,41 @@ TEST_F(SkinTest, ControlPicturesFollowTheSystemKind) {
     EXPECT_EQ(xp.pixmap("ImageControl1").toImage(), xp.pixmap("ImageXP1").toImage());
     EXPECT_EQ(xp.pixmap("ImageControl2").toImage(), xp.pixmap("ImageXP2").toImage());
     EXPECT_EQ(Form4().pixmap("ImageControl1").toImage(), Form4().pixmap("ImageVista1").toImage());
+}
+
+// Whether any pixel of image in rows [top, bottom) passes the test.
+bool anyPixel(const QImage& image, int top, int bottom, const std::function<bool(const QColor&)>& test) {
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixelColor(x, y))) return true;
+    return false;
+}
+
+bool isRed(const QColor& c) {
+    return c.alpha() > 200 && c.red() > 200 && c.green() < 90 && c.blue() < 90;
+}
+
+TEST_F(SkinTest, TabMarkersTellTheOutputFormatApart) {
+    const QImage other = Form4().pixmap("ImageListMenu0").toImage();
+    const QImage current = Form4().pixmap("ImageListMenu1").toImage();
+    const QColor dim = other.pixelColor(other.width() / 2, other.height() / 2);
+    EXPECT_LT(std::abs(dim.red() - dim.green()) + std::abs(dim.green() - dim.blue()), 40) << "a grey dot";
+    // The lit marker is a green dot with a white check: both show in its middle.
+    EXPECT_TRUE(anyPixel(current, 8, 24, [](const QColor& c) {
+        return c.alpha() > 200 && c.green() > 140 && c.green() > c.red() + 60 && c.green() > c.blue() + 40;
+    }));
+    EXPECT_TRUE(
+        anyPixel(current, 8, 24, [](const QColor& c) { return c.alpha() > 200 && c.lightness() > 235; }));
+    EXPECT_FALSE(anyPixel(other, 0, other.height(),
+                          [](const QColor& c) { return c.alpha() > 200 && c.green() > 200; }));
+}
+
+TEST_F(SkinTest, ThresholdIllustrationShowsTheRedMarkerFromItsTop) {
+    // The picture slides open from its top edge: the marker must show in the upper rows already.
+    const QImage art = Form4().pixmap("ImageDo").toImage();
+    const int pixelsPerPoint = art.width() / 86;
+    EXPECT_TRUE(anyPixel(art, 0, 14 * pixelsPerPoint, isRed));
+    EXPECT_TRUE(anyPixel(art, 14 * pixelsPerPoint, art.height(), isRed));
 }
 
 TEST_F(SkinTest, ThresholdMarkerIsRedAndSevenByThirtyTwo) {
