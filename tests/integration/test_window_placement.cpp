@@ -1,55 +1,79 @@
 // Finding and placing another program's window (the recording control beside the recorder) on a
-// private X server without a window manager, where a move lands exactly where asked.
+// private X server without a window manager, where a move lands exactly where asked. The other
+// program's window is made by the test on its own connection.
 #include "platform/WindowPlacement.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/SpawnProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 
 class WindowPlacementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!programInPath("Xvfb") || !programInPath("xdotool") || !programInPath("xmessage"))
-            GTEST_SKIP() << "Xvfb, xdotool and xmessage are needed";
+        if (!programInPath("Xvfb")) GTEST_SKIP() << "Xvfb is needed";
         ASSERT_TRUE(m_x.start()) << "Xvfb did not start";
+        m_other = XOpenDisplay(m_x.display().c_str());
+        ASSERT_NE(m_other, nullptr);
+    }
+    void TearDown() override {
+        if (m_other) XCloseDisplay(m_other);
     }
 
-    // Waits for a titled window that was not there before.
-    TitledWindow waitForNewWindow(const std::vector<TitledWindow>& before) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            for (const TitledWindow& w : titledWindows(m_x.display().c_str()))
-                if (std::none_of(before.begin(), before.end(),
-                                 [&](const TitledWindow& b) { return b.id == w.id; }))
-                    return w;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return {};
+    // A mapped, titled 200 x 80 window at (5, 5), as another program would show it.
+    Window showWindow(const char* title) {
+        const Window w = XCreateSimpleWindow(m_other, DefaultRootWindow(m_other), 5, 5, 200, 80, 0, 0, 0);
+        XStoreName(m_other, w, title);
+        XMapWindow(m_other, w);
+        XSync(m_other, False);
+        return w;
+    }
+
+    XWindowAttributes attributesOf(Window w) {
+        XWindowAttributes a{};
+        XSync(m_other, False);
+        XGetWindowAttributes(m_other, w, &a);
+        return a;
     }
 
     PrivateXServer m_x;
+    Display* m_other = nullptr;
 };
 
-TEST_F(WindowPlacementTest, ANewWindowIsFoundAndMovedKeepingItsSize) {
+TEST_F(WindowPlacementTest, ANewTitledWindowIsFoundAndMovedKeepingItsSize) {
     const std::vector<TitledWindow> before = titledWindows(m_x.display().c_str());
-    ChildProcess program;
-    ASSERT_TRUE(
-        program.start({"xmessage", "-geometry", "200x80+5+5", "control"}, {"DISPLAY=" + m_x.display()}));
-    const TitledWindow window = waitForNewWindow(before);
-    ASSERT_NE(window.id, 0u) << "the program's window did not appear";
-    EXPECT_EQ(window.title, "xmessage");
+    const Window shown = showWindow("Volume Control");
+    const Window untitled = XCreateSimpleWindow(m_other, DefaultRootWindow(m_other), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(m_other, untitled);
+    XSync(m_other, False);
 
-    ASSERT_TRUE(moveWindow(m_x.display().c_str(), window.id, 120, 340).ok);
-    const std::string geometry =
-        runProcess({"xdotool", "getwindowgeometry", std::to_string(window.id)}, {"DISPLAY=" + m_x.display()})
-            .output;
-    EXPECT_NE(geometry.find("Position: 120,340"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Geometry: 200x80"), std::string::npos) << geometry;
+    std::vector<TitledWindow> added;
+    for (const TitledWindow& w : titledWindows(m_x.display().c_str()))
+        if (std::none_of(before.begin(), before.end(), [&](const TitledWindow& b) { return b.id == w.id; }))
+            added.push_back(w);
+    ASSERT_EQ(added.size(), 1u) << "only the titled window counts";
+    EXPECT_EQ(added[0].id, shown);
+    EXPECT_EQ(added[0].title, "Volume Control");
+
+    ASSERT_TRUE(moveWindow(m_x.display().c_str(), shown, 120, 340).ok);
+    const XWindowAttributes a = attributesOf(shown);
+    EXPECT_EQ(a.x, 120);
+    EXPECT_EQ(a.y, 340);
+    EXPECT_EQ(a.width, 200);
+    EXPECT_EQ(a.height, 80);
+}
+
+TEST_F(WindowPlacementTest, HiddenWindowsDoNotCount) {
+    const Window w = showWindow("Hidden Panel");
+    XUnmapWindow(m_other, w);
+    XSync(m_other, False);
+    for (const TitledWindow& t : titledWindows(m_x.display().c_str()))
+        EXPECT_NE(t.id, w);
 }
 
 TEST(WindowPlacementWithoutDisplay, FindsNothingAndCannotMove) {
