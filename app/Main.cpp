@@ -611,8 +611,7 @@ void TForm1::OpenRecordingControl() {
             "未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。");
         return;
     }
-    // Placing another program's window is up to the window manager; under X11 we ask for the
-    // main window's left edge, 300 pixels below its top, with the toolkit's geometry option.
+    // The panel opens where the window manager places it; it is not moved beside the main window.
     QStringList args{"--tab=4"};
     QProcess::startDetached("pavucontrol", args);
 }

@@ -6,6 +6,7 @@
 #include "app/Windows.h"
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
+#include "platform/EncoderProcess.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
 #include "ui/Hint.h"
@@ -193,6 +194,20 @@ TEST_F(MainWindowTest, ReadOnlySettingsFileKeepsTheWindowOpenAndCapturing) {
     EXPECT_EQ(m_messages[0].toStdString(), "Unable to write to " + iniPath());
     // The window stays in use: its capture runs on.
     EXPECT_TRUE(state().CaptureOpen);
+}
+
+TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
+    if (!resolveProgram("pavucontrol").empty()) GTEST_SKIP() << "pavucontrol is installed here";
+    QLabel* source = form()->LabSource_;
+    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains("pavucontrol")) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains("apt-get install pavucontrol")) << m_messages[0].toStdString();
+    // While recording the source label opens nothing.
+    state().Recording = true;
+    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    state().Recording = false;
+    EXPECT_EQ(m_messages.size(), 1);
 }
 
 } // namespace
