@@ -777,8 +777,16 @@ void TForm1::restartProgram() {
         argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(m_ctx.programPath.c_str(), argv.data());
-    // Only reached when the program file cannot be started again.
+    // Only reached when the program file cannot be started again: carry on in this process,
+    // bound to the new default source, so that the next check does not try again.
     m_ctx.user.showMessage("Could not restart " + m_ctx.programPath + ": " + std::strerror(errno));
+    if (m_hotkeys) {
+        delete m_hotkeyNotifier;
+        m_hotkeyNotifier = nullptr;
+        m_hotkeys.reset();
+        registerHotkeys();
+    }
+    m_ctx.device->InitRecordingDevice();
     TimerRec.start(100);
     TimerStatus.start(500);
 }

@@ -21,24 +21,23 @@ pactl load-module module-pipe-source source_name=testsrc2 file="$T/src2.fifo" fo
   channels=2 source_properties=device.description=Second_Pipe_Source >/dev/null
 pactl set-default-source testsrc2
 
-# The fresh instance records from the new source: its capture stream is bound to testsrc2.
-src2=$(pactl -f json list sources | jq '.[] | select(.name=="testsrc2") | .index')
-restarted=
+# The fresh instance answers on the command socket with nothing recorded yet: the old one would
+# still name its file.
+state=
 for _ in $(seq 150); do
-  if pactl -f json list source-outputs 2>/dev/null |
-    jq -e --argjson s "$src2" --arg pid "$RECORDER_PID" \
-      'any(.[]; .source==$s and .properties."application.process.id"==$pid)' >/dev/null; then
-    restarted=1
-    break
-  fi
+  state=$(command_state 2>/dev/null) || state=
+  echo "$state" | grep -q "Recording=0 .*CaptureOpen=1 .*File=$" && break
   sleep 0.1
 done
-[ -n "$restarted" ] || { cat "$T/velqoron.log" >&2; fail "no fresh instance captures the new default source"; }
-kill -0 "$RECORDER_PID" || fail "the process did not replace itself"
-
-state=$(command_state) || fail "the fresh instance does not answer"
-echo "$state" | grep -q "Recording=0" || fail "fresh instance: $state"
-echo "$state" | grep -q "CaptureOpen=1" || fail "fresh instance: $state"
+echo "$state" | grep -q "Recording=0 .*CaptureOpen=1 .*File=$" ||
+  { cat "$T/velqoron.log" >&2; fail "no fresh instance answers: $state"; }
+kill -0 "$RECORDER_PID" || fail "the process did not replace itself under its own id"
+# It captures from the new default source.
+src2=$(pactl -f json list sources | jq '.[] | select(.name=="testsrc2") | .index')
+pactl -f json list source-outputs |
+  jq -e --argjson s "$src2" --arg pid "$RECORDER_PID" \
+    'any(.[]; .source==$s and .properties."application.process.id"==$pid)' >/dev/null ||
+  fail "the fresh instance does not capture the new default source"
 
 # The WAV file is complete: its length fields match its size and it plays.
 size=$(stat -c %s "$WAV")
