@@ -2,6 +2,7 @@
 
 #include "app/CommandChannel.h"
 #include "app/OutputFolder.h"
+#include "app/SliderMath.h"
 #include "app/TimeText.h"
 #include "app/Windows.h"
 #include "config/Mode.h"
@@ -39,8 +40,7 @@
 
 namespace {
 constexpr unsigned long kKeyF5 = 0xFFC2, kKeyF7 = 0xFFC4, kKeyF9 = 0xFFC6;
-constexpr int kKnobMin = 26, kKnobMax = 155, kKnobTop = 268;
-constexpr float kLevelPerKnobPixel = 1.0f / 129;
+constexpr int kKnobTop = 268;
 // The source line sits on the dark skin; a light grey keeps it readable.
 const QColor kSourceTextColor(190, 200, 210);
 
@@ -205,7 +205,7 @@ void TForm1::createControls() {
     ImageVolLine->setPalette(lineColours);
     ImageVolLine->setGeometry(29, 277, 0, 5);
     ImageVolLine->setToolTip("录制音量");
-    ImageVol = makeLabel(this, "ImageVol", kKnobMin, kKnobTop, skinFont(12), kSkinTextColor);
+    ImageVol = makeLabel(this, "ImageVol", SliderMath::kKnobMin, kKnobTop, skinFont(12), kSkinTextColor);
     ImageVol->setFixedSize(11, 21);
     ImageVol->setToolTip("录制音量");
     ImageVol->setMouseTracking(true);
@@ -336,7 +336,7 @@ void TForm1::windowsCreated() {
         m_ctx.RecorderState.FileListFollows = true;
     }
     ShowFormatDescription();
-    placeKnob(kKnobMin);
+    placeKnob(SliderMath::kKnobMin);
 }
 
 void TForm1::placeBelowMain(QWidget* w, int dy) {
@@ -519,14 +519,13 @@ void TForm1::RefreshStatus() {
 
 void TForm1::refreshSlider() {
     if (m_volDragging) return;
-    const float steps = m_ctx.RecorderState.InputLevel / kLevelPerKnobPixel;
-    placeKnob(static_cast<int>(std::nearbyint(steps)) + kKnobMin);
+    placeKnob(SliderMath::knobLeftForLevel(m_ctx.RecorderState.InputLevel));
 }
 
 void TForm1::placeKnob(int knobLeft) {
-    knobLeft = std::clamp(knobLeft, kKnobMin, kKnobMax);
+    knobLeft = SliderMath::clampKnob(knobLeft);
     ImageVol->move(knobLeft, kKnobTop);
-    ImageVolLine->resize(knobLeft - 29 > 0 ? knobLeft - 29 : 0, 5);
+    ImageVolLine->resize(SliderMath::lineWidthForKnob(knobLeft), 5);
     if (ImageVol->pixmap().isNull()) ImageVol->setPixmap(Form4().pixmap("ImageHandle1"));
 }
 
@@ -614,8 +613,7 @@ void TForm1::OpenRecordingControl() {
             "未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。");
         return;
     }
-    // Placing another program's window is up to the window manager; under X11 we ask for the
-    // main window's left edge, 300 pixels below its top, with the toolkit's geometry option.
+    // The panel opens where the window manager places it; it is not moved beside the main window.
     QStringList args{"--tab=4"};
     QProcess::startDetached("pavucontrol", args);
 }
@@ -717,9 +715,9 @@ void TForm1::volMouse(QEvent::Type type, QMouseEvent* e) {
     ImageVol->setPixmap(Form4().pixmap("ImageHandle2"));
     SkinResetPending = true;
     if (!m_volDragging) return;
-    const int knobLeft = std::clamp(pointerX + ImageVol->x() - m_volStartX, kKnobMin, kKnobMax);
+    const int knobLeft = SliderMath::knobLeftForDrag(pointerX, ImageVol->x(), m_volStartX);
     placeKnob(knobLeft);
-    const float level = static_cast<float>(knobLeft - kKnobMin) * kLevelPerKnobPixel;
+    const float level = SliderMath::levelForKnob(knobLeft);
     QCoreApplication::processEvents();
     m_ctx.device->SetInputLevel(level);
 }
@@ -748,6 +746,8 @@ bool TForm1::closeQuery() {
     std::string error;
     if (!SaveSettings(m_ctx.AppSettings, m_ctx.iniPath, error)) {
         m_ctx.user.showMessage(error);
+        // The window stays open and in use: capture goes on as before the close request.
+        m_ctx.capture->OpenCapture();
         return false;
     }
     return true;
@@ -779,8 +779,16 @@ void TForm1::restartProgram() {
         argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(m_ctx.programPath.c_str(), argv.data());
-    // Only reached when the program file cannot be started again.
+    // Only reached when the program file cannot be started again: carry on in this process,
+    // bound to the new default source, so that the next check does not try again.
     m_ctx.user.showMessage("Could not restart " + m_ctx.programPath + ": " + std::strerror(errno));
+    if (m_hotkeys) {
+        delete m_hotkeyNotifier;
+        m_hotkeyNotifier = nullptr;
+        m_hotkeys.reset();
+        registerHotkeys();
+    }
+    m_ctx.device->InitRecordingDevice();
     TimerRec.start(100);
     TimerStatus.start(500);
 }

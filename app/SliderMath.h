@@ -1,0 +1,42 @@
+#pragma once
+// The recording level slider of the main window: the knob's left edge runs from 26 to 155 and
+// each pixel is 1/129 of the level (single precision); the line under the knob starts at x = 29
+// and ends where the knob begins, so it shows the level as a bar.
+#include <algorithm>
+#include <cmath>
+
+namespace SliderMath {
+
+constexpr int kKnobMin = 26;
+constexpr int kKnobMax = 155;
+constexpr int kLineLeft = 29;
+constexpr float kLevelPerKnobPixel = 1.0f / 129;
+
+inline int clampKnob(int knobLeft) {
+    return std::clamp(knobLeft, kKnobMin, kKnobMax);
+}
+
+// The division runs in double precision over the single-precision step: the level 0.5 then lands
+// slightly above 64.5 steps and rounds (half to even) to 65, knob 91. A single-precision quotient
+// would be exactly 64.5 and round down to 64.
+inline int knobLeftForLevel(float level) {
+    const double steps = static_cast<double>(level) / static_cast<double>(kLevelPerKnobPixel);
+    if (std::isnan(steps)) return kKnobMin;
+    return clampKnob(static_cast<int>(std::nearbyint(std::clamp(steps, -1.0, 1000.0))) + kKnobMin);
+}
+
+inline int lineWidthForKnob(int knobLeft) {
+    return std::max(0, knobLeft - kLineLeft);
+}
+
+inline float levelForKnob(int knobLeft) {
+    return static_cast<float>(clampKnob(knobLeft) - kKnobMin) * kLevelPerKnobPixel;
+}
+
+// Where a drag puts the knob: the pointer's x within the knob, moved by the knob's own offset
+// and the x remembered at the press.
+inline int knobLeftForDrag(int pointerXInKnob, int knobLeft, int pressedXInKnob) {
+    return clampKnob(pointerXInKnob + knobLeft - pressedXInKnob);
+}
+
+} // namespace SliderMath

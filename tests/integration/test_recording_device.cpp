@@ -1,0 +1,208 @@
+// The recorder's binding to the default source, against a private PulseAudio daemon: the source
+// text, a vanished and returning device, the input level in both directions, and a change of the
+// default source, each checked from the other side with pactl.
+#include "app/RecordingDevice.h"
+#include "app/Transport.h"
+#include "engine/WavRecord.h"
+#include "platform/WaveIn.h"
+#include "tests/support/PrivatePulse.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class RecordingUser : public UserPort {
+public:
+    void showMessage(const std::string& text, const std::string& = {}) override { messages.push_back(text); }
+    bool confirm(const std::string&) override { return true; }
+    void processEvents() override {}
+    void setBusyCursor(bool) override {}
+    std::vector<std::string> messages;
+};
+
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The raw volume of the source's first channel as pactl reports it ("front-left: 16384 / 25% ...").
+long pactlVolume(const PrivatePulse& pulse, const std::string& source) {
+    const ProcessOutput out = pulse.pactl({"get-source-volume", source});
+    std::smatch m;
+    if (out.exitCode != 0 || !std::regex_search(out.output, m, std::regex(R"(:\s*(\d+)\s*/)"))) return -1;
+    return std::stol(m[1]);
+}
+
+bool pactlMuted(const PrivatePulse& pulse, const std::string& source) {
+    return pulse.pactl({"get-source-mute", source}).output.find("yes") != std::string::npos;
+}
+
+// The engine parts the device binds, over the real sound server and wave input.
+struct Recorder {
+    AppSettingsData settings;
+    RecorderStateData state;
+    RecordingUser user;
+    std::unique_ptr<SoundServer> server = createPulseSoundServer("Tessivox device test");
+    std::unique_ptr<WaveIn> waveIn = createPulseWaveIn();
+    CaptureEngine capture{settings, state, *waveIn, user};
+    Sinks sinks{settings, state, user};
+    Transport transport{settings, state, capture, sinks, user};
+    RecordingDevice device{state, *server, capture, user};
+    int restarts = 0;
+
+    Recorder() {
+        settings.Channels = 2;
+        device.restartProgram = [this] { ++restarts; };
+    }
+    // What the main window does at start, then one status tick.
+    void start() {
+        ASSERT_TRUE(server->connect().ok);
+        device.RefreshDeviceTable();
+        ASSERT_GT(device.deviceCount(), 0);
+        device.InitRecordingDevice();
+        statusTick();
+    }
+    void statusTick() {
+        device.DeviceChecks();
+        if (!state.Recording) device.FinishSourceText();
+    }
+};
+
+// ---- the source text ----
+
+struct SourceTextCase {
+    const char* label;
+    std::string description;
+    std::string shown;
+};
+
+class SourceTextTest : public ::testing::TestWithParam<SourceTextCase> {};
+
+TEST_P(SourceTextTest, ShowsTheDescriptionCutToThirtyOneCharacters) {
+    const SourceTextCase& c = GetParam();
+    PrivatePulse pulse(44100, c.description);
+    ASSERT_TRUE(pulse.started()) << pulse.error();
+    Recorder r;
+    r.start();
+    EXPECT_EQ(r.state.SourceText, c.shown);
+    EXPECT_FALSE(r.state.NoDevice);
+    EXPECT_TRUE(r.state.CaptureOpen);
+    EXPECT_EQ(r.device.devices().front().source, PrivatePulse::kSourceName);
+}
+
+const std::string k31 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde";
+const std::string kHan11 = "一二三四五六七八九十百"; // 11 characters, 33 bytes
+const std::string kHan31 = kHan11 + kHan11 + "一二三四五六七八九";
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, SourceTextTest,
+    ::testing::Values(SourceTextCase{"Twenty", "Twenty_Char_Source_0", "Twenty_Char_Source_0)"},
+                      SourceTextCase{"Exactly31", k31, k31 + "...)"},
+                      SourceTextCase{"LongerIsCut", k31 + "_and_more", k31 + "...)"},
+                      SourceTextCase{"HanShortInCharacters", kHan11, kHan11 + ")"},
+                      SourceTextCase{"HanLongIsCutByCharacters", kHan31 + "万亿", kHan31 + "...)"}),
+    [](const ::testing::TestParamInfo<SourceTextCase>& c) { return std::string(c.param.label); });
+
+// ---- the running device ----
+
+class RecordingDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
+        m_recorder.start();
+    }
+    PrivatePulse m_pulse;
+    Recorder m_recorder;
+};
+
+TEST_F(RecordingDeviceTest, NoSourceLeftRefusesToRecordAndTheReturningSourceIsBoundAgain) {
+    Recorder& r = m_recorder;
+    ASSERT_TRUE(r.state.CaptureOpen);
+    // The null sink's monitor is a source too: remove both so that nothing is left.
+    ASSERT_TRUE(m_pulse.unloadPipeSource());
+    ASSERT_EQ(m_pulse.pactl({"unload-module", "module-null-sink"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return r.server->sources().empty(); }));
+
+    r.statusTick();
+    EXPECT_FALSE(r.state.CaptureOpen);
+    EXPECT_EQ(r.state.SourceText, "no recording device is enabled");
+    EXPECT_TRUE(r.state.NoDevice);
+    EXPECT_EQ(r.state.DefaultDeviceName, "");
+    EXPECT_EQ(r.restarts, 0);
+
+    r.transport.StartRecording();
+    EXPECT_FALSE(r.state.Recording);
+    ASSERT_EQ(r.user.messages.size(), 1u);
+    EXPECT_EQ(r.user.messages[0], "no recording device is enabled");
+
+    // Further ticks without a device change nothing.
+    r.statusTick();
+    EXPECT_TRUE(r.state.NoDevice);
+
+    ASSERT_TRUE(m_pulse.loadPipeSource());
+    ASSERT_TRUE(waitUntil([&] { return !r.server->sources().empty(); }));
+    r.statusTick(); // InitRecordingDevice runs again
+    EXPECT_TRUE(r.state.CaptureOpen);
+    EXPECT_EQ(r.state.DefaultDeviceName, "Test_Pipe_Source");
+    EXPECT_EQ(r.restarts, 0);
+    r.statusTick();
+    EXPECT_EQ(r.state.SourceText, "Test_Pipe_Source)");
+    EXPECT_FALSE(r.state.NoDevice);
+}
+
+TEST_F(RecordingDeviceTest, InputLevelFollowsTheServerAndIsWrittenToIt) {
+    Recorder& r = m_recorder;
+    EXPECT_FLOAT_EQ(r.state.InputLevel, 1.0f);
+
+    ASSERT_EQ(m_pulse.pactl({"set-source-volume", PrivatePulse::kSourceName, "50%"}).exitCode, 0);
+    r.statusTick();
+    EXPECT_FLOAT_EQ(r.state.InputLevel, 0.5f);
+
+    r.device.SetInputLevel(0.25f);
+    EXPECT_EQ(pactlVolume(m_pulse, PrivatePulse::kSourceName), 16384); // a quarter of 65536
+    r.statusTick();
+    EXPECT_FLOAT_EQ(r.state.InputLevel, 0.25f);
+
+    // Levels outside 0..1 are kept but not sent.
+    r.device.SetInputLevel(1.5f);
+    EXPECT_EQ(pactlVolume(m_pulse, PrivatePulse::kSourceName), 16384);
+}
+
+TEST_F(RecordingDeviceTest, InitRecordingDeviceSwitchesAMutedSourceOn) {
+    Recorder& r = m_recorder;
+    ASSERT_EQ(m_pulse.pactl({"set-source-mute", PrivatePulse::kSourceName, "1"}).exitCode, 0);
+    ASSERT_TRUE(pactlMuted(m_pulse, PrivatePulse::kSourceName));
+    r.device.InitRecordingDevice();
+    EXPECT_FALSE(pactlMuted(m_pulse, PrivatePulse::kSourceName));
+    EXPECT_TRUE(r.state.CaptureOpen);
+}
+
+TEST_F(RecordingDeviceTest, AChangedDefaultSourceRestartsTheProgram) {
+    Recorder& r = m_recorder;
+    (void)r.device.takeServerChange();
+    r.statusTick();
+    EXPECT_EQ(r.restarts, 0);
+    EXPECT_FALSE(r.device.takeServerChange());
+
+    ASSERT_EQ(m_pulse.pactl({"set-default-source", "testsink.monitor"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return r.device.takeServerChange(); }));
+    r.statusTick();
+    EXPECT_EQ(r.restarts, 1);
+    // The capture stays where it was until the fresh instance binds the new source.
+    EXPECT_EQ(r.state.OpenedDeviceName, "Test_Pipe_Source");
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// The real program windows, offscreen, over a private PulseAudio daemon: the threshold handle and
+// its hint, the recording level slider in both directions, and a close whose settings cannot be
+// written.
+#include "app/Main.h"
+#include "app/SliderMath.h"
+#include "app/Windows.h"
+#include "config/AppSettings.h"
+#include "config/IniFile.h"
+#include "platform/EncoderProcess.h"
+#include "tests/support/PrivatePulse.h"
+#include "tests/support/TempDir.h"
+#include "ui/Hint.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sys/stat.h>
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "ui_test_main_window";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+long pactlVolume(const PrivatePulse& pulse) {
+    const ProcessOutput out = pulse.pactl({"get-source-volume", PrivatePulse::kSourceName});
+    std::smatch m;
+    if (out.exitCode != 0 || !std::regex_search(out.output, m, std::regex(R"(:\s*(\d+)\s*/)"))) return -1;
+    return std::stol(m[1]);
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
+        // Any message box is answered at once and remembered, so nothing waits for a person.
+        QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_messages << box->text();
+                box->accept();
+            }
+        });
+        m_boxCloser.start(20);
+        static char name[] = "velqoron";
+        static char* argv[] = {name, nullptr};
+        m_windows = std::make_unique<Windows>(1, argv);
+        m_windows->context.iniPath = iniPath();
+        m_windows->createAll();
+        ASSERT_NE(form(), nullptr);
+        ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+        ASSERT_TRUE(state().CaptureOpen);
+    }
+    void TearDown() override {
+        chmod(iniPath().c_str(), 0644);
+        m_windows.reset();
+        m_boxCloser.stop();
+    }
+
+    std::string iniPath() const { return m_dir.file("velqoron.ini"); }
+    TForm1* form() { return m_windows->Form1.get(); }
+    TFormHint* hint() { return m_windows->FormHint.get(); }
+    RecorderStateData& state() { return m_windows->context.RecorderState; }
+    AppSettingsData& settings() { return m_windows->context.AppSettings; }
+    QPoint handle() { return {14 + form()->thresholdMarkerX(), 245}; }
+
+    PrivatePulse m_pulse;
+    TempDir m_dir{"tessivox-main-window"};
+    QTimer m_boxCloser;
+    QStringList m_messages;
+    std::unique_ptr<Windows> m_windows;
+};
+
+TEST_F(MainWindowTest, ThresholdHandleDragsBetweenTheStripEndsWithItsHint) {
+    ASSERT_EQ(form()->thresholdMarkerX(), 187); // the default threshold of 50
+    sendMouse(form(), QEvent::MouseButtonPress, handle(), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(hint()->isVisible());
+
+    struct Step {
+        int x;
+        int markerX;
+        float level;
+        const char* text;
+    };
+    const Step steps[] = {
+        {0, 14, 0.0f, "Threshold Level -  0.0%"},
+        {399, 360, 100.0f, "Threshold Level -  100.0%"},
+        {14 + 187, 187, 50.0f, "Threshold Level -  50.0%"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.x);
+        sendMouse(form(), QEvent::MouseMove, {s.x, 245}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(form()->thresholdMarkerX(), s.markerX);
+        EXPECT_FLOAT_EQ(settings().ThresholdLevel, s.level);
+        EXPECT_TRUE(hint()->isVisible());
+        EXPECT_EQ(hint()->LabHint->text(), s.text);
+        // The hint follows the pointer, 16 pixels below it.
+        EXPECT_EQ(hint()->pos(), form()->mapToGlobal(QPoint(s.x, 245 + 16)));
+    }
+    sendMouse(form(), QEvent::MouseButtonRelease, {14 + 187, 245}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(hint()->isVisible());
+    // Moving after the release changes nothing.
+    sendMouse(form(), QEvent::MouseMove, {0, 245}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(form()->thresholdMarkerX(), 187);
+}
+
+TEST_F(MainWindowTest, ThresholdHandleIsReachedOnlyWithinThreePixels) {
+    struct Press {
+        int dx, y;
+        Qt::MouseButton button;
+        bool drags;
+    };
+    const Press presses[] = {
+        {-3, 245, Qt::LeftButton, true},  {3, 231, Qt::LeftButton, true},    {3, 259, Qt::LeftButton, true},
+        {-4, 245, Qt::LeftButton, false}, {4, 245, Qt::LeftButton, false},   {0, 230, Qt::LeftButton, false},
+        {0, 260, Qt::LeftButton, false},  {0, 245, Qt::MiddleButton, false},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(testing::Message() << p.dx << "," << p.y);
+        const QPoint at(handle().x() + p.dx, p.y);
+        sendMouse(form(), QEvent::MouseButtonPress, at, p.button, p.button);
+        sendMouse(form(), QEvent::MouseMove, {at.x() + 50, p.y}, Qt::NoButton, p.button);
+        EXPECT_EQ(form()->thresholdMarkerX() != 187, p.drags);
+        sendMouse(form(), QEvent::MouseButtonRelease, {at.x() + 50, p.y}, p.button, Qt::NoButton);
+        EXPECT_FALSE(hint()->isVisible());
+        // Put the marker back for the next press.
+        sendMouse(form(), QEvent::MouseButtonPress, handle(), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(form(), QEvent::MouseMove, {14 + 187, 245}, Qt::NoButton, Qt::LeftButton);
+        sendMouse(form(), QEvent::MouseButtonRelease, {14 + 187, 245}, Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(form()->thresholdMarkerX(), 187);
+    }
+}
+
+TEST_F(MainWindowTest, LevelSliderWritesTheSourceVolumeAndFollowsIt) {
+    QLabel* knob = form()->ImageVol;
+    QLabel* line = form()->ImageVolLine;
+    form()->RefreshStatus();
+    EXPECT_EQ(knob->x(), 155); // the pipe source starts at 100 %
+    EXPECT_EQ(line->width(), 126);
+    EXPECT_EQ(form()->LabSource_->text(), "Test_Pipe_Source)");
+
+    const QPoint grip(5, 10);
+    sendMouse(knob, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(knob, QEvent::MouseMove, grip - QPoint(300, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(knob->x(), 26);
+    EXPECT_EQ(line->width(), 0);
+    EXPECT_EQ(pactlVolume(m_pulse), 0);
+    // 65 pixels to the right of the left end, from the knob's new place.
+    sendMouse(knob, QEvent::MouseMove, grip + QPoint(65, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(knob->x(), 91);
+    EXPECT_EQ(line->width(), 62);
+    EXPECT_EQ(pactlVolume(m_pulse), std::lround(SliderMath::levelForKnob(91) * 65536.0));
+    sendMouse(knob, QEvent::MouseMove, grip + QPoint(500, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(knob->x(), 155);
+    EXPECT_FLOAT_EQ(state().InputLevel, 1.0f);
+    EXPECT_EQ(pactlVolume(m_pulse), 65536);
+    sendMouse(knob, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+
+    // A change made with pactl reaches the knob at the next status refresh.
+    ASSERT_EQ(m_pulse.pactl({"set-source-volume", PrivatePulse::kSourceName, "50%"}).exitCode, 0);
+    form()->RefreshStatus();
+    EXPECT_FLOAT_EQ(state().InputLevel, 0.5f);
+    EXPECT_EQ(knob->x(), 91);
+    EXPECT_EQ(line->width(), 62);
+}
+
+TEST_F(MainWindowTest, ReadOnlySettingsFileKeepsTheWindowOpenAndCapturing) {
+    std::ofstream(iniPath()) << "[Folder]\n";
+    ASSERT_EQ(chmod(iniPath().c_str(), 0444), 0);
+    ASSERT_FALSE(PathIsWritable(iniPath()));
+
+    EXPECT_FALSE(form()->close());
+    EXPECT_TRUE(form()->isVisible());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0].toStdString(), "Unable to write to " + iniPath());
+    // The window stays in use: its capture runs on.
+    EXPECT_TRUE(state().CaptureOpen);
+}
+
+TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
+    if (!resolveProgram("pavucontrol").empty()) GTEST_SKIP() << "pavucontrol is installed here";
+    QLabel* source = form()->LabSource_;
+    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains("pavucontrol")) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains("apt-get install pavucontrol")) << m_messages[0].toStdString();
+    // While recording the source label opens nothing.
+    state().Recording = true;
+    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    state().Recording = false;
+    EXPECT_EQ(m_messages.size(), 1);
+}
+
+} // namespace
