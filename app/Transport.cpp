@@ -49,6 +49,11 @@ void Transport::StartRecording() {
 }
 
 void Transport::StopRecording() {
+    ++m_stopRequests;
+    endRecording();
+}
+
+void Transport::endRecording() {
     if (!m_state.Recording) return;
     m_state.Recording = false;
     m_state.Paused = false;
@@ -65,8 +70,9 @@ void Transport::StopRecording() {
 }
 
 void Transport::StopCommand() {
+    ++m_stopRequests;
     m_state.Paused = false;
-    if (m_state.Recording) StopRecording();
+    if (m_state.Recording) endRecording();
     m_state.ElapsedSeconds = 0;
     if (showTime) showTime();
 }
