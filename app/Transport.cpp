@@ -45,6 +45,9 @@ void Transport::StartRecording() {
     }
     // Any other action (a hand-edited file) neither opens a sink nor pauses; the sink ignores
     // blocks while it is closed, so nothing is written anywhere.
+    // A sink that failed to open has ended the recording and told the user; the pause set for
+    // threshold mode must not outlive it (it would block the Play button and show "Pause").
+    if (!m_state.Recording) m_state.Paused = false;
     m_user.processEvents();
 }
 

@@ -209,6 +209,27 @@ TEST_F(TransportTest, StopCommandResetsTheTimeWhetherRecordingOrNot) {
     }
 }
 
+// A sink that cannot open (here a WAV in a folder that is gone) ends the recording at once and
+// leaves neither Recording nor the threshold mode's waiting pause behind.
+TEST_F(TransportTest, SinkThatCannotOpenLeavesNoHalfState) {
+    settings.Folder = dir.file("gone");
+    for (const int32_t action : {0, 1, 3}) {
+        SCOPED_TRACE(action);
+        user.messages.clear();
+        settings.ThresholdOn = action != 0;
+        settings.ThresholdAction = action;
+        transport.StartRecording();
+        EXPECT_FALSE(state.Recording);
+        EXPECT_FALSE(state.Paused);
+        EXPECT_FALSE(sinks.isOpen());
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.messages[0].rfind("Could not create " + dir.file("gone/record001.wav"), 0), 0u)
+            << user.messages[0];
+        EXPECT_EQ(transport.StatusWord(), "Monitoring");
+        EXPECT_EQ(transport.MinimizedTitle(), "Monitoring");
+    }
+}
+
 struct StopOutcomeCase {
     const char* name;
     int blocks;
