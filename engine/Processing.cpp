@@ -227,10 +227,13 @@ void ThresholdStep(const ThresholdInputs& in, float leftPeak, double nowSeconds,
         if (paused && loud) {
             host.nextFileName();
             host.openSink();
+            if (!recording) { // the sink could not open and has ended the recording
+                paused = false;
+                return;
+            }
             const uint64_t stopsBefore = host.stopRequests();
             host.processEvents();
-            // A Stop during the event pass, or a sink that failed to open, ended the recording.
-            if (!recording || host.stopRequests() != stopsBefore) return;
+            if (host.stopRequests() != stopsBefore) return; // a Stop arrived meanwhile
             paused = false;
             lastAboveSeconds = nowSeconds;
         }

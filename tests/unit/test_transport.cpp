@@ -209,16 +209,22 @@ TEST_F(TransportTest, StopCommandResetsTheTimeWhetherRecordingOrNot) {
     }
 }
 
-// A sink that cannot open (here a WAV in a folder that is gone) ends the recording at once and
-// leaves neither Recording nor the threshold mode's waiting pause behind.
+// A sink that cannot open (here a WAV in a folder that is gone), at the start or when threshold
+// mode begins a new file, ends the recording and leaves neither Recording nor the waiting pause
+// behind.
 TEST_F(TransportTest, SinkThatCannotOpenLeavesNoHalfState) {
     settings.Folder = dir.file("gone");
-    for (const int32_t action : {0, 1, 3}) {
+    settings.ReleaseTime = 0; // action 2 reaches the file split in the same tick: no resuming
+    for (const int32_t action : {0, 1, 2, 3}) {
         SCOPED_TRACE(action);
         user.messages.clear();
         settings.ThresholdOn = action != 0;
         settings.ThresholdAction = action;
         transport.StartRecording();
+        if (action == 2) { // the file opens with the first loud tick
+            EXPECT_TRUE(state.Recording);
+            ticks(kLoud);
+        }
         EXPECT_FALSE(state.Recording);
         EXPECT_FALSE(state.Paused);
         EXPECT_FALSE(sinks.isOpen());
