@@ -45,10 +45,18 @@ void Transport::StartRecording() {
     }
     // Any other action (a hand-edited file) neither opens a sink nor pauses; the sink ignores
     // blocks while it is closed, so nothing is written anywhere.
+    // A sink that failed to open has ended the recording and told the user; the pause set for
+    // threshold mode must not outlive it (it would block the Play button and show "Pause").
+    if (!m_state.Recording) m_state.Paused = false;
     m_user.processEvents();
 }
 
 void Transport::StopRecording() {
+    ++m_stopRequests;
+    endRecording();
+}
+
+void Transport::endRecording() {
     if (!m_state.Recording) return;
     m_state.Recording = false;
     m_state.Paused = false;
@@ -65,8 +73,9 @@ void Transport::StopRecording() {
 }
 
 void Transport::StopCommand() {
+    ++m_stopRequests;
     m_state.Paused = false;
-    if (m_state.Recording) StopRecording();
+    if (m_state.Recording) endRecording();
     m_state.ElapsedSeconds = 0;
     if (showTime) showTime();
 }

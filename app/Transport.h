@@ -41,14 +41,19 @@ public:
     // ThresholdHost
     void nextFileName() override;
     void openSink() override;
-    void stopRecording() override { StopRecording(); }
+    void stopRecording() override { endRecording(); }
     void processEvents() override { m_user.processEvents(); }
+    uint64_t stopRequests() const override { return m_stopRequests; }
 
 private:
+    // StopRecording without counting a stop request: the threshold step's own file split.
+    void endRecording();
+
     AppSettingsData& m_settings;
     RecorderStateData& m_state;
     CaptureEngine& m_capture;
     Sinks& m_sinks;
     UserPort& m_user;
     double m_lastAboveSeconds = 0;
+    uint64_t m_stopRequests = 0; // StopRecording and StopCommand calls from outside
 };

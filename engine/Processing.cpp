@@ -223,21 +223,30 @@ void ThresholdStep(const ThresholdInputs& in, float leftPeak, double nowSeconds,
         }
         if (!paused && releaseRunOut()) paused = true;
         break;
-    case 2: // a new file for each stretch of sound
+    case 2: { // a new file for each stretch of sound
         if (paused && loud) {
             host.nextFileName();
             host.openSink();
+            if (!recording) { // the sink could not open and has ended the recording
+                paused = false;
+                return;
+            }
+            const uint64_t stopsBefore = host.stopRequests();
             host.processEvents();
+            if (host.stopRequests() != stopsBefore) return; // a Stop arrived meanwhile
             paused = false;
             lastAboveSeconds = nowSeconds;
         }
         if (!paused && releaseRunOut()) {
+            const uint64_t stopsBefore = host.stopRequests();
             host.stopRecording();
             host.processEvents();
+            if (host.stopRequests() != stopsBefore) return; // stopped for good meanwhile
             recording = true; // the recording goes on, waiting for the next file
             paused = true;
         }
         break;
+    }
     case 3: // stop after the release
         if (paused && loud) {
             paused = false;

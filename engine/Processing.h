@@ -64,6 +64,10 @@ public:
     virtual void openSink() = 0;      // open the sink for CurrentFile
     virtual void stopRecording() = 0; // end the recording (closes the sink)
     virtual void processEvents() = 0; // let pending window events run
+    // Counts the Stop commands and other stop requests from outside the threshold step (not its
+    // own stopRecording calls). A change across processEvents means the user ended the
+    // recording while events ran, so the step must not resume or continue it.
+    virtual uint64_t stopRequests() const = 0;
 };
 
 struct ThresholdInputs {

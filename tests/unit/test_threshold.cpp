@@ -18,6 +18,7 @@ public:
         m_recording = false;
     }
     void processEvents() override { calls.push_back("events"); }
+    uint64_t stopRequests() const override { return 0; } // no Stop arrives from outside here
     std::vector<std::string> calls;
 
 private:

@@ -1,0 +1,437 @@
+// The transport commands over the real capture engine and WAV sink: a fake wave input supplies
+// blocks, the files land in a temporary folder, and a fake clock drives threshold mode.
+#include "app/TimeText.h"
+#include "app/Transport.h"
+#include "tests/support/FakeWaveIn.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBlockBytes = 17640; // 0.1 s of 44100 Hz 16-bit stereo
+constexpr int16_t kLoud = 20000;   // above the 50 % threshold
+constexpr int16_t kQuiet = 0;
+const char* const kNoDeviceText = "no recording device is enabled";
+
+class TransportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        settings.Folder = dir.path();
+        settings.FormatMp3 = false;
+        settings.FormatWav = true;
+        settings.BoostFactor = 1.0f;
+        settings.ThresholdLevel = 50;
+        settings.ReleaseTime = 1;
+        capture.setDeviceFormatMask(0xFFFFF);
+        capture.writeBlock = [this](const uint8_t* block, int bytes) { sinks.WriteBlock(block, bytes); };
+        capture.OpenCapture();
+        ASSERT_TRUE(state.CaptureOpen);
+        transport.isCdRomFolder = [this] { return onCdRom; };
+        transport.refreshFileList = [this] { log.push_back("refresh"); };
+        transport.selectFile = [this] { log.push_back("select"); };
+        transport.showTime = [this] { log.push_back("time"); };
+        transport.clockSeconds = [this] { return nowSeconds; };
+    }
+
+    // One timer tick per block: the block arrives, is drained, the clock moves on by a hair over
+    // 0.1 s (so that ten ticks always make a release of 1 s run out) and the tick's work runs.
+    void ticks(int16_t left, int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(waveIn.fillConstant(left, left));
+            ASSERT_EQ(capture.DrainCapture(), 1);
+            nowSeconds += 0.1000001;
+            transport.RecordTick();
+        }
+    }
+
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Bytes after the 44-byte header, or -1 when the file does not exist.
+    long long dataBytes(const std::string& name) const {
+        std::error_code ec;
+        const auto size = fs::file_size(dir.file(name), ec);
+        return ec ? -1 : static_cast<long long>(size) - 44;
+    }
+    size_t count(const std::string& what) const {
+        return static_cast<size_t>(std::count(log.begin(), log.end(), what));
+    }
+
+    TempDir dir{"tessivox-transport"};
+    AppSettingsData settings;
+    RecorderStateData state;
+    QueueFakeWaveIn waveIn;
+    RecordingUserPort user;
+    CaptureEngine capture{settings, state, waveIn, user};
+    Sinks sinks{settings, state, user};
+    Transport transport{settings, state, capture, sinks, user};
+    bool onCdRom = false;
+    double nowSeconds = 100;
+    std::vector<std::string> log; // the window seams called, in order
+};
+
+struct RefusalCase {
+    const char* name;
+    bool noDevice, cdRom;
+    const char* message;
+};
+
+const RefusalCase kRefusals[] = {
+    {"NoDevice", true, false, kNoDeviceText},
+    {"CdRomFolder", false, true, "无法保存到CD-ROM驱动器！"},
+    {"NoDeviceIsToldFirst", true, true, kNoDeviceText},
+};
+
+class StartRefusalTest : public TransportTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(StartRefusalTest, ShowsWhyAndRecordsNothing) {
+    const RefusalCase& c = GetParam();
+    state.NoDevice = c.noDevice;
+    state.SourceText = kNoDeviceText;
+    onCdRom = c.cdRom;
+    transport.StartRecording();
+    EXPECT_EQ(user.messages, std::vector<std::string>{c.message});
+    EXPECT_FALSE(state.Recording);
+    EXPECT_FALSE(sinks.isOpen());
+    EXPECT_EQ(state.CurrentFile, "");
+    ticks(kLoud, 2);
+    EXPECT_TRUE(files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartRefusalTest, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<RefusalCase>& caseInfo) {
+                             return caseInfo.param.name;
+                         });
+
+TEST_F(TransportTest, RecordWhileRecordingKeepsTheSameFile) {
+    transport.StartRecording();
+    ticks(1000, 2);
+    transport.StartRecording(); // the Record button or F5 again
+    ticks(1000, 1);
+    EXPECT_EQ(files(), std::vector<std::string>{"record001.wav"});
+    transport.StopCommand();
+    EXPECT_EQ(dataBytes("record001.wav"), 3 * kBlockBytes);
+}
+
+TEST_F(TransportTest, NormalModeClearsAnEarlierPauseAndWritesAtOnce) {
+    transport.HotkeyPause(); // F7 before Record
+    ASSERT_TRUE(state.Paused);
+    transport.StartRecording();
+    EXPECT_TRUE(state.Recording);
+    EXPECT_FALSE(state.Paused);
+    EXPECT_TRUE(sinks.isOpen());
+    EXPECT_EQ(state.CurrentFile, dir.file("record001.wav"));
+    ticks(1000, 2);
+    EXPECT_EQ(dataBytes("record001.wav"), 2 * kBlockBytes);
+    EXPECT_NEAR(state.ElapsedSeconds, 0.2f, 1e-4f);
+}
+
+struct ThresholdStartCase {
+    const char* name;
+    int32_t action;
+    bool paused, sinkOpen, fileExists;
+};
+
+const ThresholdStartCase kThresholdStarts[] = {
+    {"PauseAndResume", 1, true, true, true},
+    {"NewFile", 2, true, false, false},
+    {"Stop", 3, true, true, true},
+    {"UnknownActionZero", 0, false, false, false},
+    {"UnknownActionSeven", 7, false, false, false},
+};
+
+class ThresholdStartTest : public TransportTest, public testing::WithParamInterface<ThresholdStartCase> {};
+
+// Quiet blocks after the start: the waiting modes stay paused, and nothing reaches a file.
+TEST_P(ThresholdStartTest, StartsWaitingWithOrWithoutTheFile) {
+    const ThresholdStartCase& c = GetParam();
+    settings.ThresholdOn = true;
+    settings.ThresholdAction = c.action;
+    transport.StartRecording();
+    EXPECT_TRUE(state.Recording);
+    EXPECT_EQ(state.Paused, c.paused);
+    EXPECT_EQ(sinks.isOpen(), c.sinkOpen);
+    EXPECT_EQ(state.CurrentFile, dir.file("record001.wav")); // named even before the file exists
+    EXPECT_EQ(fs::exists(state.CurrentFile), c.fileExists);
+
+    ticks(kQuiet, 3);
+    if (c.action == 0 || c.action == 7) ticks(kLoud, 3); // an unknown action ignores the level too
+    EXPECT_TRUE(state.Recording);
+    EXPECT_EQ(state.Paused, c.paused);
+    EXPECT_EQ(dataBytes("record001.wav"), c.fileExists ? 0 : -1);
+    EXPECT_EQ(files().size(), c.fileExists ? 1u : 0u);
+
+    transport.StopCommand();
+    EXPECT_FALSE(state.Recording);
+    EXPECT_TRUE(files().empty()); // an empty WAV is not kept
+    EXPECT_EQ(state.CurrentFile, "");
+    EXPECT_EQ(count("refresh"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThresholdStartTest, testing::ValuesIn(kThresholdStarts),
+                         [](const testing::TestParamInfo<ThresholdStartCase>& caseInfo) {
+                             return caseInfo.param.name;
+                         });
+
+TEST_F(TransportTest, StopCommandResetsTheTimeWhetherRecordingOrNot) {
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording);
+        log.clear();
+        if (recording) {
+            transport.StartRecording();
+            ticks(1000, 3);
+            ASSERT_NEAR(state.ElapsedSeconds, 0.3f, 1e-4f);
+        } else {
+            state.ElapsedSeconds = 4.5f;
+        }
+        state.Paused = true;
+        transport.StopCommand();
+        EXPECT_FALSE(state.Recording);
+        EXPECT_FALSE(state.Paused);
+        EXPECT_EQ(state.ElapsedSeconds, 0.0f);
+        EXPECT_EQ(TimeText(state.ElapsedSeconds), "0:00:00.0");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "time");
+        EXPECT_EQ(count("time"), 1u);
+    }
+}
+
+// A sink that cannot open (here a WAV in a folder that is gone), at the start or when threshold
+// mode begins a new file, ends the recording and leaves neither Recording nor the waiting pause
+// behind.
+TEST_F(TransportTest, SinkThatCannotOpenLeavesNoHalfState) {
+    settings.Folder = dir.file("gone");
+    settings.ReleaseTime = 0; // action 2 reaches the file split in the same tick: no resuming
+    for (const int32_t action : {0, 1, 2, 3}) {
+        SCOPED_TRACE(action);
+        user.messages.clear();
+        settings.ThresholdOn = action != 0;
+        settings.ThresholdAction = action;
+        transport.StartRecording();
+        if (action == 2) { // the file opens with the first loud tick
+            EXPECT_TRUE(state.Recording);
+            ticks(kLoud);
+        }
+        EXPECT_FALSE(state.Recording);
+        EXPECT_FALSE(state.Paused);
+        EXPECT_FALSE(sinks.isOpen());
+        ASSERT_EQ(user.messages.size(), 1u);
+        EXPECT_EQ(user.messages[0].rfind("Could not create " + dir.file("gone/record001.wav"), 0), 0u)
+            << user.messages[0];
+        EXPECT_EQ(transport.StatusWord(), "Monitoring");
+        EXPECT_EQ(transport.MinimizedTitle(), "Monitoring");
+    }
+}
+
+struct StopOutcomeCase {
+    const char* name;
+    int blocks;
+    bool kept;
+};
+
+const StopOutcomeCase kStopOutcomes[] = {{"NoBlockLeavesNoFile", 0, false}, {"BlocksAreListed", 2, true}};
+
+class StopOutcomeTest : public TransportTest, public testing::WithParamInterface<StopOutcomeCase> {};
+
+TEST_P(StopOutcomeTest, ListsAndSelectsOnlyAKeptFile) {
+    const StopOutcomeCase& c = GetParam();
+    transport.StartRecording();
+    const std::string file = state.CurrentFile;
+    ticks(1000, c.blocks);
+    transport.StopCommand();
+    EXPECT_EQ(fs::exists(file), c.kept);
+    EXPECT_EQ(state.CurrentFile, c.kept ? file : "");
+    const std::vector<std::string> expected =
+        c.kept ? std::vector<std::string>{"refresh", "select", "time"} : std::vector<std::string>{"time"};
+    EXPECT_EQ(log, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StopOutcomeTest, testing::ValuesIn(kStopOutcomes),
+                         [](const testing::TestParamInfo<StopOutcomeCase>& caseInfo) {
+                             return caseInfo.param.name;
+                         });
+
+struct PauseCase {
+    const char* name;
+    bool recording, thresholdOn, pausedBefore;
+    bool pausedAfterButton, pausedAfterHotkey;
+};
+
+const PauseCase kPauses[] = {
+    {"IdleButtonIgnored", false, false, false, false, true},
+    {"IdlePausedButtonIgnored", false, false, true, true, false},
+    {"RecordingPauses", true, false, false, true, true},
+    {"RecordingResumes", true, false, true, false, false},
+    {"ThresholdButtonIgnored", true, true, true, true, false},
+    {"ThresholdWritingButtonIgnored", true, true, false, false, true},
+};
+
+class PauseTest : public TransportTest, public testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseTest, ButtonOnlyInNormalRecordingHotkeyAlways) {
+    const PauseCase& c = GetParam();
+    settings.ThresholdOn = c.thresholdOn;
+    state.Recording = c.recording;
+    state.Paused = c.pausedBefore;
+    transport.PauseButton();
+    EXPECT_EQ(state.Paused, c.pausedAfterButton);
+    state.Paused = c.pausedBefore;
+    transport.HotkeyPause();
+    EXPECT_EQ(state.Paused, c.pausedAfterHotkey);
+    state.Recording = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PauseTest, testing::ValuesIn(kPauses),
+                         [](const testing::TestParamInfo<PauseCase>& caseInfo) {
+                             return caseInfo.param.name;
+                         });
+
+TEST_F(TransportTest, PauseButtonStopsWritingUntilResumed) {
+    transport.StartRecording();
+    ticks(1000, 2);
+    transport.PauseButton();
+    ticks(1000, 3);
+    transport.PauseButton();
+    ticks(1000, 1);
+    EXPECT_EQ(dataBytes("record001.wav"), 3 * kBlockBytes);
+    EXPECT_NEAR(state.ElapsedSeconds, 0.3f, 1e-4f);
+}
+
+struct StatusCase {
+    bool recording, paused, thresholdOn;
+    const char* word;
+};
+
+TEST_F(TransportTest, StatusWordTable) {
+    const StatusCase cases[] = {
+        {false, false, false, "Monitoring"}, {true, false, false, "Recording"}, {true, true, false, "Pause"},
+        {true, true, true, "Recording"},     {true, false, true, "Recording"},  {false, true, false, "Pause"},
+        {false, true, true, "Monitoring"},
+    };
+    for (const StatusCase& c : cases) {
+        state.Recording = c.recording;
+        state.Paused = c.paused;
+        settings.ThresholdOn = c.thresholdOn;
+        EXPECT_EQ(transport.StatusWord(), c.word) << c.recording << c.paused << c.thresholdOn;
+    }
+    state.Recording = false;
+}
+
+struct TitleCase {
+    bool recording, paused, playing;
+    float elapsedSeconds;
+    const char* title;
+};
+
+TEST_F(TransportTest, MinimizedTitleTable) {
+    const TitleCase cases[] = {
+        {false, false, false, 0, "Monitoring"},
+        {true, false, false, 75.3f, "0:01:15.3 Stop-F9"},
+        {true, true, false, 75.3f, "Pause"},
+        {false, false, true, 0, "Playing"},
+        {true, false, true, 75.3f, "0:01:15.3 Stop-F9"},
+        {false, true, true, 0, "Pause"}, // the player's pause shares the flag
+    };
+    for (const TitleCase& c : cases) {
+        state.Recording = c.recording;
+        state.Paused = c.paused;
+        state.Playing = c.playing;
+        state.ElapsedSeconds = c.elapsedSeconds;
+        EXPECT_EQ(transport.MinimizedTitle(), c.title) << c.recording << c.paused << c.playing;
+    }
+    state.Recording = false;
+}
+
+// F7 while action 2 waits without a file: the blocks drained unpaused have no sink to go to and
+// must vanish; the next loud tick still starts the first file normally.
+TEST_F(TransportTest, HotkeyResumeWithoutAFileWritesNothing) {
+    settings.ThresholdOn = true;
+    settings.ThresholdAction = 2;
+    transport.StartRecording();
+    transport.HotkeyPause();
+    ASSERT_FALSE(state.Paused);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waveIn.fillConstant(kLoud, kLoud));
+        ASSERT_EQ(capture.DrainCapture(), 1);
+    }
+    EXPECT_TRUE(files().empty());
+    EXPECT_FALSE(sinks.isOpen());
+
+    ticks(kLoud); // the release ran out long ago: back to waiting
+    EXPECT_TRUE(state.Recording);
+    EXPECT_TRUE(state.Paused);
+    EXPECT_TRUE(files().empty());
+    ticks(kLoud);    // opens the first file
+    ticks(kLoud, 2); // written
+    EXPECT_EQ(files(), std::vector<std::string>{"record001.wav"});
+    EXPECT_EQ(dataBytes("record001.wav"), 2 * kBlockBytes);
+    EXPECT_TRUE(user.messages.empty());
+}
+
+// A Stop (button or F9) that arrives while the threshold step lets events run ends the recording
+// for good: the step must not put it back into waiting, and later sound opens no file.
+struct StopDuringEventsCase {
+    const char* name;
+    float releaseSeconds;
+    int loudTicksBeforeStop; // the Stop comes with the event pass of the tick after these
+    int16_t stopTickLevel;
+    std::vector<std::string> filesLeft;
+};
+
+const StopDuringEventsCase kStopsDuringEvents[] = {
+    // Rule 4: the file closes after the release and events run before waiting resumes.
+    {"WhileTheFileCloses", 1, 6, kQuiet, {"record001.wav"}},
+    // Rule 3: the new file is open and events run before writing begins; a release of 0 (a
+    // hand-edited settings file) would close it again in the same tick.
+    {"WhileTheNewFileOpens", 0, 0, kLoud, {}},
+};
+
+class StopDuringEventsTest : public TransportTest,
+                             public testing::WithParamInterface<StopDuringEventsCase> {};
+
+TEST_P(StopDuringEventsTest, EndsTheRecordingForGood) {
+    const StopDuringEventsCase& c = GetParam();
+    settings.ThresholdOn = true;
+    settings.ThresholdAction = 2;
+    settings.ReleaseTime = c.releaseSeconds;
+    transport.StartRecording();
+    ticks(kLoud, c.loudTicksBeforeStop);
+    bool stopPending = true;
+    user.onProcessEvents = [&] {
+        if (!stopPending) return;
+        stopPending = false;
+        transport.StopCommand();
+    };
+    for (int i = 0; i < 20 && stopPending; ++i)
+        ticks(c.stopTickLevel);
+    ASSERT_FALSE(stopPending) << "the threshold step never let events run";
+    EXPECT_FALSE(state.Recording);
+    EXPECT_FALSE(state.Paused);
+    EXPECT_EQ(state.ElapsedSeconds, 0.0f);
+
+    ticks(kLoud, 15);
+    EXPECT_FALSE(state.Recording);
+    EXPECT_FALSE(sinks.isOpen());
+    EXPECT_EQ(files(), c.filesLeft);
+    EXPECT_EQ(state.ElapsedSeconds, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StopDuringEventsTest, testing::ValuesIn(kStopsDuringEvents),
+                         [](const testing::TestParamInfo<StopDuringEventsCase>& caseInfo) {
+                             return caseInfo.param.name;
+                         });
+
+} // namespace
