@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/CommandChannel.h"
+#include "app/ControlPlacement.h"
 #include "app/OutputFolder.h"
 #include "app/SliderMath.h"
 #include "app/TimeText.h"
@@ -131,6 +132,7 @@ void TForm1::FormCreate() {
     m_commands = new CommandChannel(
         "velqoron", [this](const QString& w) { return HandleCommand(w); }, this);
     m_commands->listen();
+    m_controlPlacer = new ControlPanelPlacer(this);
 
     // Step 6: without an output folder the rest of the creation does not run.
     std::string error;
@@ -613,9 +615,9 @@ void TForm1::OpenRecordingControl() {
             "未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。");
         return;
     }
-    // The panel opens where the window manager places it; it is not moved beside the main window.
-    QStringList args{"--tab=4"};
-    QProcess::startDetached("pavucontrol", args);
+    // Under X11 the panel's window is placed at our left edge, 300 pixels below our top.
+    if (x11Available()) m_controlPlacer->begin(QPoint(x(), y() + 300));
+    QProcess::startDetached("pavucontrol", {"--tab=4"});
 }
 
 void TForm1::OpenHelp() {

@@ -18,6 +18,7 @@ class GlobalHotkeys;
 class QSocketNotifier;
 class SkinButton;
 class CommandChannel;
+class ControlPanelPlacer;
 struct ProgramContext;
 class Windows;
 
@@ -131,4 +132,5 @@ private:
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     QSocketNotifier* m_hotkeyNotifier = nullptr;
     CommandChannel* m_commands = nullptr;
+    ControlPanelPlacer* m_controlPlacer = nullptr;
 };

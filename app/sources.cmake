@@ -3,7 +3,8 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OutputFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TimeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Transport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RecordingDevice.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/RecordingDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControlPlacement.cpp)
 list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/QtUserPort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp

@@ -1,15 +1,21 @@
 // Finding and placing another program's window (the recording control beside the recorder) on a
 // private X server without a window manager, where a move lands exactly where asked. The other
 // program's window is made by the test on its own connection.
+#include "app/ControlPlacement.h"
 #include "platform/WindowPlacement.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/SpawnProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdlib>
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -74,6 +80,31 @@ TEST_F(WindowPlacementTest, HiddenWindowsDoNotCount) {
     XSync(m_other, False);
     for (const TitledWindow& t : titledWindows(m_x.display().c_str()))
         EXPECT_NE(t.id, w);
+}
+
+// The recorder's watcher: the panel's window shows a moment after the program starts and is
+// then placed at the target.
+TEST_F(WindowPlacementTest, ThePanelWindowIsPlacedWhenItShows) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    setenv("DISPLAY", m_x.display().c_str(), 1);
+    ControlPanelPlacer placer;
+    placer.begin(QPoint(40, 300));
+    QElapsedTimer clock;
+    clock.start();
+    Window panel = 0;
+    while (placer.active() && clock.elapsed() < 10000) {
+        if (panel == 0 && clock.elapsed() > 250) panel = showWindow("Volume Control");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_NE(panel, 0u);
+    EXPECT_FALSE(placer.active());
+    const XWindowAttributes a = attributesOf(panel);
+    EXPECT_EQ(a.x, 40);
+    EXPECT_EQ(a.y, 300);
+    unsetenv("DISPLAY");
 }
 
 TEST(WindowPlacementWithoutDisplay, FindsNothingAndCannotMove) {
