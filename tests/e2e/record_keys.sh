@@ -13,6 +13,8 @@ feed_tone 2 0.5
 # The recorder drains the source every 100 ms; wait until all 2 s have been written.
 for _ in $(seq 100); do command_state | grep -q "Elapsed=0:00:02.0" && break; sleep 0.1; done
 command_state | grep -q "Elapsed=0:00:02.0" || fail "not all blocks were recorded: $(command_state)"
+# A picture of the window while recording, for people to look at (build/screenshot-recording.png).
+import -window root "$TESSIVOX_BIN/../screenshot-recording.png" 2>/dev/null || true
 xdotool key F9
 for _ in $(seq 50); do command_state | grep -q "Recording=0" && break; sleep 0.1; done
 command_state | grep -q "Recording=0" || fail "F9 did not stop: $(command_state)"

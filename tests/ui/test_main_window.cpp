@@ -6,10 +6,13 @@
 #include "app/Windows.h"
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
+#include "config/RecSettings.h"
+#include "files/Filelist.h"
 #include "platform/EncoderProcess.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
 #include "ui/Hint.h"
+#include "ui/SkinButton.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,7 @@ protected:
         static char* argv[] = {name, nullptr};
         m_windows = std::make_unique<Windows>(1, argv);
         m_windows->context.iniPath = iniPath();
+        prepareSettings();
         m_windows->createAll();
         ASSERT_NE(form(), nullptr);
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
@@ -76,6 +80,8 @@ protected:
         m_boxCloser.stop();
     }
 
+    // Runs before the windows are created: a test may write the settings file here.
+    virtual void prepareSettings() {}
     std::string iniPath() const { return m_dir.file("velqoron.ini"); }
     TForm1* form() { return m_windows->Form1.get(); }
     TFormHint* hint() { return m_windows->FormHint.get(); }
@@ -211,3 +217,71 @@ TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
 }
 
 } // namespace
+
+// The picture buttons of the main window: hover and reset, buttons out of use while recording,
+// and an action refused while the player is open.
+TEST_F(MainWindowTest, HoveredButtonReturnsToItsNormalPictureOverTheBackground) {
+    SkinButton* close = form()->ImageClose;
+    sendMouse(close, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(close->currentPicture(), "ImageClose2");
+    EXPECT_TRUE(SkinResetPending);
+    sendMouse(form(), QEvent::MouseMove, {200, 150}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(close->currentPicture(), "ImageClose1");
+    EXPECT_FALSE(SkinResetPending);
+    // A second move over the background has nothing left to reset.
+    close->showHover();
+    sendMouse(form(), QEvent::MouseMove, {210, 150}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(close->currentPicture(), "ImageClose2");
+}
+
+TEST_F(MainWindowTest, ButtonsOutOfUseWhileRecordingIgnoreHoverAndClicks) {
+    state().Recording = true; // as if a recording ran; the buttons only read the flag
+    for (SkinButton* b : {form()->ImageRecord, form()->ImageFolder, form()->ImageSetting,
+                          form()->ImageControl, form()->ImagePlay}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        const QPoint before = b->pos();
+        const QString picture = b->currentPicture();
+        sendMouse(b, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+        sendMouse(b, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(b->pos(), before);
+        sendMouse(b, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(b->pos(), before);
+        EXPECT_EQ(b->currentPicture(), picture);
+    }
+    EXPECT_TRUE(state().CurrentFile.empty()) << "no recording was started";
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+    state().Recording = false;
+}
+
+TEST_F(MainWindowTest, FormatButtonWhilePlayerIsOpenMovesBackAndOpensNothing) {
+    state().PlayerOpen = true;
+    bool opened = false;
+    QTimer dialogCloser; // should the dialog open after all, close it so the test ends
+    QObject::connect(&dialogCloser, &QTimer::timeout, [&] {
+        if (m_windows->FormRecSettings->isVisible()) {
+            opened = true;
+            m_windows->FormRecSettings->done(0);
+        }
+    });
+    dialogCloser.start(20);
+    SkinButton* setting = form()->ImageSetting;
+    const QPoint before = setting->pos();
+    sendMouse(setting, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(setting->pos(), before + QPoint(1, 1));
+    sendMouse(setting, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(setting->pos(), before);
+    EXPECT_FALSE(opened);
+    state().PlayerOpen = false;
+}
+
+class MainWindowWithFileListTest : public MainWindowTest {
+protected:
+    void prepareSettings() override { std::ofstream(iniPath()) << "[Settings]\nFileList=1\n"; }
+};
+
+TEST_F(MainWindowWithFileListTest, FileListOpensRightUnderTheMainWindow) {
+    ASSERT_TRUE(m_windows->Form2->isVisible());
+    EXPECT_EQ(m_windows->Form2->pos(), QPoint(form()->x(), form()->y() + form()->height()));
+    EXPECT_EQ(form()->ImageShowHide->currentPicture(), "ImageHide2");
+    EXPECT_TRUE(state().FileListFollows);
+}
