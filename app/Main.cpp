@@ -163,6 +163,8 @@ void TForm1::centreWindow() {
     int top = (screen.height() - 300 - 299) / 2;
     if (top < 0) top = 0;
     move(left, top);
+    // Centred with the designed outer size; the client area is then exactly the background picture.
+    setFixedSize(400, 300);
 }
 
 void TForm1::createControls() {
@@ -353,7 +355,6 @@ void TForm1::paintEvent(QPaintEvent*) {
     auto& st = m_ctx.RecorderState;
     QPainter painter(this);
     const QPixmap background = Form4().pixmap("ImageForm1");
-    if (size() != QSize(400, 300)) setFixedSize(400, 300);
     painter.drawPixmap(0, 0, background);
     m_levelDisplay.paint(painter);
     if (!st.MainPainted) {
