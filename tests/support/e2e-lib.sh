@@ -36,12 +36,13 @@ start_pulse() { # [rate]
 }
 
 start_x() {
-  local n
-  for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+  # -displayfd: Xvfb takes the first free display from a per-test starting number and writes it
+  # once it accepts connections, so parallel tests never share a server.
+  Xvfb ":$((90 + $$ % 300))" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
   PIDS+=($!)
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
+  [ -s "$T/display" ] || fail "Xvfb did not start: $(cat "$T/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$T/display")"
 }
 
 # Copies the built program folder, so the test also shows that the program is relocatable.
