@@ -3,6 +3,7 @@
 #include "platform/WaveIn.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,6 @@ std::vector<int16_t> framesFrom(size_t first, size_t count) {
     return samples;
 }
 
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // Gives in-flight data time to arrive before checking that something did not happen.
 void settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -59,7 +50,7 @@ struct BufferRing {
         return buffers[i].bytesRecorded.load(std::memory_order_acquire) == buffers[i].lengthBytes;
     }
     bool waitFull(size_t i) const {
-        return waitUntil([&] { return full(i); });
+        return waitUntil([&] { return full(i); }, std::chrono::seconds(15));
     }
     // True when buffer i holds exactly block number `block` of the written sequence.
     bool holdsBlock(size_t i, size_t block) const {

@@ -7,6 +7,7 @@
 #include "platform/WaveIn.h"
 #include "tests/support/FakeWaveIn.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/RecordingUserPort.h"
 #include "tests/support/SpawnProcess.h"
 #include "tests/support/TempDir.h"
 

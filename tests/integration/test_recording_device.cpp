@@ -6,6 +6,8 @@
 #include "engine/WavRecord.h"
 #include "platform/WaveIn.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/RecordingUserPort.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +20,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingUser : public UserPort {
-public:
-    void showMessage(const std::string& text, const std::string& = {}) override { messages.push_back(text); }
-    bool confirm(const std::string&) override { return true; }
-    void processEvents() override {}
-    void setBusyCursor(bool) override {}
-    std::vector<std::string> messages;
-};
-
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // The raw volume of the source's first channel as pactl reports it ("front-left: 16384 / 25% ...").
 long pactlVolume(const PrivatePulse& pulse, const std::string& source) {
@@ -54,7 +37,7 @@ bool pactlMuted(const PrivatePulse& pulse, const std::string& source) {
 struct Recorder {
     AppSettingsData settings;
     RecorderStateData state;
-    RecordingUser user;
+    RecordingUserPort user;
     std::unique_ptr<SoundServer> server = createPulseSoundServer("Tessivox device test");
     std::unique_ptr<WaveIn> waveIn = createPulseWaveIn();
     CaptureEngine capture{settings, state, *waveIn, user};

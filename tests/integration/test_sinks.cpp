@@ -2,6 +2,7 @@
 // WMA writer. Blocks of a 1 kHz sine go straight into Sinks::WriteBlock; the files are decoded
 // with ffmpeg or flac and compared with what was written.
 #include "engine/WavRecord.h"
+#include "tests/support/RecordingUserPort.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-class RecordingUser : public UserPort {
-public:
-    void showMessage(const std::string& text, const std::string& = {}) override { messages.push_back(text); }
-    bool confirm(const std::string&) override { return true; }
-    void processEvents() override {}
-    void setBusyCursor(bool) override {}
-    std::vector<std::string> messages;
-};
 
 // Runs a program from PATH with its output discarded; returns its exit status or -1.
 int runProgram(const std::vector<std::string>& args) {
@@ -158,7 +150,7 @@ protected:
     std::string m_savedPath;
     AppSettingsData settings;
     RecorderStateData state;
-    RecordingUser user;
+    RecordingUserPort user;
     Sinks sinks{settings, state, user};
 };
 

@@ -12,8 +12,10 @@
 #include "platform/WaveIn.h"
 #include "platform/WmaWriter.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/RecordingUserPort.h"
 #include "tests/support/SpawnProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +40,8 @@ constexpr int kBlockFrames = 9600; // 0.1 s at 96 kHz
 constexpr int kBlocks = 12;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ui_test_format_change_96k";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return testApplication("ui_test_format_change_96k");
 }
-
-class RecordingUser : public UserPort {
-public:
-    void showMessage(const std::string& text, const std::string& = {}) override { messages.push_back(text); }
-    bool confirm(const std::string&) override { return true; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-    void setBusyCursor(bool) override {}
-    std::vector<std::string> messages;
-};
 
 // A signal no encoder or converter could produce by accident: each channel a different mix of a
 // ramp, a slow sine and the frame number's bits, over most of the 16-bit range.
@@ -109,6 +98,7 @@ class FormatChangeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { application(); }
     void SetUp() override {
+        m_user.onProcessEvents = [] { QCoreApplication::processEvents(); };
         ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
         ASSERT_TRUE(m_server->connect());
         LoadSettings(m_settings, m_dir.file("velqoron.ini")); // no file: the fresh defaults
@@ -126,7 +116,7 @@ protected:
     std::unique_ptr<SoundServer> m_server = createPulseSoundServer("ui_test_format_change_96k");
     AppSettingsData m_settings;
     RecorderStateData m_state;
-    RecordingUser m_user;
+    RecordingUserPort m_user;
 };
 
 TEST_F(FormatChangeTest, FlacAt96kHzChosenInTheDialogRecordsExactSamples) {

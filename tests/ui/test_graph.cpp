@@ -1,4 +1,5 @@
 // The level display's panels rendered from chosen block values and read back pixel by pixel.
+#include "tests/support/TestApplication.h"
 #include "ui/Graph.h"
 #include "ui/Images.h"
 
@@ -12,11 +13,7 @@
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "ui_test_graph";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
+    return testApplication("ui_test_graph");
 }
 
 const QColor kLeftTrace(200, 200, 255), kRightTrace(200, 255, 200);

@@ -11,6 +11,7 @@
 #include "platform/EncoderProcess.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
 #include "ui/Hint.h"
 #include "ui/SkinButton.h"
 
@@ -30,11 +31,7 @@
 namespace {
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ui_test_main_window";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return testApplication("ui_test_main_window");
 }
 
 long pactlVolume(const PrivatePulse& pulse) {

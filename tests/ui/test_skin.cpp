@@ -1,5 +1,6 @@
 // The skin store's pictures, the picture-button behaviour, the shared reset, the hint window and
 // the About box; also writes a preview of the main window's skin for people to look at.
+#include "tests/support/TestApplication.h"
 #include "ui/About.h"
 #include "ui/Graph.h"
 #include "ui/Hint.h"
@@ -21,13 +22,8 @@
 
 namespace {
 
-// Left alive to the end of the process: the store's pictures are released at exit after it.
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "ui_test_skin";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
+    return testApplication("ui_test_skin");
 }
 
 class SkinTest : public ::testing::Test {

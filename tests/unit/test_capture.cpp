@@ -1,78 +1,20 @@
 #include "engine/Capture.h"
+#include "tests/support/FakeWaveIn.h"
 #include "tests/support/PcmBlock.h"
+#include "tests/support/RecordingUserPort.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A wave input whose buffers the test fills by hand, as the reader thread would.
-class FakeWaveIn : public WaveIn {
-public:
-    Result open(int rateHz, std::span<CaptureBuffer> buffers) override {
-        ++openCalls;
-        if (failure) return Result::failure(*failure);
-        openedRateHz = rateHz;
-        m_buffers = buffers;
-        m_open = true;
-        return Result::success();
-    }
-    void requeue(CaptureBuffer& buffer) override {
-        requeued.push_back({static_cast<int>(&buffer - m_buffers.data()), buffer.sequence});
-        EXPECT_EQ(buffer.bytesRecorded.load(), 0u);
-    }
-    void close() override {
-        ++closeCalls;
-        m_open = false;
-    }
-    bool isOpen() const override { return m_open; }
-
-    // Fills buffer `index` with frames whose left sample is `left`, completely or partly.
-    void fill(int index, int16_t left, bool complete = true) {
-        CaptureBuffer& buffer = m_buffers[index];
-        const int frames = static_cast<int>(buffer.lengthBytes / 4);
-        writePcmFrames(reinterpret_cast<uint8_t*>(buffer.data), frames, [left](int) {
-            return std::pair<int16_t, int16_t>{left, 0};
-        });
-        buffer.bytesRecorded.store(complete ? buffer.lengthBytes : buffer.lengthBytes / 2,
-                                   std::memory_order_release);
-    }
-    CaptureBuffer& buffer(int index) { return m_buffers[index]; }
-    size_t bufferCount() const { return m_buffers.size(); }
-
-    struct Requeue {
-        int index;
-        uint32_t sequence;
-        bool operator==(const Requeue&) const = default;
-    };
-    std::optional<std::string> failure;
-    int openCalls = 0;
-    int closeCalls = 0;
-    int openedRateHz = 0;
-    std::vector<Requeue> requeued;
-
-private:
-    std::span<CaptureBuffer> m_buffers;
-    bool m_open = false;
-};
-
-class RecordingUser : public UserPort {
-public:
-    void showMessage(const std::string& text, const std::string&) override { messages.push_back(text); }
-    bool confirm(const std::string&) override { return true; }
-    void processEvents() override {}
-    void setBusyCursor(bool) override {}
-    std::vector<std::string> messages;
-};
-
 struct CaptureFixture : testing::Test {
     AppSettingsData settings;
     RecorderStateData state;
-    FakeWaveIn waveIn;
-    RecordingUser user;
+    QueueFakeWaveIn waveIn;
+    RecordingUserPort user;
     std::unique_ptr<CaptureEngine> engine;
     std::vector<int16_t> writtenFirstSamples;
     std::vector<int> writtenBytes;
@@ -159,7 +101,7 @@ TEST_F(CaptureFixture, DrainTakesSmallestSequenceFirstAndSkipsPartlyFilled) {
     waveIn.fill(7, 8, false);
     EXPECT_EQ(engine->DrainCapture(), 3);
     EXPECT_EQ(writtenFirstSamples, (std::vector<int16_t>{5, 6, 7}));
-    using R = FakeWaveIn::Requeue;
+    using R = QueueFakeWaveIn::Requeue;
     EXPECT_EQ(waveIn.requeued, (std::vector<R>{{4, 41}, {5, 42}, {6, 43}}));
     EXPECT_EQ(waveIn.buffer(7).sequence, 8u);
 

@@ -3,6 +3,7 @@
 #include "app/TimeText.h"
 #include "app/Transport.h"
 #include "tests/support/FakeWaveIn.h"
+#include "tests/support/RecordingUserPort.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
