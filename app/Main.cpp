@@ -800,6 +800,8 @@ void TForm1::restartProgram() {
 
 void TForm1::registerHotkeys() {
     if (!x11Available()) return; // Wayland and offscreen: the command socket stands in
+    delete m_hotkeyNotifier; // a new grab has a new connection
+    m_hotkeyNotifier = nullptr;
     m_hotkeys = createX11Hotkeys();
     if (!m_hotkeys->grab(nullptr, {kKeyF5, kKeyF7, kKeyF9}) && m_hotkeys->fd() < 0) {
         m_hotkeys.reset();
@@ -810,7 +812,14 @@ void TForm1::registerHotkeys() {
 }
 
 void TForm1::onHotkeys() {
-    for (unsigned long key : m_hotkeys->takePressed()) {
+    const std::vector<unsigned long> pressed = m_hotkeys->takePressed();
+    if (m_hotkeys->fd() < 0) {
+        // The X connection is gone; the command socket still works.
+        m_hotkeyNotifier->setEnabled(false);
+        m_hotkeyNotifier->deleteLater();
+        m_hotkeyNotifier = nullptr;
+    }
+    for (unsigned long key : pressed) {
         if (key == kKeyF5 && !m_ctx.RecorderState.Recording) StartRecording();
         if (key == kKeyF7) m_ctx.transport->HotkeyPause();
         if (key == kKeyF9) StopCommand();
