@@ -756,6 +756,17 @@ bool TForm1::closeQuery() {
     return true;
 }
 
+void TForm1::Terminate() {
+    m_ctx.transport->StopRecording();
+    m_ctx.capture->CloseCapture();
+    std::string error;
+    SaveSettings(m_ctx.AppSettings, m_ctx.iniPath, error); // no one is left to tell
+    m_closing = true;
+    TimerRec.stop();
+    TimerStatus.stop();
+    QCoreApplication::quit();
+}
+
 void TForm1::closeEvent(QCloseEvent* e) {
     if (m_closing) return e->accept();
     if (!closeQuery()) {
@@ -800,7 +811,7 @@ void TForm1::restartProgram() {
 
 void TForm1::registerHotkeys() {
     if (!x11Available()) return; // Wayland and offscreen: the command socket stands in
-    delete m_hotkeyNotifier; // a new grab has a new connection
+    delete m_hotkeyNotifier;     // a new grab has a new connection
     m_hotkeyNotifier = nullptr;
     m_hotkeys = createX11Hotkeys();
     if (!m_hotkeys->grab(nullptr, {kKeyF5, kKeyF7, kKeyF9}) && m_hotkeys->fd() < 0) {

@@ -36,6 +36,9 @@ public:
     void ResetMainSkin();
     // Answers one word of the command socket.
     QString HandleCommand(const QString& word);
+    // The session ends (SIGTERM, SIGHUP, SIGINT): the running file is completed, the settings are
+    // saved and the program ends without asking.
+    void Terminate();
 
     // Called by the program once every window exists.
     void windowsCreated();

@@ -1,15 +1,47 @@
 // Program entry of the recorder: `velqoron` starts the recorder; `velqoron --command WORD`
 // sends WORD (record, pause, stop, quit, state) to the running instance and prints its answer.
 #include "app/CommandChannel.h"
+#include "app/Main.h"
 #include "app/Windows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(g_signalPipe[0], &byte, 1);
+}
+
+// Termination signals reach the window thread through a socket pair, so the recording is
+// completed there and not in the signal handler.
+void watchTerminationSignals(TForm1& form) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &form);
+    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, notifier] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = read(g_signalPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        form.Terminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal, &action, nullptr);
+}
+
 int sendCommand(int argc, char** argv, const char* word) {
     QCoreApplication app(argc, argv);
     QString answer;
@@ -31,5 +63,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     Windows windows(argc, argv);
     windows.createAll();
+    watchTerminationSignals(*windows.Form1);
     return app.exec();
 }

@@ -7,7 +7,7 @@ packages=(
   libpulse-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libx11-dev libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   lame vorbis-tools flac
-  pulseaudio pulseaudio-utils xvfb xdotool x11-utils ffmpeg sox imagemagick fonts-wqy-microhei
+  pulseaudio pulseaudio-utils xvfb xdotool x11-utils ffmpeg sox imagemagick jq fonts-wqy-microhei
 )
 missing=()
 for p in "${packages[@]}"; do
