@@ -125,6 +125,9 @@ void TForm1::FormCreate() {
     m_ctx.device->clearLevelDisplay = [this] { clearLevelDisplay(); };
     m_ctx.device->resetLevelDisplay = [this] { resetLevelDisplay(); };
     m_ctx.device->restartProgram = [this] { restartProgram(); };
+    ChooseFolder = [this](const QString& current) {
+        return QFileDialog::getExistingDirectory(this, "浏览文件夹", current);
+    };
     OpenAndPlay = [this] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(qs(m_ctx.RecorderState.CurrentFile)));
     };
@@ -585,7 +588,7 @@ void TForm1::BrowseOutputFolder() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording) return;
     m_lastFolder = s.Folder;
-    const QString chosen = QFileDialog::getExistingDirectory(this, "浏览文件夹", qs(s.Folder));
+    const QString chosen = ChooseFolder(qs(s.Folder));
     // A cancelled dialog returns an empty text and changes nothing.
     if (!chosen.isEmpty()) s.Folder = QDir::cleanPath(chosen).toStdString();
     ResetMainSkin();

@@ -75,6 +75,8 @@ public:
 
     // Seam for the player: plays CurrentFile from its start.
     std::function<void()> OpenAndPlay;
+    // The folder dialog: returns the chosen folder, or an empty text when cancelled.
+    std::function<QString(const QString& current)> ChooseFolder;
 
     int thresholdMarkerX() const { return m_thresholdMarkerX; }
 

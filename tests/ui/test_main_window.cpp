@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
@@ -281,4 +282,38 @@ TEST_F(MainWindowWithFileListTest, FileListOpensRightUnderTheMainWindow) {
     EXPECT_EQ(m_windows->Form2->pos(), QPoint(form()->x(), form()->y() + form()->height()));
     EXPECT_EQ(form()->ImageShowHide->currentPicture(), "ImageHide2");
     EXPECT_TRUE(state().FileListFollows);
+}
+
+// The folder dialog: a cancel or the same folder changes nothing and reloads nothing; a new folder
+// becomes the output folder and the current directory, forgets the last file and reloads the list.
+TEST_F(MainWindowTest, FolderDialogChangesTheFolderOnlyWhenANewOneIsChosen) {
+    TempDir other("tessivox-other-folder");
+    const std::string start = settings().Folder;
+    state().CurrentFile = start + "/record001.mp3";
+    int reloads = 0;
+    m_windows->context.transport->refreshFileList = [&reloads] { ++reloads; };
+    QAction* item = form()->PMenu->findChild<QAction*>("PmenuFolder");
+    ASSERT_NE(item, nullptr);
+
+    struct Case {
+        QString chosen;
+        std::string folder;
+        int reloads;
+        bool fileKept;
+    };
+    const Case cases[] = {
+        {"", start, 0, true},                                           // cancelled
+        {QString::fromStdString(start), start, 0, true},                // the same folder again
+        {QString::fromStdString(other.path()), other.path(), 1, false}, // a new folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        form()->ChooseFolder = [&c](const QString&) { return c.chosen; };
+        item->trigger();
+        EXPECT_EQ(settings().Folder, c.folder);
+        EXPECT_EQ(reloads, c.reloads);
+        EXPECT_EQ(state().CurrentFile.empty(), !c.fileKept);
+    }
+    EXPECT_EQ(QDir::currentPath().toStdString(), other.path());
+    EXPECT_NE(form()->LabFolder->text().indexOf(QString::fromStdString(other.path()).left(10)), -1);
 }
