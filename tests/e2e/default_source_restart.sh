@@ -6,12 +6,7 @@ source "$(dirname "$0")/../support/e2e-lib.sh"
 start_pulse
 start_x
 install_copy
-printf '[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n' >"$APP/velqoron.ini"
-start_recorder QT_QPA_PLATFORM=xcb
-
-"$APP/velqoron" --command record | grep -q "Recording=1" || fail "record refused: $(command_state)"
-WAV=$(command_state | sed -n 's/.* File=//p')
-case "$WAV" in *.wav) ;; *) fail "not recording a WAV file: $(command_state)" ;; esac
+start_wav_recording
 feed_tone 1 0.5
 # Let the recorder drain what it was fed before the device changes.
 for _ in $(seq 50); do [ "$(stat -c %s "$WAV" 2>/dev/null || echo 0)" -ge 170000 ] && break; sleep 0.1; done
@@ -40,12 +35,8 @@ pactl -f json list source-outputs |
   fail "the fresh instance does not capture the new default source"
 
 # The WAV file is complete: its length fields match its size and it plays.
-size=$(stat -c %s "$WAV")
-[ "$size" -gt 44 ] || fail "WAV file empty: $size bytes"
-riff=$(od -An -t u4 -j 4 -N 4 "$WAV" | tr -d ' ')
-data=$(od -An -t u4 -j 40 -N 4 "$WAV" | tr -d ' ')
-[ "$riff" -eq $((size - 8)) ] || fail "RIFF length $riff for a file of $size bytes"
-[ "$data" -eq $((size - 44)) ] || fail "data length $data for a file of $size bytes"
+data=$(wav_data_length "$WAV")
+[ "$data" -gt 0 ] || fail "WAV file empty"
 duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$WAV")
 awk -v d="$duration" 'BEGIN { exit !(d > 0.5) }' || fail "WAV duration $duration"
 

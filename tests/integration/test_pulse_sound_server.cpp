@@ -2,6 +2,7 @@
 // with pactl.
 #include "platform/SoundServer.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 
@@ -131,17 +132,11 @@ TEST_F(PulseSoundServerTest, LosesTheConnectionWhenTheServerStops) {
 
 TEST(PulseSoundServerWithoutServer, ConnectFailsWithTheServerText) {
     TempDir dir;
-    const char* previous = std::getenv("PULSE_SERVER");
-    const std::string saved = previous ? previous : "";
-    setenv("PULSE_SERVER", ("unix:" + dir.file("no-server")).c_str(), 1);
+    const ScopedEnv noServer("PULSE_SERVER", "unix:" + dir.file("no-server"));
 
     auto server = createPulseSoundServer("Tessivox test");
     const Result result = server->connect();
 
-    if (previous)
-        setenv("PULSE_SERVER", saved.c_str(), 1);
-    else
-        unsetenv("PULSE_SERVER");
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
     EXPECT_FALSE(server->connected());

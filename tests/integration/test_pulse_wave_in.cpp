@@ -2,6 +2,7 @@
 // the test writes into the pipe must arrive in the queued buffers, complete and in order.
 #include "platform/WaveIn.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 
@@ -186,18 +187,12 @@ TEST_F(PulseWaveInTest, RefusesBadBuffersAndASecondOpen) {
 
 TEST(PulseWaveInWithoutServer, OpenFailsWithTheServerText) {
     TempDir dir;
-    const char* previous = std::getenv("PULSE_SERVER");
-    const std::string saved = previous ? previous : "";
-    setenv("PULSE_SERVER", ("unix:" + dir.file("no-server")).c_str(), 1);
+    const ScopedEnv noServer("PULSE_SERVER", "unix:" + dir.file("no-server"));
 
     BufferRing ring(2, 4410);
     auto waveIn = createPulseWaveIn();
     const Result result = waveIn->open(44100, ring.buffers);
 
-    if (previous)
-        setenv("PULSE_SERVER", saved.c_str(), 1);
-    else
-        unsetenv("PULSE_SERVER");
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
     EXPECT_FALSE(waveIn->isOpen());

@@ -75,3 +75,23 @@ wait_exit() { # pid
 feed_tone() { # seconds amplitude(0..1)
   sox -n -t raw -r 44100 -e signed -b 16 -c 2 - synth "$1" sine 440 vol "$2" >&9
 }
+
+# Starts the copied recorder with WAV as its format and begins a recording; WAV names the file.
+start_wav_recording() {
+  printf '[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n' >"$APP/velqoron.ini"
+  start_recorder QT_QPA_PLATFORM=xcb
+  "$APP/velqoron" --command record | grep -q "Recording=1" || fail "record refused: $(command_state)"
+  WAV=$(command_state | sed -n 's/.* File=//p')
+  case "$WAV" in *.wav) ;; *) fail "not recording a WAV file: $(command_state)" ;; esac
+}
+
+# A completed WAV file: its RIFF and data length fields match its size. Prints the data length.
+wav_data_length() { # file
+  local size riff data
+  size=$(stat -c %s "$1")
+  riff=$(od -An -t u4 -j 4 -N 4 "$1" | tr -d ' ')
+  data=$(od -An -t u4 -j 40 -N 4 "$1" | tr -d ' ')
+  [ "$riff" -eq $((size - 8)) ] || fail "RIFF length $riff for a file of $size bytes"
+  [ "$data" -eq $((size - 44)) ] || fail "data length $data for a file of $size bytes"
+  echo "$data"
+}
