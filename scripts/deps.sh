@@ -2,7 +2,7 @@
 # Installs what building, running and testing the recorder needs on Debian 12.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config clang-format
+  cmake ninja-build g++ pkg-config clang-format ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpulse-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libx11-dev libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
