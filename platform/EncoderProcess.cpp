@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <csignal>
@@ -142,6 +143,13 @@ public:
         m_cv.notify_all();
     }
 
+    bool waitForRoom(size_t maxQueued, int timeoutMs) override {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            return m_queue.size() < maxQueued || m_closed || m_abort || !m_pipeError.empty();
+        });
+    }
+
     Result finish() override {
         if (!m_child.started()) return Result::failure(m_program + " was not started");
         if (m_finished) return m_finishResult;
@@ -230,6 +238,7 @@ private:
                 block = std::move(m_queue.front());
                 m_queue.pop_front();
             }
+            m_cv.notify_all(); // room for a producer waiting in waitForRoom
             const std::string error = writeAll(fd, block);
             if (!error.empty()) {
                 // Consume the pending SIGPIPE of this thread so it never reaches the program.
@@ -239,6 +248,7 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_pipeError = error;
                 m_queue.clear();
+                m_cv.notify_all();
                 return;
             }
         }
