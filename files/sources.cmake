@@ -3,4 +3,8 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FileListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Prop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mp3Conversion.cpp)
-list(APPEND GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/Filelist.cpp ${CMAKE_CURRENT_LIST_DIR}/convert.cpp)
+list(APPEND GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Filelist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileListArt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/convert.cpp)
