@@ -40,13 +40,18 @@ QPixmap fileListBackground() {
     p.drawRect(QRectF(0.5, 0.5, 398, 298));
     p.setPen(QPen(QColor(255, 255, 255, 40), 1));
     p.drawRect(QRectF(1.5, 1.5, 396, 296));
-    // The well around the grid and the strip of the labels.
-    for (const QRectF& well : {QRectF(13.5, 15.5, 373, 245), QRectF(13.5, 268.5, 344, 25)}) {
+    // The well around the grid, and a light strip under the dark green labels.
+    const struct {
+        QRectF rect;
+        QColor fill;
+    } wells[] = {{QRectF(13.5, 15.5, 373, 245), QColor(44, 56, 60)},
+                 {QRectF(13.5, 268.5, 344, 25), QColor(206, 220, 212)}};
+    for (const auto& well : wells) {
         p.setPen(QPen(QColor(18, 24, 27), 1));
-        p.setBrush(QColor(44, 56, 60));
-        p.drawRoundedRect(well, 3, 3);
+        p.setBrush(well.fill);
+        p.drawRoundedRect(well.rect, 3, 3);
         p.setPen(QPen(QColor(255, 255, 255, 35), 1));
-        p.drawLine(well.bottomLeft() + QPointF(3, 1), well.bottomRight() + QPointF(-3, 1));
+        p.drawLine(well.rect.bottomLeft() + QPointF(3, 1), well.rect.bottomRight() + QPointF(-3, 1));
     }
     return pm;
 }

@@ -267,7 +267,12 @@ void TForm2::syncGrid() {
 void TForm2::selectGridRows(int top, int bottom) {
     SGridFiles->clearSelection();
     if (top < 1 || top > SGridFiles->rowCount()) return;
-    SGridFiles->setCurrentCell(top - 1, 0, QItemSelectionModel::NoUpdate);
+    // The row of the current file also becomes the grid's current row; the scan's default
+    // highlight does not, so that a click on that row still selects its file.
+    if (m_model.RowPath(top) == m_state.CurrentFile)
+        SGridFiles->setCurrentCell(top - 1, 0, QItemSelectionModel::NoUpdate);
+    else
+        SGridFiles->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     SGridFiles->setRangeSelected(
         QTableWidgetSelectionRange(top - 1, 0, bottom - 1, FileListModel::kColumns - 1), true);
 }
@@ -312,6 +317,7 @@ void TForm2::drawHeader(QPainter& p) {
     static const Column columns[3] = {
         {1, 2, 20, 36, " 名称"}, {3, 4, 2, 16, "持续时间"}, {5, 6, 2, 20, "日期          时间"}};
     p.setFont(font());
+    p.fillRect(m_header->viewport()->rect(), kSkinBackColor);
     for (int c = 0; c < 3; ++c) {
         const QRect r(m_header->sectionViewportPosition(c), 0, m_header->sectionSize(c), kRowHeight);
         p.setPen(kHeaderPen);

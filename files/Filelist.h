@@ -80,7 +80,7 @@ public:
     QLabel* ImageFileProperties = nullptr;
     QLabel* LabFile = nullptr;
     QLabel* LabProp = nullptr;
-    FileMenu* PMenu = nullptr;
+    QMenu* PMenu = nullptr; // drawn by DrawMenuItem
     QAction *pmPlay = nullptr, *pmStop = nullptr, *N1 = nullptr, *pmRename = nullptr, *pmWav2MP3 = nullptr,
             *N2 = nullptr, *pmMove = nullptr, *pmDelete = nullptr;
 

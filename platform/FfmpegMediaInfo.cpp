@@ -106,5 +106,8 @@ public:
 } // namespace
 
 std::unique_ptr<MediaInfo> createFfmpegMediaInfo() {
+    // Files that are not audio are expected here (a damaged recording, a renamed text file):
+    // the decoder's warnings about them are not the user's concern, its errors come back as results.
+    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     return std::make_unique<FfmpegMediaInfo>();
 }
