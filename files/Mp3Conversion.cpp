@@ -19,7 +19,10 @@ void Mp3Conversion::start(const std::string& wavPath, const std::string& target,
                           const AppSettingsData& settings) {
     m_block.resize(kBlockBytes);
     m_reader = createFfmpegPcmFileReader();
-    m_active = static_cast<bool>(m_reader->open(wavPath));
+    const Result opened = m_reader->open(wavPath);
+    m_active = opened.ok;
+    m_decoderError = opened.error;
+    if (!m_active) return;
 
     const EncoderCommand command = BuildMp3Command(settings, target);
     m_encoder = createEncoderProcess();
@@ -32,8 +35,8 @@ void Mp3Conversion::start(const std::string& wavPath, const std::string& target,
     }
     // The stream's length is not known to the encoder: both length fields carry the largest
     // value, which lame reads as "until the end of input".
-    const int channels = m_active ? m_reader->channels() : 2;
-    const int rate = m_active ? m_reader->rateHz() : 44100;
+    const int channels = m_reader->channels();
+    const int rate = m_reader->rateHz();
     auto header = WavHeader(0, channels, rate, 16, rate * channels * 2, channels * 2);
     put32(&header[4], 0xFFFFFFFF);
     put32(&header[40], 0xFFFFFFFF);

@@ -20,11 +20,13 @@ class Mp3Conversion {
 public:
     static constexpr size_t kBlockBytes = 10000;
 
-    // Opens the decoder and starts lame for `target`. A decoder that cannot open the file ends
-    // the conversion at once (active() false); an encoder that cannot start leaves the
-    // decoder running with nowhere to write (encoderStarted() false).
+    // Opens the decoder and starts lame for `target`. A file the decoder cannot open ends the
+    // conversion at once, before lame starts (decoderError()); an encoder that cannot start
+    // leaves the decoder running with nowhere to write (encoderStarted() false).
     void start(const std::string& wavPath, const std::string& target, const AppSettingsData& settings);
     bool encoderStarted() const { return m_encoderStarted; }
+    // Why the WAV file could not be opened for decoding; "" when it could. No encoder is started then.
+    const std::string& decoderError() const { return m_decoderError; }
     const std::string& encoderError() const { return m_encoderError; }
 
     // True while the decoder has data left.
@@ -46,4 +48,5 @@ private:
     bool m_active = false;
     bool m_encoderStarted = false;
     std::string m_encoderError;
+    std::string m_decoderError;
 };

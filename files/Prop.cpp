@@ -165,6 +165,8 @@ void FileProperties::appendCapture(const std::string& output) {
 
 void FileProperties::ComputeProperties(const std::string& path) {
     Props = FileProps{};
+    PropertiesText.clear();
+    if (path.empty()) return;
     StreamInfo info;
     if (!m_media.streamInfo(path, info)) {
         // Nothing meaningful can be said about the file; the summary says so.

@@ -80,7 +80,10 @@ void TFormConvert::RunConversion(const std::string& source, const std::string& t
         Converting = true;
         Mp3Conversion conversion;
         conversion.start(source, target, m_settings);
-        if (!conversion.encoderStarted()) m_user.showMessage("Could not start encoding");
+        if (!conversion.decoderError().empty())
+            m_user.showMessage("Could not read " + FileNamePart(source) + ": " + conversion.decoderError());
+        else if (!conversion.encoderStarted())
+            m_user.showMessage("Could not start encoding");
         while (conversion.active()) {
             if (!conversion.step()) break;
             m_user.processEvents();

@@ -168,4 +168,15 @@ TEST_F(ConversionTest, MissingEncoderSaysSoAndLeavesNoFile) {
     EXPECT_FALSE(convert.Converting);
 }
 
+TEST_F(ConversionTest, AWavTheDecoderCannotReadStartsNoEncoder) {
+    ASSERT_TRUE(writeFileOfSize(dir.file("damaged.wav"), 4000));
+    openList();
+    state.CurrentFile = dir.file("damaged.wav");
+    form->ConvertToMp3();
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0].rfind("Could not read damaged.wav: ", 0), 0u) << user.messages[0];
+    EXPECT_FALSE(fs::exists(dir.file("damaged.mp3")));
+    EXPECT_TRUE(form->SGridFiles->isEnabled());
+}
+
 } // namespace
