@@ -95,6 +95,8 @@ public:
     void SGridFilesMouseUp(QPoint gridPoint);
     bool SGridFilesKeyDown(int key);
     void PMenuPopup();
+    // Draws one popup item: item number 1 to 6 (0 for a separator) as in the menu's order.
+    void DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool selected, const QString& caption);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -117,7 +119,6 @@ private:
     void drawCell(QPainter& p, int col, int row, const QRect& rect, bool selected);
     void drawHeaderAndIcon(QPainter& p, int col, int row, const QRect& rect);
     void drawHeader(QPainter& p);
-    void DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool selected, const QString& caption);
     void ImageTagMouseUp();
     bool pathExists(const std::string& path) const;
 

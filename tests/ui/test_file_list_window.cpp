@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,60 @@ TEST_F(FileListWindowTest, PopupOffersConversionOnlyForSixteenBitWavAtTheThreeRa
     settings.Mp3Vbr = false;
     settings.Mp3BitRate = 128;
     EXPECT_EQ(form->convertCaption(), "Convert to MP3 (128 kbps)");
+}
+
+// One popup item drawn into an image the size of a menu row.
+QImage drawnItem(TForm2& form, int itemNumber, bool selected) {
+    QImage image(160, 22, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    form.DrawMenuItem(p, itemNumber, image.rect(), selected, "播放");
+    return image;
+}
+
+// Pixels of the picture column (x < 20) that are clearly green, and the darkest channel value
+// in the text (x >= 25).
+int greenPictureDots(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 20; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+        }
+    return n;
+}
+int darkestText(const QImage& image) {
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 25; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            darkest = std::min({darkest, c.red(), c.green(), c.blue()});
+        }
+    return darkest;
+}
+
+TEST_F(FileListWindowTest, MenuItemsAreSilverWithoutPicturesUntilAFileIsCurrent) {
+    ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
+    open();
+    QImage idle = drawnItem(*form, 1, false);
+    EXPECT_EQ(greenPictureDots(idle), 0);
+    EXPECT_GE(darkestText(idle), 180);                         // silver text only
+    EXPECT_EQ(idle.pixelColor(10, 10), QColor(225, 225, 225)); // the grey ramp: 255 - 3 x at x = 10
+    EXPECT_EQ(idle.pixelColor(60, 1), QColor(235, 235, 230));
+
+    choose("a.wav");
+    QImage ready = drawnItem(*form, 1, false);
+    EXPECT_GT(greenPictureDots(ready), 10);
+    EXPECT_LT(darkestText(ready), 100);
+
+    QImage selected = drawnItem(*form, 1, true);
+    EXPECT_EQ(selected.pixelColor(0, 0), QColor(130, 150, 135));
+    EXPECT_EQ(selected.pixelColor(80, 1), QColor(245, 255, 240));
+    EXPECT_EQ(selected.pixelColor(80, 5), QColor(237, 247, 232));
+
+    QImage separator = drawnItem(*form, 0, false);
+    EXPECT_EQ(separator.pixelColor(40, 3), QColor(150, 150, 150));
+    EXPECT_EQ(darkestText(separator), 150); // the line alone, no caption
 }
 
 TEST_F(FileListWindowTest, RenameKeepsTheExtensionAndAsksBeforeReplacing) {
