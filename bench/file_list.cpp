@@ -95,6 +95,19 @@ BENCHMARK(BM_RefreshFileList)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// One file's length, by kind: record001 (WAV), 201 (CBR MP3), 301 (VBR MP3), 401 (OGG),
+// 601 (FLAC), 801 (WMA).
+void BM_LengthSeconds(benchmark::State& state) {
+    static const char* const names[] = {"record001.wav", "record201.mp3",  "record301.mp3",
+                                        "record401.ogg", "record601.flac", "record801.wma"};
+    const std::string path = recordings().folder + "/" + names[state.range(0)];
+    auto media = createFfmpegMediaInfo();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(media->lengthSeconds(path));
+    state.SetLabel(names[state.range(0)]);
+}
+BENCHMARK(BM_LengthSeconds)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
 // The fill alone: 1000 rows by repeated maximum.
 void BM_FillList(benchmark::State& state) {
     AppSettingsData settings;

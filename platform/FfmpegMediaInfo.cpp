@@ -42,8 +42,8 @@ double storedSeconds(const AVFormatContext* ctx, const AVStream* st) {
     return -1;
 }
 
-bool headerComplete(const AVStream* st) {
-    return st->duration != AV_NOPTS_VALUE && st->codecpar->sample_rate > 0 &&
+bool headerComplete(const AVFormatContext* ctx, const AVStream* st) {
+    return storedSeconds(ctx, st) >= 0 && st->codecpar->sample_rate > 0 &&
            st->codecpar->ch_layout.nb_channels > 0;
 }
 
@@ -52,8 +52,8 @@ bool headerComplete(const AVStream* st) {
 Result openAudio(const std::string& path, FormatContextPtr& ctx, AVStream*& stream, bool needParameters) {
     if (Result r = openInput(path, ctx); !r) return r;
     stream = firstAudioStream(ctx.get());
-    const bool complete =
-        stream && (needParameters ? headerComplete(stream) : stream->duration != AV_NOPTS_VALUE);
+    const bool complete = stream && (needParameters ? headerComplete(ctx.get(), stream)
+                                                    : storedSeconds(ctx.get(), stream) >= 0);
     if (!complete) {
         const int rc = avformat_find_stream_info(ctx.get(), nullptr);
         if (rc < 0) return Result::failure(path + ": " + avError(rc));
