@@ -23,7 +23,8 @@ function(tessivox_install_program target)
   endforeach()
 endfunction()
 
-tessivox_install_program(velqoron DATA ${CMAKE_SOURCE_DIR}/app/velqoron.html MAN ${CMAKE_SOURCE_DIR}/dist/velqoron.1)
+configure_file(${CMAKE_SOURCE_DIR}/dist/velqoron.1.in ${CMAKE_BINARY_DIR}/dist/velqoron.1 @ONLY)
+tessivox_install_program(velqoron DATA ${CMAKE_SOURCE_DIR}/app/velqoron.html MAN ${CMAKE_BINARY_DIR}/dist/velqoron.1)
 
 # The desktop entry, the AppStream description and the icon: the drawn SVG, and PNGs of the
 # usual sizes rendered from it at build time.
@@ -36,7 +37,10 @@ install(FILES ${TESSIVOX_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
 set(TESSIVOX_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(icon_svg ${CMAKE_SOURCE_DIR}/dist/velqoron.svg)
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert renders the icons: install librsvg2-bin (bash scripts/deps.sh)")
+endif()
 set(icon_pngs)
 foreach(size ${TESSIVOX_ICON_SIZES})
   set(dir ${CMAKE_BINARY_DIR}/dist/icons/${size}x${size})
