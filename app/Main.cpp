@@ -132,9 +132,8 @@ void TForm1::FormCreate() {
     m_controlPlacer = new ControlPanelPlacer(this);
 
     // Step 6: without an output folder the rest of the creation does not run.
-    std::string error;
-    if (!EnsureOutputFolder(s, error)) {
-        showError(error, {});
+    if (const Result folder = EnsureOutputFolder(s); !folder) {
+        showError(folder.error, folder.details);
         centreWindow();
         return;
     }
