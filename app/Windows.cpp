@@ -4,6 +4,7 @@
 #include "config/Mode.h"
 #include "config/RecSettings.h"
 #include "config/boosting.h"
+#include "core/Session.h"
 #include "files/Filelist.h"
 #include "files/convert.h"
 #include "platform/EncoderProcess.h"
@@ -15,9 +16,10 @@
 #include "ui/Images.h"
 
 ProgramContext::ProgramContext()
-    : server(createPulseSoundServer("Tessivox")), waveIn(createPulseWaveIn()),
-      capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn, user)),
-      sinks(std::make_unique<Sinks>(AppSettings, RecorderState, user)),
+    : shell(createLinuxShellServices()), server(createPulseSoundServer("Tessivox")),
+      waveIn(createPulseWaveIn()),
+      capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
+      sinks(std::make_unique<Sinks>(AppSettings, RecorderState)),
       transport(std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user)),
       device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {}
 
@@ -31,8 +33,13 @@ ProgramContext::~ProgramContext() {
     server.reset();
 }
 
+Result ProgramContext::endSession() {
+    return ::endSession(*transport, *capture, AppSettings, iniPath, user);
+}
+
 Windows::Windows(int argc, char** argv) {
-    context.programPath = programFolder() + "/velqoron";
+    context.programFolder = programFolder();
+    context.programPath = context.programFolder + "/velqoron";
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
     context.iniPath = SettingsFilePath(programFolder(), "velqoron");
@@ -56,7 +63,10 @@ void Windows::createAll() {
     auto& settings = context.AppSettings;
     Form1 = std::make_unique<TForm1>(context, *this);
     context.user.setOwner(Form1.get());
-    Form2 = std::make_unique<TForm2>(settings, context.RecorderState, context.user);
+    // The list's selection, rename, delete and move name the current file.
+    Form2 = std::make_unique<TForm2>(
+        settings, context.RecorderState, context.RecorderState,
+        [this](const std::string& path) { context.RecorderState.CurrentFile = path; }, context.user);
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
     FormConvert = std::make_unique<TFormConvert>(settings, context.user);
     FormRecSettings = std::make_unique<TFormRecSettings>(
@@ -88,6 +98,8 @@ void Windows::connectFileList() {
     peers.tagEditor = FormTag.get();
     peers.convertForm = FormConvert.get();
     peers.mainWindow = Form1.get();
-    context.transport->refreshFileList = [this] { Form2->RefreshFileList(); };
-    context.transport->selectFile = [this] { Form2->SelectFile(); };
+    QObject::connect(context.transport.get(), &Transport::fileListStale, Form2.get(),
+                     [this] { Form2->RefreshFileList(); });
+    QObject::connect(context.transport.get(), &Transport::currentFileSaved, Form2.get(),
+                     [this] { Form2->SelectFile(); });
 }

@@ -4,9 +4,13 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/TimeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingDevice.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ControlPlacement.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ControlPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataPaths.cpp)
 list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/QtUserPort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainMouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RemoteControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows.cpp)

@@ -104,7 +104,7 @@ int32_t PackDosStamp(std::time_t t) {
     return static_cast<int32_t>(packed);
 }
 
-FileListModel::FileListModel(AppSettingsData& settings, RecorderStateData& state, MediaInfo& media,
+FileListModel::FileListModel(AppSettingsData& settings, const RecorderStateData& state, MediaInfo& media,
                              UserPort& user)
     : m_settings(settings), m_state(state), m_media(media), m_user(user), m_rowPath(1), m_cells(2) {}
 

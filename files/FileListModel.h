@@ -5,9 +5,9 @@
 // Window thread only. A scan lets pending window events run before each file; it builds the new
 // table aside and swaps it in at the end, so an event that runs meanwhile (a header click, a
 // timer tick) sees the previous, complete table.
-#include "app/RecorderState.h"
-#include "app/UserPort.h"
 #include "config/AppSettings.h"
+#include "core/RecorderState.h"
+#include "core/UserPort.h"
 #include "platform/MediaInfo.h"
 
 #include <array>
@@ -49,7 +49,8 @@ public:
     static constexpr int kColumns = 3;
     using Row = std::array<std::string, kColumns>;
 
-    FileListModel(AppSettingsData& settings, RecorderStateData& state, MediaInfo& media, UserPort& user);
+    FileListModel(AppSettingsData& settings, const RecorderStateData& state, MediaInfo& media,
+                  UserPort& user);
 
     void ScanFolder();
     void FillList();
@@ -78,7 +79,7 @@ private:
     std::string durationOf(const std::string& path);
 
     AppSettingsData& m_settings;
-    RecorderStateData& m_state;
+    const RecorderStateData& m_state;
     MediaInfo& m_media;
     UserPort& m_user;
     std::vector<FileEntry> m_entries;

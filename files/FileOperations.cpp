@@ -96,7 +96,7 @@ void TForm2::RenameCurrent() {
         ::unlink(target.c_str());
     }
     if (::rename(current.c_str(), target.c_str()) == 0)
-        m_state.CurrentFile = target;
+        m_setCurrentFile(target);
     else
         dialogs.message("无法重命名文件 " + displayName(current) + "：" +
                         QString::fromLocal8Bit(std::strerror(errno)));
@@ -125,7 +125,7 @@ void TForm2::DeleteSelected() {
     for (const auto& p : paths)
         if (::unlink(p.c_str()) != 0 && errno != ENOENT)
             failures += displayName(p) + "：" + QString::fromLocal8Bit(std::strerror(errno)) + "\r";
-    m_state.CurrentFile.clear();
+    m_setCurrentFile({});
     m_user.processEvents();
     RefreshFileList();
     ShowFileLabels();
@@ -157,7 +157,7 @@ void TForm2::MoveSelected() {
         if (!error.empty())
             failures += displayName(from) + "：" + QString::fromLocal8Bit(error.c_str()) + "\r";
     }
-    m_state.CurrentFile.clear();
+    m_setCurrentFile({});
     QDir::setCurrent(shown(m_settings.Folder));
     m_user.processEvents();
     RefreshFileList();

@@ -94,10 +94,11 @@ QString TForm2::displayName(const std::string& pathOrName) {
     return shown(FileNamePart(pathOrName));
 }
 
-TForm2::TForm2(AppSettingsData& settings, RecorderStateData& state, UserPort& user)
-    : SkinWindow("Form2", QSize(399, 299)), m_settings(settings), m_state(state), m_user(user),
-      m_media(createFfmpegMediaInfo()), m_model(settings, state, *m_media, user),
-      m_properties(*m_media, user) {
+TForm2::TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
+               std::function<void(const std::string&)> setCurrentFile, UserPort& user)
+    : SkinWindow("Form2", QSize(399, 299)), m_settings(settings), m_state(state), m_window(windowState),
+      m_setCurrentFile(std::move(setCurrentFile)), m_user(user), m_media(createFfmpegMediaInfo()),
+      m_model(settings, state, *m_media, user), m_properties(*m_media, user) {
     setWindowTitle("Tessivox");
     setFont(skinFont(12));
     dialogs.inputText = [this](const QString& caption, const QString& prompt, const QString& text) {
@@ -131,7 +132,7 @@ void TForm2::FormCreate() {
     m_model.onGridChanged = [this] { syncGrid(); };
     m_model.ScanFolder();
     m_model.FillList();
-    m_state.FileListFollows = true;
+    m_window.FileListFollows = true;
 }
 
 void TForm2::createControls() {
@@ -354,7 +355,7 @@ void TForm2::SGridFilesSelectCell(int row) {
         path == m_state.CurrentFile || path.empty())
         return;
     if (peers.releasePlayerStream) peers.releasePlayerStream();
-    m_state.CurrentFile = path;
+    m_setCurrentFile(path);
     SelectFile();
 }
 
@@ -486,7 +487,7 @@ void TForm2::showEvent(QShowEvent* e) {
 }
 
 void TForm2::closeEvent(QCloseEvent* e) {
-    m_state.TagEditorDocked = false;
+    m_window.TagEditorDocked = false;
     SkinWindow::closeEvent(e);
 }
 
@@ -519,9 +520,9 @@ void TForm2::ImageTagMouseUp() {
     if (!m_state.TagEditorDocked) {
         editor->show();
         if (peers.showTag) peers.showTag();
-        m_state.TagEditorDocked = true;
+        m_window.TagEditorDocked = true;
     } else {
         editor->hide();
-        m_state.TagEditorDocked = false;
+        m_window.TagEditorDocked = false;
     }
 }

@@ -3,9 +3,9 @@
 // folder's recordings, the file labels, the tag button and the popup menu with play, stop,
 // rename, convert, move and delete. It translates events into calls of the file list model
 // and the file operations; the model and the properties hold the logic.
-#include "app/RecorderState.h"
-#include "app/UserPort.h"
 #include "config/AppSettings.h"
+#include "core/RecorderState.h"
+#include "core/UserPort.h"
 #include "files/FileListModel.h"
 #include "files/Prop.h"
 #include "ui/SkinWindow.h"
@@ -56,7 +56,10 @@ class FileMenu;
 
 class TForm2 : public SkinWindow {
 public:
-    TForm2(AppSettingsData& settings, RecorderStateData& state, UserPort& user);
+    // The list reads the run-time state and writes only the window flags it owns; the current
+    // file changes through setCurrentFile, which belongs to the state's owner.
+    TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
+           std::function<void(const std::string&)> setCurrentFile, UserPort& user);
     ~TForm2() override;
 
     void SelectFile();
@@ -123,7 +126,9 @@ private:
     bool pathExists(const std::string& path) const;
 
     AppSettingsData& m_settings;
-    RecorderStateData& m_state;
+    const RecorderStateData& m_state;
+    WindowState& m_window;
+    std::function<void(const std::string&)> m_setCurrentFile;
     UserPort& m_user;
     std::unique_ptr<MediaInfo> m_media; // the decoder's lengths and stream parameters
     FileListModel m_model;

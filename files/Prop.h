@@ -2,7 +2,7 @@
 // File properties: sample rate, channels, sample width and bit rate of the current file, partly
 // from the decoder and partly from the file's own headers, and their one-line summary. Window
 // thread; the Ogg tool's run lets pending window events run about every 100 ms.
-#include "app/UserPort.h"
+#include "core/UserPort.h"
 #include "platform/MediaInfo.h"
 #include "platform/Result.h"
 

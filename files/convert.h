@@ -2,8 +2,8 @@
 // The WAV-to-MP3 conversion dialog `TFormConvert`: source and target names, a progress bar with
 // its percentage and Cancel. RunConversion feeds the conversion block by block on the window
 // thread and lets window events run after each block, so Cancel and the main window respond.
-#include "app/UserPort.h"
 #include "config/AppSettings.h"
+#include "core/UserPort.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -43,7 +43,8 @@ protected:
     }
 
     void openList() {
-        form = std::make_unique<TForm2>(settings, state, user);
+        form = std::make_unique<TForm2>(
+            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
         form->dialogs.confirm = [this](const QString& text) {
             asked.push_back(text);
             return answerYes;

@@ -40,7 +40,8 @@ protected:
 
     // Makes the window over the folder as it is now and answers its questions from the test.
     TForm2& open() {
-        form = std::make_unique<TForm2>(settings, state, user);
+        form = std::make_unique<TForm2>(
+            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
         form->dialogs.inputText = [this](const QString& caption, const QString&, const QString& text) {
             asked.push_back(caption + "|" + text);
             return answerText.isNull() ? text : answerText;
