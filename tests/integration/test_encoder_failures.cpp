@@ -5,6 +5,7 @@
 #include "platform/EncoderProcess.h"
 #include "platform/OutputFile.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/SpawnProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -139,26 +139,6 @@ TEST(StandInEncoderLifetime, DestructionEndsAStuckEncoder) {
     }
     EXPECT_TRUE(processGone(std::stoi(readText(dir.file("pid")))));
 }
-
-// A small tmpfs for one test, unmounted afterwards.
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string& folder, const std::string& size) : m_folder(folder) {
-        fs::create_directories(folder);
-        m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
-        if (!m_mounted) m_error = std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    const std::string& error() const { return m_error; }
-
-private:
-    std::string m_folder;
-    bool m_mounted = false;
-    std::string m_error;
-};
 
 struct RealEncoderCase {
     const char* name;
