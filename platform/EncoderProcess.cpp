@@ -331,6 +331,9 @@ public:
             std::lock_guard lock(m_feed->mutex);
             m_feed->closed = true;
             stuck = m_feed->stuck;
+            // The stall clock starts now: a recording that sat paused has written nothing for
+            // long, and its encoder still deserves the whole wait for its last blocks.
+            m_feed->lastProgress = Clock::now();
         }
         m_feed->cv.notify_all();
 

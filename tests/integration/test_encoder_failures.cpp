@@ -54,10 +54,13 @@ struct StandInCase {
     int blocks;
     bool succeeds;
     const char* errorText; // the whole text of finish()'s failure, "enc" being the program
+    int pauseMs = 0;       // a pause between the last write and finish(), as a paused recording has
 };
 
 const StandInCase kStandInCases[] = {
     {"CompletesItsFile", "/bin/cat > \"$OUT\"", 30, true, ""},
+    // Nothing moved for longer than the stall limit before Stop: the wait starts at Stop.
+    {"SlowAfterALongPause", "/bin/sleep 1.5\n/bin/cat > \"$OUT\"", 30, true, "", 900},
     {"NeverReadsItsInput", "exec /bin/sleep 600", 30, false,
      "enc stopped taking its input (no progress for several seconds)"},
     {"NeverReadsAndIgnoresTerm", "trap '' TERM\nexec /bin/sleep 600", 30, false,
@@ -91,7 +94,7 @@ TEST_P(StandInEncoder, FinishReturnsAndEndsTheProcess) {
     ScopedEnv outEnv("OUT", out);
 
     auto process = createEncoderProcess();
-    process->setLimits({300, 5000, 500, 300});
+    process->setLimits({800, 5000, 500, 300});
     ASSERT_TRUE(process->start("enc", {}));
     std::mt19937 random(7);
     std::vector<uint8_t> sent;
@@ -100,6 +103,7 @@ TEST_P(StandInEncoder, FinishReturnsAndEndsTheProcess) {
         process->write(block.data(), block.size());
         sent.insert(sent.end(), block.begin(), block.end());
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
     const Result r = process->finish();
     EXPECT_EQ(bool(r), c.succeeds) << r.error;
     EXPECT_EQ(r.error, c.errorText);
