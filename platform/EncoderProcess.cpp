@@ -193,10 +193,14 @@ struct Feed {
         }
     }
 
-    // Gives the output file its second name as soon as the encoder has created it.
+    // Gives the output file its second name as soon as the encoder has created it; once the file
+    // exists and cannot get one (no hard links on this file system), stops trying.
     void linkOutput() {
         std::lock_guard lock(sideMutex);
-        if (!outputPath.empty() && !outputLinked) outputLinked = linkKeptOutput(outputPath);
+        if (outputPath.empty() || outputLinked) return;
+        const bool existed = ::access(outputPath.c_str(), F_OK) == 0;
+        outputLinked = linkKeptOutput(outputPath);
+        if (!outputLinked && existed) outputPath.clear();
     }
 
     void sideWork() {

@@ -50,8 +50,14 @@ std::string keptLinkPath(const std::string& path) {
 
 bool linkKeptOutput(const std::string& path) {
     const std::string kept = keptLinkPath(path);
-    ::unlink(kept.c_str()); // a leftover of an earlier run with the same name
-    return ::link(path.c_str(), kept.c_str()) == 0;
+    if (::link(path.c_str(), kept.c_str()) == 0) return true;
+    // Already linked is fine; a different file under the second name (left by an earlier run) is
+    // never replaced, since it may hold the only copy of a recording.
+    struct stat pathStat {
+    }, keptStat{};
+    return errno == EEXIST && ::lstat(path.c_str(), &pathStat) == 0 &&
+           ::lstat(kept.c_str(), &keptStat) == 0 && pathStat.st_ino == keptStat.st_ino &&
+           pathStat.st_dev == keptStat.st_dev;
 }
 
 bool restoreKeptOutput(const std::string& path) {

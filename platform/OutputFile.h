@@ -22,8 +22,8 @@ bool keepRecordedFile(const std::string& path, uint64_t blocksWritten);
 std::string keptLinkPath(const std::string& path);
 
 // Gives path a second name (a hard link at keptLinkPath) once it exists, so that an encoder that
-// unlinks its output on failure leaves the data behind. False while path does not exist or the
-// file system refuses hard links.
+// unlinks its output on failure leaves the data behind. False while path does not exist, when the
+// file system refuses hard links, or when another file already has the second name.
 bool linkKeptOutput(const std::string& path);
 
 // After the encoder has ended: when path is gone, the kept data takes its name again (true);

@@ -57,6 +57,12 @@ TEST(KeptOutput, SurvivesTheEncodersDelete) {
     EXPECT_EQ(readText(out), std::string(6000, 'g'));
     EXPECT_FALSE(fs::exists(keptLinkPath(out)));
 
+    // A second name that belongs to another file is never replaced.
+    writeBytes(keptLinkPath(out), 10, 'x');
+    EXPECT_FALSE(linkKeptOutput(out));
+    EXPECT_EQ(readText(keptLinkPath(out)), std::string(10, 'x'));
+    ::unlink(keptLinkPath(out).c_str());
+
     // An encoder that ends well: the second name just goes.
     ASSERT_TRUE(linkKeptOutput(out));
     EXPECT_FALSE(restoreKeptOutput(out));
