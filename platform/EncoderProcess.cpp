@@ -6,7 +6,8 @@
 // Feed that both threads hold (std::shared_ptr), so a writer that finish() stops waiting for
 // keeps what it uses alive until it returns. Under Feed::mutex: the queue, the flags, the pipe
 // error and the time of the last progress; under Feed::sideMutex: the stderr tail and the second
-// name. The pipe's write end is written and closed by the writer alone. The child's pid and exit
+// name. The pipe's write end is written and closed by the writer alone; the stderr read end stays
+// open until the feed goes, so the writer may poll it without a lock. The child's pid and exit
 // status belong to the window thread.
 #include "platform/EncoderProcess.h"
 
@@ -14,6 +15,7 @@
 #include "platform/OutputFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -170,7 +172,8 @@ struct Feed {
     UniqueFd pipe;
 
     std::mutex sideMutex;
-    UniqueFd stderrRead;
+    UniqueFd stderrRead;                  // open as long as the feed lives, so its number stays ours
+    std::atomic<bool> stderrEnded{false}; // the encoder's side is closed
     std::string stderrTail;
     std::string outputPath; // cleared once the output no longer needs watching
     bool outputLinked = false;
@@ -179,14 +182,14 @@ struct Feed {
     void readStderr() {
         std::lock_guard lock(sideMutex);
         char buf[4096];
-        while (stderrRead) {
+        while (stderrRead && !stderrEnded) {
             const ssize_t n = ::read(stderrRead.get(), buf, sizeof buf);
             if (n > 0) {
                 stderrTail.append(buf, static_cast<size_t>(n));
                 if (stderrTail.size() > kDiagnosticsBytes)
                     stderrTail.erase(0, stderrTail.size() - kDiagnosticsBytes);
             } else if (n == 0) {
-                stderrRead.reset();
+                stderrEnded = true;
             } else if (errno != EINTR) {
                 break;
             }
@@ -268,8 +271,10 @@ std::string writeAll(Feed& feed, const std::vector<uint8_t>& block) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return std::strerror(errno);
-        pollfd pfd{fd, POLLOUT, 0};
-        ::poll(&pfd, 1, kPollIntervalMs);
+        // Wait for room in the pipe, reading stderr as it comes: an encoder that prints a lot
+        // must never block on its stderr while we wait for it to read.
+        pollfd pfds[2] = {{fd, POLLOUT, 0}, {feed.stderrEnded ? -1 : feed.stderrRead.get(), POLLIN, 0}};
+        ::poll(pfds, 2, kPollIntervalMs);
         feed.sideWork();
         std::lock_guard lock(feed.mutex);
         if (feed.abort) return {};
@@ -295,9 +300,11 @@ public:
         int in[2], err[2];
         if (::pipe2(in, O_CLOEXEC) != 0) return Result::failure(std::string("pipe: ") + std::strerror(errno));
         UniqueFd inRead(in[0]), inWrite(in[1]);
-        if (::pipe2(err, O_CLOEXEC | O_NONBLOCK) != 0)
+        if (::pipe2(err, O_CLOEXEC) != 0)
             return Result::failure(std::string("pipe: ") + std::strerror(errno));
         UniqueFd errRead(err[0]), errWrite(err[1]);
+        // Only our end never blocks; the encoder's stderr stays an ordinary blocking pipe.
+        ::fcntl(errRead.get(), F_SETFL, ::fcntl(errRead.get(), F_GETFL) | O_NONBLOCK);
 
         Result spawned = spawn(path, args, inRead.get(), errWrite.get());
         if (!spawned) return spawned;
