@@ -285,7 +285,7 @@ std::string writeAll(Feed& feed, const std::vector<uint8_t>& block) {
 class PosixEncoderProcess final : public EncoderProcess {
 public:
     ~PosixEncoderProcess() override {
-        if (m_child.started()) finish();
+        if (m_child.started()) static_cast<void>(finish()); // a destructor has no one to tell
     }
 
     void setOutputFile(const std::string& path) override { m_outputPath = path; }
