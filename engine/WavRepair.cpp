@@ -93,10 +93,11 @@ bool chunkFollowsData(int fd, uint64_t fileSize, const Layout& layout) {
 
 Result RefreshWavLengths(int fd, uint32_t dataBytes) {
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0) return Result::failure(std::strerror(errno));
-    if (flags & O_APPEND) return Result::failure("the file is open for appending only");
+    if (flags < 0) return Result::failure("Could not update the WAV lengths", std::strerror(errno));
+    if (flags & O_APPEND)
+        return Result::failure("Could not update the WAV lengths", "the file is open for appending only");
     if (!writeAt(fd, dataBytes + 36, 4) || !writeAt(fd, dataBytes, 40))
-        return Result::failure(std::strerror(errno));
+        return Result::failure("Could not update the WAV lengths", std::strerror(errno));
     return Result::success();
 }
 

@@ -481,25 +481,25 @@ private:
             return Result::failure(m_program + " stopped taking its input (no progress for several seconds)");
         if (ending == Ending::StoppedForTime)
             return Result::failure(m_program + " did not complete its file in time and was stopped");
-        const std::string problem = failureText();
-        if (!problem.empty()) return Result::failure(problem);
+        Result problem = currentFailure();
+        if (!problem) return problem;
         if (!exitedCleanly(m_child.status()))
-            return Result::failure(withCause(m_program + " failed (" + statusText(m_child.status()) + ")"));
+            return failureWithCause(m_program + " failed (" + statusText(m_child.status()) + ")");
         return Result::success();
     }
 
-    // text, followed by the cause when one is known: a full file system, else the error line the
-    // encoder printed.
-    std::string withCause(const std::string& text) const {
+    // A failure with text, and as its details the cause when one is known: a full file system,
+    // else the error line the encoder printed.
+    Result failureWithCause(std::string text) const {
         std::string cause;
         if (!m_outputPath.empty()) cause = fileSystemFullText(m_outputPath);
         if (cause.empty()) cause = errorLineOf(diagnostics());
-        return cause.empty() ? text : text + ": " + cause;
+        return Result::failure(std::move(text), std::move(cause));
     }
 
-    // The reason the encoder can no longer take input, or "" while it works.
-    std::string failureText() const {
-        if (!m_child.started()) return {};
+    // Why the encoder can no longer take input; success while it works.
+    Result currentFailure() const {
+        if (!m_child.started()) return Result::success();
         std::string pipeError;
         bool stuck = false;
         {
@@ -508,15 +508,22 @@ private:
             stuck = m_feed->stuck;
         }
         const auto exited = [this] {
-            return withCause(m_program + " exited unexpectedly (" + statusText(m_child.status()) + ")");
+            return failureWithCause(m_program + " exited unexpectedly (" + statusText(m_child.status()) +
+                                    ")");
         };
         if (!m_finished && m_child.poll()) return exited();
         if (!pipeError.empty()) {
             if (m_child.exited() && !exitedCleanly(m_child.status())) return exited();
-            return m_program + " stopped taking its input: " + pipeError;
+            return Result::failure(m_program + " stopped taking its input", pipeError);
         }
-        if (stuck) return m_program + " stopped taking its input (no progress for several seconds)";
-        return {};
+        if (stuck)
+            return Result::failure(m_program + " stopped taking its input (no progress for several seconds)");
+        return Result::success();
+    }
+
+    std::string failureText() const {
+        const Result r = currentFailure();
+        return r ? std::string() : r.message();
     }
 
     std::string m_program;

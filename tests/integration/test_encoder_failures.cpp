@@ -105,8 +105,8 @@ TEST_P(StandInEncoder, FinishReturnsAndEndsTheProcess) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
     const Result r = process->finish();
-    EXPECT_EQ(bool(r), c.succeeds) << r.error;
-    EXPECT_EQ(r.error, c.errorText);
+    EXPECT_EQ(bool(r), c.succeeds) << r.message();
+    EXPECT_EQ(r.message(), c.errorText);
     EXPECT_FALSE(process->running());
 
     const pid_t pid = std::stoi(readText(pidFile));
@@ -192,7 +192,7 @@ TEST_P(FullDisk, FailureNamesTheCauseAndTheFileStays) {
     const std::string duringRecording = process->errorText();
     const Result r = process->finish();
     ASSERT_FALSE(r);
-    const std::string text = duringRecording.empty() ? r.error : duringRecording;
+    const std::string text = duringRecording.empty() ? r.message() : duringRecording;
     EXPECT_NE(text.find(std::string(c.program) + " "), std::string::npos) << text;
     EXPECT_NE(text.find(": No space left on device"), std::string::npos) << text;
 
@@ -222,7 +222,8 @@ TEST(FullDiskCause, RoomyDiskNamesOnlyTheEncodersError) {
     process->setOutputFile(dir.file("out.mp3"));
     ASSERT_TRUE(process->start("enc", {}));
     const Result r = process->finish();
-    EXPECT_EQ(r.error, "enc failed (status 1): cannot write frame");
+    EXPECT_EQ(r.error, "enc failed (status 1)");
+    EXPECT_EQ(r.details, "cannot write frame");
     EXPECT_EQ(fileSystemFullText(dir.file("out.mp3")), "");
 }
 
