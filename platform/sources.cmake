@@ -8,4 +8,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/X11WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EncoderProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegWmaWriter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Gb18030.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Gb18030.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlaybackDecoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PulsePlayback.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpectrumFft.cpp)
