@@ -128,9 +128,7 @@ void TForm1::FormCreate() {
     ChooseFolder = [this](const QString& current) {
         return QFileDialog::getExistingDirectory(this, "浏览文件夹", current);
     };
-    OpenAndPlay = [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(qs(m_ctx.RecorderState.CurrentFile)));
-    };
+    OpenAndPlay = [this] { m_windows.FormPlayer->ShowAndPlay(); };
 
     m_commands = new CommandChannel(
         "velqoron", [this](const QString& w) { return HandleCommand(w); }, this);

@@ -73,7 +73,7 @@ void Windows::createAll() {
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
         Form1.get());
     FormHint = std::make_unique<TFormHint>();
-    FormPlayer = std::make_unique<TFormPlayer>();
+    FormPlayer = std::make_unique<TFormPlayer>(settings, context.RecorderState, Form1.get(), FormHint.get());
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
     Form1->windowsCreated();
     Form1->show();

@@ -103,6 +103,7 @@ private:
     uint64_t m_generation = 0;    // counts segments
     int64_t m_decoderSeek = -1;   // frame the decoder must move to, or -1
     int64_t m_segmentStart = 0;   // frame of the segment's first sample
+    int64_t m_pausedAt = 0;       // the frame heard when paused
     int64_t m_segmentWritten = 0; // frames written to the server in this segment
     OperationPtr m_drain;
     bool m_drainDone = false;
@@ -316,6 +317,7 @@ void PulsePlayback::beginSegmentLocked(int64_t frame) {
     if (m_lengthFrames >= 0) frame = std::min(frame, m_lengthFrames);
     frame = std::max<int64_t>(frame, 0);
     m_segmentStart = frame;
+    m_pausedAt = frame;
     m_segmentWritten = 0;
     m_decoderSeek = frame;
     m_decodeEnded = false;
@@ -325,7 +327,9 @@ void PulsePlayback::beginSegmentLocked(int64_t frame) {
 }
 
 int64_t PulsePlayback::heardFrameLocked() const {
-    if (m_ended || m_state == PlayState::Stopped) return m_segmentStart + (m_ended ? m_segmentWritten : 0);
+    if (m_ended) return m_segmentStart + m_segmentWritten;
+    if (m_state == PlayState::Stopped) return m_segmentStart;
+    if (m_state == PlayState::Paused) return m_pausedAt; // a corked stream's clock is not trusted
     // The stream's clock counts what the sink has played since the segment's stream began.
     pa_usec_t played = 0;
     if (!m_stream || pa_stream_get_time(m_stream.get(), &played) < 0) return m_segmentStart;
@@ -372,6 +376,7 @@ void PulsePlayback::play(bool restart) {
 void PulsePlayback::pause() {
     MainloopLock lock(loop());
     if (m_state != PlayState::Playing) return;
+    m_pausedAt = heardFrameLocked();
     m_state = PlayState::Paused;
     corkLocked(true);
 }
