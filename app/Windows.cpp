@@ -67,7 +67,7 @@ void Windows::createAll() {
                 {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
         },
         [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); }, Form1.get());
-    FormTag = std::make_unique<TFormTag>();
+    FormTag = std::make_unique<TFormTag>(settings, context.RecorderState, context.user);
     Form4 = &::Form4();
     FormMode = std::make_unique<TFormMode>(
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
