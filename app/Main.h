@@ -73,8 +73,8 @@ public:
     QTimer TimerRec;
     QTimer TimerStatus;
 
-    // Seam for the player: plays CurrentFile from its start.
-    std::function<void()> OpenAndPlay;
+    // Plays CurrentFile from its start in the player window, showing it first when needed.
+    void OpenAndPlay();
     // The folder dialog: returns the chosen folder, or an empty text when cancelled.
     std::function<QString(const QString& current)> ChooseFolder;
 
@@ -106,6 +106,9 @@ private:
     void BrowseOutputFolder();
     void OpenRecordingControl();
     void openSoundSettings();
+    void openLocation(const std::string& pathOrUrl);
+    // Shows an error of the engine or the program: the fixed text, then the system's reason.
+    void showError(const std::string& text, const std::string& details);
     void ShowHideFileList();
     void PlayButton();
     void OpenHelp();

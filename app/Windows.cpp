@@ -4,6 +4,7 @@
 #include "config/Mode.h"
 #include "config/RecSettings.h"
 #include "config/boosting.h"
+#include "core/Session.h"
 #include "files/Filelist.h"
 #include "files/convert.h"
 #include "platform/EncoderProcess.h"
@@ -15,9 +16,10 @@
 #include "ui/Images.h"
 
 ProgramContext::ProgramContext()
-    : server(createPulseSoundServer("Tessivox")), waveIn(createPulseWaveIn()),
-      capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn, user)),
-      sinks(std::make_unique<Sinks>(AppSettings, RecorderState, user)),
+    : shell(createLinuxShellServices()), server(createPulseSoundServer("Tessivox")),
+      waveIn(createPulseWaveIn()),
+      capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
+      sinks(std::make_unique<Sinks>(AppSettings, RecorderState)),
       transport(std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user)),
       device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {}
 
@@ -31,8 +33,13 @@ ProgramContext::~ProgramContext() {
     server.reset();
 }
 
+Result ProgramContext::endSession() {
+    return ::endSession(*transport, *capture, AppSettings, iniPath, user);
+}
+
 Windows::Windows(int argc, char** argv) {
-    context.programPath = programFolder() + "/velqoron";
+    context.programFolder = programFolder();
+    context.programPath = context.programFolder + "/velqoron";
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
     context.iniPath = SettingsFilePath(programFolder(), "velqoron");
@@ -67,13 +74,15 @@ void Windows::createAll() {
                 {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
         },
         [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); }, Form1.get());
-    FormTag = std::make_unique<TFormTag>(settings, context.RecorderState, context.user);
+    FormTag =
+        std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
     Form4 = &::Form4();
     FormMode = std::make_unique<TFormMode>(
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
         Form1.get());
     FormHint = std::make_unique<TFormHint>();
-    FormPlayer = std::make_unique<TFormPlayer>(settings, context.RecorderState, Form1.get(), FormHint.get());
+    FormPlayer = std::make_unique<TFormPlayer>(settings, context.RecorderState, context.RecorderState,
+                                               *context.transport, Form1.get(), FormHint.get());
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
     Form1->windowsCreated();
     Form1->show();

@@ -313,7 +313,8 @@ void PulsePlayback::corkLocked(bool cork) {
 // Drops what the server holds and starts a new segment at frame; the decode thread follows.
 // Call after m_state says whether the new stream starts playing.
 void PulsePlayback::beginSegmentLocked(int64_t frame) {
-    newStreamLocked(); // a failure leaves no stream: nothing plays, the thread reports stopped
+    // A failure leaves no stream: nothing plays and the thread reports stopped.
+    static_cast<void>(newStreamLocked());
     if (m_lengthFrames >= 0) frame = std::min(frame, m_lengthFrames);
     frame = std::max<int64_t>(frame, 0);
     m_segmentStart = frame;

@@ -65,10 +65,10 @@ void SpectrumScreen::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, image);
 }
 
-TFormPlayer::TFormPlayer(AppSettingsData& settings, RecorderStateData& state, QWidget* mainWindow,
-                         TFormHint* hint)
+TFormPlayer::TFormPlayer(AppSettingsData& settings, const RecorderStateData& state, PlayerState& own,
+                         Transport& transport, QWidget* mainWindow, TFormHint* hint)
     : SkinWindow("FormPlayer", QSize(333, 270), Qt::WindowStaysOnTopHint), m_settings(settings),
-      m_state(state), m_main(mainWindow), m_hint(hint) {
+      m_state(state), m_own(own), m_transport(transport), m_main(mainWindow), m_hint(hint) {
     setWindowTitle("播放器");
     setFont(skinFont(12));
     setMouseTracking(true);
@@ -130,11 +130,11 @@ void TFormPlayer::createControls() {
     ImagePause = button("ImagePause", "ImagePause", {56, 210}, "暂停/继续", [this] { ImagePauseMouseUp(); });
     ImageStop = button("ImageStop", "ImageStop", {92, 210}, "停止", [this] { ImageStopMouseUp(); });
     ImageCloseP = button("ImageCloseP", "ImageCloseP", {285, 210}, "关闭", [this] {
-        m_state.Paused = false;
+        m_transport.SetPlayerPaused(false);
         close();
     });
     ImageClose = button("ImageClose", "ImageClose", {308, 6}, "关闭", [this] {
-        m_state.Paused = false;
+        m_transport.SetPlayerPaused(false);
         close();
     });
 
@@ -190,7 +190,7 @@ void TFormPlayer::OpenAndPlay() {
         m_stream->setVolume(m_settings.PlayerVolume);
         m_stream->play(true);
     }
-    m_state.Playing = true;
+    m_own.Playing = true;
 }
 
 void TFormPlayer::showFileLine() {
@@ -216,7 +216,7 @@ void TFormPlayer::showFileLine() {
 void TFormPlayer::StopPlayback() {
     if (m_state.CurrentFile.empty()) return;
     if (m_stream) m_stream->stop();
-    m_state.Paused = false;
+    m_transport.SetPlayerPaused(false);
 }
 
 void TFormPlayer::FreeStream() {
@@ -237,7 +237,7 @@ void TFormPlayer::TimerStatusTimer() {
     const int active = activity();
     if (active == kPlaybackStopped && !m_dragging) {
         // Ended or stopped: the display returns to the start and the bars fall.
-        m_state.Playing = false;
+        m_own.Playing = false;
         placePositionKnob(kPosLeft);
         LabTime->setText(qs(PlayerTimeText(0)));
         Spectrum.Draw(PaintScreen->image, m_fft, 5, -3, m_state.Playing);
@@ -295,7 +295,7 @@ void TFormPlayer::positionKnobMouse(QEvent::Type type, QMouseEvent* e) {
         m_dragging = false;
         if (!m_state.Paused && !m_state.CurrentFile.empty()) {
             if (m_stream) m_stream->play(true);
-            m_state.Playing = true;
+            m_own.Playing = true;
         }
         if (m_pendingSeek >= 0 && m_stream) m_stream->setPosition(m_pendingSeek);
         m_pendingSeek = -1;
@@ -340,20 +340,20 @@ bool TFormPlayer::eventFilter(QObject* watched, QEvent* event) {
 // ---- buttons, keys, hover ----
 
 void TFormPlayer::ImagePlayMouseUp() {
-    m_state.Paused = false;
+    m_transport.SetPlayerPaused(false);
     if (m_state.CurrentFile.empty()) return;
     if (m_stream) m_stream->play(true);
-    m_state.Playing = true;
+    m_own.Playing = true;
 }
 
 void TFormPlayer::ImagePauseMouseUp() {
     if (m_state.CurrentFile.empty()) return;
     if (!m_state.Paused) {
         if (m_stream) m_stream->pause();
-        m_state.Paused = true;
+        m_transport.SetPlayerPaused(true);
     } else {
         if (m_stream) m_stream->play(false);
-        m_state.Paused = false;
+        m_transport.SetPlayerPaused(false);
     }
 }
 
@@ -406,7 +406,7 @@ void TFormPlayer::showEvent(QShowEvent* e) {
         m_main->setEnabled(false);
         move(m_main->pos() + QPoint(35, 15));
     }
-    m_state.PlayerOpen = true;
+    m_own.PlayerOpen = true;
     ImagePos->resize(0, ImagePos->height());
     RestoreSkin();
 }
@@ -418,9 +418,9 @@ void TFormPlayer::closeEvent(QCloseEvent* e) {
 
 void TFormPlayer::ClosePlayer() {
     m_stream.reset();
-    m_state.Paused = false;
+    m_transport.SetPlayerPaused(false);
     if (m_main) m_main->setEnabled(true);
-    m_state.PlayerOpen = false;
+    m_own.PlayerOpen = false;
     if (isVisible()) hide();
     if (m_hint) m_hint->closeHint();
 }

@@ -4,8 +4,9 @@
 // position, the spectrum, a position knob and a volume knob, with Play, Pause/Resume, Stop and two
 // Close buttons. The main window is out of use while it shows. Everything runs on the window
 // thread; the stream plays on its own thread and is only polled by the two timers.
-#include "app/RecorderState.h"
+#include "app/Transport.h"
 #include "config/AppSettings.h"
+#include "core/RecorderState.h"
 #include "platform/Playback.h"
 #include "ui/BassSpectr.h"
 #include "ui/SkinWindow.h"
@@ -37,7 +38,9 @@ public:
     // Knob bounds: x of each knob's left edge in client pixels.
     static constexpr int kPosLeft = 24, kPosRight = 182, kVolLeft = 208, kVolRight = 294;
 
-    TFormPlayer(AppSettingsData& settings, RecorderStateData& state, QWidget* mainWindow, TFormHint* hint);
+    // Writes only PlayerOpen and Playing itself; the shared Paused flag goes through the transport.
+    TFormPlayer(AppSettingsData& settings, const RecorderStateData& state, PlayerState& own,
+                Transport& transport, QWidget* mainWindow, TFormHint* hint);
     ~TFormPlayer() override;
 
     // (Re)opens `CurrentFile` and plays it from the start.
@@ -107,7 +110,9 @@ private:
     QString positionHint(int64_t bytes) const;
 
     AppSettingsData& m_settings;
-    RecorderStateData& m_state;
+    const RecorderStateData& m_state;
+    PlayerState& m_own;
+    Transport& m_transport;
     QWidget* m_main;
     TFormHint* m_hint;
     std::unique_ptr<PlaybackStream> m_stream;

@@ -59,8 +59,9 @@ void GenreBox::hidePopup() {
     if (onPopupClosed) onPopupClosed();
 }
 
-TFormTag::TFormTag(AppSettingsData& settings, RecorderStateData& state, UserPort& user)
-    : SkinWindow("FormTag", QSize(249, 299)), m_settings(settings), m_state(state), m_user(user) {
+TFormTag::TFormTag(const AppSettingsData& settings, const RecorderStateData& state, WindowState& own,
+                   UserPort& user)
+    : SkinWindow("FormTag", QSize(249, 299)), m_settings(settings), m_state(state), m_own(own), m_user(user) {
     isCdRomFolder = [](const std::string& folder) { return IsCdRomFolder(folder); };
     setWindowTitle("Tessivox");
     setMouseTracking(true);
@@ -144,7 +145,7 @@ void TFormTag::mouseMoveEvent(QMouseEvent*) {
 
 void TFormTag::hideEvent(QHideEvent* e) {
     SkinWindow::hideEvent(e);
-    m_state.TagEditorDocked = false;
+    m_own.TagEditorDocked = false;
 }
 
 void TFormTag::fieldChanged() {
@@ -237,7 +238,7 @@ void TFormTag::ShowHide(const QWidget* fileList) {
     if (!m_state.TagEditorDocked) {
         show();
         ShowTag();
-        m_state.TagEditorDocked = true;
+        m_own.TagEditorDocked = true;
     } else {
         hide(); // clears TagEditorDocked
     }

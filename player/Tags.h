@@ -3,9 +3,9 @@
 // file list. It shows the tag of an MP3 file (title, artist, album, year, comment, genre) and writes
 // it back in place. The block format, the genre table and the tag buffers live in player/Id3v1.h;
 // this window only moves texts between them and its fields.
-#include "app/RecorderState.h"
-#include "app/UserPort.h"
 #include "config/AppSettings.h"
+#include "core/RecorderState.h"
+#include "core/UserPort.h"
 #include "player/Id3v1.h"
 #include "ui/SkinWindow.h"
 
@@ -29,7 +29,9 @@ public:
 
 class TFormTag : public SkinWindow {
 public:
-    TFormTag(AppSettingsData& settings, RecorderStateData& state, UserPort& user);
+    // Writes only TagEditorDocked of the run-time state.
+    TFormTag(const AppSettingsData& settings, const RecorderStateData& state, WindowState& own,
+             UserPort& user);
 
     // The six labels grey, the five edit boxes and the genre box out of use.
     void DisableTagFields();
@@ -79,8 +81,9 @@ private:
     void fieldChanged();
     void clearFields();
 
-    AppSettingsData& m_settings;
-    RecorderStateData& m_state;
+    const AppSettingsData& m_settings;
+    const RecorderStateData& m_state;
+    WindowState& m_own;
     UserPort& m_user;
     TagBuffers m_tags;
     bool m_saveEnabled = false;

@@ -84,7 +84,7 @@ protected:
     AppSettingsData settings;
     RecorderStateData state;
     RecordingUserPort user;
-    TFormTag editor{settings, state, user};
+    TFormTag editor{settings, state, state, user};
 };
 
 } // namespace
