@@ -196,7 +196,7 @@ void TFormPlayer::OpenAndPlay() {
 void TFormPlayer::showFileLine() {
     const QFontMetrics fm(font());
     QString name = qs(std::filesystem::path(m_state.CurrentFile).filename().string());
-    QString info = "  [" + qs(propertiesText ? propertiesText() : std::string()) + "]";
+    QString info = "  [" + qs(m_propertiesText) + "]";
     if (fm.horizontalAdvance(name) > kTextWidth) {
         while (!name.isEmpty() && fm.horizontalAdvance(name) > kTextWidth)
             name.chop(1);
@@ -372,7 +372,7 @@ void TFormPlayer::keyPressEvent(QKeyEvent* e) {
         break;
     case Qt::Key_Delete:
         close();
-        if (onDeleteKey) onDeleteKey();
+        emit deleteRequested();
         break;
     default:
         SkinWindow::keyPressEvent(e);

@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class SkinButton;
@@ -34,6 +33,7 @@ protected:
 };
 
 class TFormPlayer : public SkinWindow {
+    Q_OBJECT
 public:
     // Knob bounds: x of each knob's left edge in client pixels.
     static constexpr int kPosLeft = 24, kPosRight = 182, kVolLeft = 208, kVolRight = 294;
@@ -54,10 +54,9 @@ public:
     // Closes the window: frees the stream, clears `Paused`, puts the main window back in use.
     void ClosePlayer();
 
-    // The file list's delete operation for the selected files, run after Delete closed the window.
-    std::function<void()> onDeleteKey;
-    // The one-line properties summary of `CurrentFile`, shown after the file name.
-    std::function<std::string()> propertiesText;
+    // The one-line properties summary of `CurrentFile`, shown after the file name by the next
+    // `OpenAndPlay`; the file list sets it with each selection.
+    void setPropertiesText(const std::string& text) { m_propertiesText = text; }
 
     PlaybackStream* stream() const { return m_stream.get(); }
     int64_t pendingSeek() const { return m_pendingSeek; }
@@ -86,6 +85,10 @@ public:
     // The timers' work, callable directly.
     void Timer1Timer();
     void TimerStatusTimer();
+
+signals:
+    // Delete was pressed: the window has closed; the file list deletes the selected files.
+    void deleteRequested();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -124,4 +127,5 @@ private:
     bool m_dragging = false;
     bool m_hoverShown = false; // a knob shows its hover picture
     SpectrumData m_fft{};
+    std::string m_propertiesText;
 };

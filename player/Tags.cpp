@@ -130,12 +130,15 @@ void TFormTag::createControls() {
 }
 
 void TFormTag::paintEvent(QPaintEvent*) {
+    // A light card in a skin-coloured frame, so the black labels read well above the dark fields.
     QPainter p(this);
     p.fillRect(rect(), kSkinBackColor);
+    QLinearGradient card(0, 0, 0, height());
+    card.setColorAt(0, QColor(196, 208, 212));
+    card.setColorAt(1, QColor(160, 176, 182));
+    p.fillRect(rect().adjusted(6, 4, -6, -4), card);
     p.setPen(kFrameColor);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    for (const QLineEdit* e : {EditTitle, EditAlbum, EditArtist, EditComment, EditYear})
-        p.drawLine(e->geometry().bottomLeft() + QPoint(0, 1), e->geometry().bottomRight() + QPoint(0, 1));
 }
 
 void TFormTag::mouseMoveEvent(QMouseEvent*) {

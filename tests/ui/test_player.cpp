@@ -282,9 +282,7 @@ TEST_F(PlayerTest, FileThatCannotPlayShowsZeroAndNothingPlays) {
 }
 
 TEST_F(PlayerTest, FileLineCutsLongNamesAndFitsTheSummaryAfterShortOnes) {
-    player()->propertiesText = [] {
-        return std::string("128 kbit/s, 44100 Hz, Stereo, and much more text here");
-    };
+    player()->setPropertiesText("128 kbit/s, 44100 Hz, Stereo, and much more text here");
     const std::string shortName = tone("a.wav", 0.5);
     playFromMainWindow(shortName);
     const QFontMetrics fm(player()->font());
@@ -304,7 +302,7 @@ TEST_F(PlayerTest, FileLineCutsLongNamesAndFitsTheSummaryAfterShortOnes) {
 
     // Delete closes the player, then runs the file list's delete operation.
     bool deleted = false;
-    player()->onDeleteKey = [&] { deleted = !player()->isVisible(); };
+    QObject::connect(player(), &TFormPlayer::deleteRequested, [&] { deleted = !player()->isVisible(); });
     key(player(), Qt::Key_Delete);
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(state().PlayerOpen);
