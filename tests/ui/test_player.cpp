@@ -98,7 +98,7 @@ protected:
     // The main window's Play button with `CurrentFile` set.
     void playFromMainWindow(const std::string& path) {
         state().CurrentFile = path;
-        click(main()->ImagePlay);
+        click(main()->ui.ImagePlay);
     }
     bool knobMoved() { return player()->ImagePP->x() > TFormPlayer::kPosLeft; }
 
@@ -158,13 +158,13 @@ TEST_F(PlayerTest, PauseShowsPauseOnTheMainWindowAndEscapeClosesUnpaused) {
     EXPECT_TRUE(state().Paused);
     EXPECT_EQ(player()->stream()->isActive(), kPlaybackPaused);
     main()->RefreshStatus();
-    EXPECT_EQ(main()->LabStatus->text(), "Pause");
+    EXPECT_EQ(main()->ui.LabStatus->text(), "Pause");
 
     click(player()->ImagePause);
     EXPECT_FALSE(state().Paused);
     EXPECT_EQ(player()->stream()->isActive(), kPlaybackPlaying);
     main()->RefreshStatus();
-    EXPECT_NE(main()->LabStatus->text(), "Pause");
+    EXPECT_NE(main()->ui.LabStatus->text(), "Pause");
 
     // Stop keeps the window; the next tick resets the display.
     click(player()->ImageStop);
