@@ -1,7 +1,8 @@
 // Playback of a decoded file through a PulseAudio playback stream on the default sink.
 //
 // Threads: every public call runs on the window thread. The connection's mainloop thread runs the
-// libpulse callbacks (write request, drain done), which only wake the decode thread. The decode
+// libpulse callbacks (stream state, write request, drain done): they wake the decode thread, and a
+// stream that has just become ready takes the current volume and cork state. The decode
 // thread owns the decoder: it decodes a chunk with the mainloop lock released, then writes what the
 // server asks for with the lock held, and waits on the mainloop's condition when there is nothing
 // to do. Shared between the three, all guarded by the mainloop lock: the play state, the pending
