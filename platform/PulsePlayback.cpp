@@ -372,6 +372,8 @@ void PulsePlayback::play(bool restart) {
         beginSegmentLocked(0);
     else
         corkLocked(false);
+    // Without a live stream (the server went away) nothing plays.
+    if (!m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream.get()))) m_state = PlayState::Stopped;
     wake();
 }
 

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <thread>
 
+#include <csignal>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -251,4 +253,32 @@ TEST_F(Playback, NoSoundServerIsAFailureNotACrash) {
     EXPECT_FALSE(createPulsePlayback(tone("tone.wav"), error));
     EXPECT_FALSE(error.ok);
     EXPECT_FALSE(error.error.empty());
+}
+
+TEST_F(Playback, ServerGoingAwayStopsPlaybackWithoutACrash) {
+    const std::string path = tone("server-gone.wav", {4.0, 440, 0.5, 44100, 2});
+    PrivatePulse own; // a daemon of this test's own, so the suite's daemon stays up
+    ASSERT_TRUE(own.started()) << own.error();
+    auto stream = open(path);
+    ASSERT_TRUE(stream);
+    stream->play(true);
+    ASSERT_TRUE(waitUntil([&] { return seconds(*stream) > 0.2; }));
+
+    std::ifstream pidFile(own.folder() + "/run/pulse/pid");
+    pid_t pid = 0;
+    ASSERT_TRUE(pidFile >> pid);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return stream->isActive() == kPlaybackStopped; }));
+    // Every call still answers; nothing plays.
+    stream->setPosition(kBytesPerSecond);
+    stream->setVolume(0.5f);
+    stream->play(false);
+    EXPECT_EQ(stream->isActive(), kPlaybackStopped);
+    stream->play(true);
+    EXPECT_EQ(stream->isActive(), kPlaybackStopped);
+    stream->pause();
+    std::array<float, PlaybackStream::kFftBins> bins{};
+    stream->fftData(bins);
+    stream->stop();
+    EXPECT_EQ(stream->isActive(), kPlaybackStopped);
 }
