@@ -77,13 +77,15 @@ void Windows::createAll() {
                 {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
         },
         [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); }, Form1.get());
-    FormTag = std::make_unique<TFormTag>();
+    FormTag =
+        std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
     Form4 = &::Form4();
     FormMode = std::make_unique<TFormMode>(
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
         Form1.get());
     FormHint = std::make_unique<TFormHint>();
-    FormPlayer = std::make_unique<TFormPlayer>();
+    FormPlayer = std::make_unique<TFormPlayer>(settings, context.RecorderState, context.RecorderState,
+                                               *context.transport, Form1.get(), FormHint.get());
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
     connectFileList();
     Form1->windowsCreated();
@@ -93,7 +95,7 @@ void Windows::createAll() {
 void Windows::connectFileList() {
     FileListPeers& peers = Form2->peers;
     peers.openAndPlay = [this] {
-        if (Form1->OpenAndPlay) Form1->OpenAndPlay();
+        Form1->OpenAndPlay();
     };
     peers.tagEditor = FormTag.get();
     peers.convertForm = FormConvert.get();

@@ -12,4 +12,8 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegMediaInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegPcmFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConsoleTool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Gb18030.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlaybackDecoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PulsePlayback.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpectrumFft.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxShellServices.cpp)

@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "app/Windows.h"
 #include "files/Filelist.h"
+#include "player/Player.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
@@ -77,8 +78,6 @@ TEST(FileListInTheProgram, ShowsTheNewRecordingSelectedAfterStop) {
     EXPECT_TRUE(list.LabProp->text().contains("44100 Hz, 16 bit stereo"))
         << list.LabProp->text().toStdString();
 
-    int plays = 0;
-    windows->Form1->OpenAndPlay = [&plays] { ++plays; };
     QWidget* viewport = list.SGridFiles->viewport();
     const QPoint at = list.SGridFiles->visualRect(list.SGridFiles->model()->index(row - 1, 0)).center();
     for (QEvent::Type type :
@@ -87,7 +86,9 @@ TEST(FileListInTheProgram, ShowsTheNewRecordingSelectedAfterStop) {
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &e);
     }
-    EXPECT_EQ(plays, 1);
+    // A double click opens the player on the selected file.
+    EXPECT_TRUE(state.PlayerOpen);
+    EXPECT_TRUE(windows->FormPlayer->isVisible());
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     windows.reset();
 }
