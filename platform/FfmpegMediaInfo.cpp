@@ -1,13 +1,15 @@
 // Lengths and stream parameters of audio files through libavformat.
 //
-// Opening a file reads only its header, where the five listed kinds store their duration; the
-// more expensive stream probe (avformat_find_stream_info, which decodes the first frames) runs
-// only when the header leaves the duration, rate or channel count unknown, e.g. for an MP3
-// without an encoder's tag frame.
+// Opening a file reads only its header, where the five listed kinds store their duration; a
+// length is read with the demuxer its extension names, without probing the format. The more
+// expensive stream probe (avformat_find_stream_info, which decodes the first frames) runs only
+// when the header leaves the duration, rate or channel count unknown, e.g. for an MP3 without an
+// encoder's tag frame.
 #include "platform/MediaInfo.h"
 
 #include "platform/Handles.h"
 
+#include <cctype>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -19,9 +21,25 @@ std::string avError(int code) {
     return text;
 }
 
-Result openInput(const std::string& path, FormatContextPtr& out) {
+// The demuxer that a listed kind's extension names. Opening with it skips the format probe,
+// which otherwise costs most of the time of reading a length.
+const AVInputFormat* formatByName(const std::string& path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos) return nullptr;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "wav") return av_find_input_format("wav");
+    if (ext == "mp3") return av_find_input_format("mp3");
+    if (ext == "ogg") return av_find_input_format("ogg");
+    if (ext == "flac") return av_find_input_format("flac");
+    if (ext == "wma") return av_find_input_format("asf");
+    return nullptr;
+}
+
+Result openInput(const std::string& path, FormatContextPtr& out, const AVInputFormat* format = nullptr) {
     AVFormatContext* raw = nullptr;
-    const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    const int rc = avformat_open_input(&raw, path.c_str(), format, nullptr);
     if (rc < 0) return Result::failure(path + ": " + avError(rc));
     out.reset(raw);
     return Result::success();
@@ -78,6 +96,16 @@ bool isIntegerPcm(AVCodecID id) {
 class FfmpegMediaInfo final : public MediaInfo {
 public:
     double lengthSeconds(const std::string& path) override {
+        // The demuxer of the extension first; its answer counts only when the header stores a
+        // length (a WAV named .mp3 stores none for the MP3 demuxer and is probed below).
+        if (const AVInputFormat* guess = formatByName(path)) {
+            FormatContextPtr quick;
+            if (openInput(path, quick, guess)) {
+                const AVStream* stream = firstAudioStream(quick.get());
+                if (stream && storedSeconds(quick.get(), stream) >= 0)
+                    return storedSeconds(quick.get(), stream);
+            }
+        }
         FormatContextPtr ctx;
         AVStream* stream = nullptr;
         if (!openAudio(path, ctx, stream, false)) return -1;
