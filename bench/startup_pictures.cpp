@@ -21,9 +21,9 @@ double cpuMs() {
 
 // The pictures the main window shows at start: its background and each button's normal picture.
 const char* const kMainWindowPictures[] = {
-    "ImageForm1", "ImageFolder1", "ImageSetting1", "ImageHelp1",    "ImageInfo1", "ImageMin1",
-    "ImageClose1", "ImageBoost1", "ImageControl1", "ImageRecord1", "ImagePause1", "ImageStop1",
-    "ImagePlay1",  "ImageShow1",  "ImageHandle1",  "ImageWav",
+    "ImageForm1",  "ImageFolder1", "ImageSetting1", "ImageHelp1",   "ImageInfo1",  "ImageMin1",
+    "ImageClose1", "ImageBoost1",  "ImageControl1", "ImageRecord1", "ImagePause1", "ImageStop1",
+    "ImagePlay1",  "ImageShow1",   "ImageHandle1",  "ImageWav",
 };
 
 } // namespace
