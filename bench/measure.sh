@@ -64,6 +64,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+trap 'echo "measure.sh: a command failed on line $LINENO" >&2' ERR
 note() { echo "... $*" >&2; }
 
 # ---- private sound server, display and paced input ----------------------------------------
@@ -191,7 +192,7 @@ start_parecord_wav() {
 start_parecord_lame() {
   rm -f "$T/raw.fifo"
   mkfifo "$T/raw.fifo"
-  lame --quiet -r -s 44.1 --bitwidth 16 -b 128 -m s - "$T/base-$1.mp3" <"$T/raw.fifo" &
+  lame --quiet -r -s 44.1 --bitwidth 16 -b 128 -m s - "$T/base-$1.mp3" <"$T/raw.fifo" 2>>"$T/lame.log" &
   LAME=$!
   parecord --raw --device=testsrc --format=s16le --rate=44100 --channels=2 >"$T/raw.fifo" &
   PAREC=$!
@@ -227,7 +228,7 @@ for rep in $(seq "$REPEATS"); do
   sleep 2
   command_ok record "Recording=1"
   sleep 1
-  ENCODER=$(children "$RECORDER" | head -n1)
+  ENCODER=$(children "$RECORDER" | sed -n 1p)
   [ -n "$ENCODER" ] || fail "no encoder process under the recorder"
   start_parecord_lame "$rep"
   sleep 1
