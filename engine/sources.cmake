@@ -4,7 +4,8 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Processing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WavRecord.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/WavRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WavRepair.cpp)
 
 # The block processing runs ten times a second for as long as the window is open. Let the
 # compiler vectorise its loops, but never fuse a multiply and an add into one rounding: the
