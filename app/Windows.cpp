@@ -94,9 +94,7 @@ void Windows::createAll() {
 
 void Windows::connectFileList() {
     FileListPeers& peers = Form2->peers;
-    peers.openAndPlay = [this] {
-        Form1->OpenAndPlay();
-    };
+    peers.openAndPlay = [this] { Form1->OpenAndPlay(); };
     peers.tagEditor = FormTag.get();
     peers.convertForm = FormConvert.get();
     peers.mainWindow = Form1.get();
