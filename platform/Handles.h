@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include <dlfcn.h>
 #include <pulse/context.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
@@ -82,6 +83,12 @@ struct SwrContextDeleter {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
 using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextDeleter>;
+
+// A library loaded at run time with dlopen, closed with dlclose.
+struct LibraryCloser {
+    void operator()(void* library) const { dlclose(library); }
+};
+using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
 // A file descriptor, closed on destruction; -1 when empty.
 class UniqueFd {
