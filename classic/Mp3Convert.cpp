@@ -1,5 +1,7 @@
 #include "classic/Mp3Convert.h"
 
+#include "classic/WriteAll.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -33,20 +35,6 @@ bool readAt(int fd, uint64_t offset, uint8_t* out, size_t bytes) {
         out += n;
         offset += static_cast<uint64_t>(n);
         bytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
     }
     return true;
 }
@@ -130,7 +118,7 @@ ConvertResult ConvertWavToMp3(const std::string& source, const std::string& targ
             result = {ConvertOutcome::Failed, encoded.error};
             break;
         }
-        if (!writeAll(out.get(), mp3)) {
+        if (!WriteAll(out.get(), mp3)) {
             result = {ConvertOutcome::Failed, target + ": " + std::strerror(errno)};
             break;
         }
@@ -139,7 +127,7 @@ ConvertResult ConvertWavToMp3(const std::string& source, const std::string& targ
     if (result.outcome == ConvertOutcome::Converted) {
         if (const Result finished = stream.finish(mp3); !finished)
             result = {ConvertOutcome::Failed, finished.error};
-        else if (!writeAll(out.get(), mp3))
+        else if (!WriteAll(out.get(), mp3))
             result = {ConvertOutcome::Failed, target + ": " + std::strerror(errno)};
     }
     // The file is complete once the last bytes are written; an error on closing is only told.
