@@ -6,6 +6,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Mp3Convert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClassicCapture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MP3Record.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ClassicTexts.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ClassicTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClassicFormatModel.cpp)
 # The in-process MP3 encoder library, its own shared library over libmp3lame.
 set(LAME_ENC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/lame_enc/LameEnc.cpp)
