@@ -63,6 +63,7 @@ public:
     // Receives captured bytes in order; a half comes as one call.
     using Writer = std::function<void(const uint8_t* bytes, size_t length)>;
 
+    // The wave input must outlive the capture.
     explicit HalvesCapture(WaveIn& waveIn) : m_waveIn(waveIn) {}
     ~HalvesCapture(); // closes the input; whatever was not written is dropped
     HalvesCapture(const HalvesCapture&) = delete;

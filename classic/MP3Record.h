@@ -23,6 +23,7 @@ public:
     static constexpr int kBuffers = 40;
     static constexpr int kRateHz = 44100;
 
+    // A wave input of its own, apart from the monitoring capture; it must outlive the recorder.
     explicit Mp3Recorder(WaveIn& waveIn) : m_waveIn(waveIn) {}
     ~Mp3Recorder(); // stops a running recording, keeping what was encoded
     Mp3Recorder(const Mp3Recorder&) = delete;
