@@ -87,6 +87,20 @@ AppSettingsData ClassicSinkSettings(const AppSettingsData& s, const ClassicCaptu
     return out;
 }
 
+void ClassicBlockValues(const uint8_t* bytes, const ClassicCaptureLayout& layout, BlockValues& v) {
+    const int frames = std::min<int>(static_cast<int>(layout.bufferFrames), kMaxBlockFrames);
+    const int channels = layout.format.channels;
+    const bool eightBit = layout.format.bitsPerSample == 8;
+    const auto sampleAt = [&](int index) -> int16_t {
+        if (eightBit) return static_cast<int16_t>((bytes[index] - 128) * 256);
+        return static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8));
+    };
+    for (int i = 0; i < frames; ++i) {
+        v.LeftSamples[size_t(i)] = sampleAt(i * channels);
+        v.RightSamples[size_t(i)] = channels == 2 ? sampleAt(i * channels + 1) : v.LeftSamples[size_t(i)];
+    }
+}
+
 HalvesCapture::~HalvesCapture() {
     if (m_open) m_waveIn.close();
 }
@@ -97,6 +111,7 @@ Result HalvesCapture::Open(const ClassicCaptureLayout& layout) {
     const size_t bytes = layout.bufferBytes();
     m_area.assign(kBuffers * bytes, std::byte{0});
     m_sequence = 0;
+    m_shownSequence = 0;
     for (size_t i = 0; i < m_buffers.size(); ++i) {
         CaptureBuffer& buffer = m_buffers[i];
         buffer.data = m_area.data() + i * bytes;
@@ -135,8 +150,18 @@ void HalvesCapture::writeHalf(int half, const Writer& write) {
     }
 }
 
-int HalvesCapture::Tick(const Writer& write) {
+int HalvesCapture::Tick(const Writer& write, const Writer& show) {
     if (!m_open) return 0;
+    if (show) {
+        std::vector<CaptureBuffer*> fresh;
+        for (CaptureBuffer& buffer : m_buffers)
+            if (buffer.sequence > m_shownSequence && isFull(buffer)) fresh.push_back(&buffer);
+        std::sort(fresh.begin(), fresh.end(), [](auto* a, auto* b) { return a->sequence < b->sequence; });
+        for (CaptureBuffer* buffer : fresh) {
+            show(reinterpret_cast<const uint8_t*>(buffer->data), buffer->lengthBytes);
+            m_shownSequence = buffer->sequence;
+        }
+    }
     int written = 0;
     // When both halves are full (a late tick), the one queued first goes first.
     const bool firstIsOlder = m_buffers[0].sequence < m_buffers[kHalf].sequence;

@@ -7,6 +7,7 @@
 // reader thread only fills queued buffers and publishes their byte counts (platform/WaveIn.h).
 #include "config/AppSettings.h"
 #include "engine/CaptureParams.h"
+#include "engine/Processing.h"
 #include "platform/WaveIn.h"
 
 #include <array>
@@ -56,6 +57,10 @@ ClassicCaptureLayout ClassicWmaLayout(const AppSettingsData& s);
 CaptureParams ClassicSinkParams(const ClassicCaptureLayout& layout);
 AppSettingsData ClassicSinkSettings(const AppSettingsData& s, const ClassicCaptureLayout& layout);
 
+// Fills the display samples of v (16-bit, a mono block on both sides) from one buffer of the
+// layout's format, for MeasurePeaks and the spectrum with ClassicSinkParams(layout).
+void ClassicBlockValues(const uint8_t* bytes, const ClassicCaptureLayout& layout, BlockValues& v);
+
 class HalvesCapture {
 public:
     static constexpr int kBuffers = 40;
@@ -72,9 +77,10 @@ public:
     // Opens the input in the layout's format and queues the 40 buffers; errors carry the sound
     // server's text.
     Result Open(const ClassicCaptureLayout& layout);
-    // Writes every half whose buffers are all full, the older half first, and queues its buffers
-    // again. Returns the number of halves written.
-    int Tick(const Writer& write);
+    // Shows every buffer that became full since the last tick, oldest first; then writes every
+    // half whose buffers are all full, the older half first, and queues its buffers again.
+    // Returns the number of halves written. Monitoring passes no writer.
+    int Tick(const Writer& write, const Writer& show = {});
     // Writes every full buffer, oldest first, then closes the input.
     void Close(const Writer& write);
     void Pause() { m_waveIn.setStopped(true); }
@@ -94,5 +100,6 @@ private:
     std::vector<std::byte> m_area;
     std::array<CaptureBuffer, kBuffers> m_buffers;
     uint32_t m_sequence = 0;
+    uint32_t m_shownSequence = 0; // the last buffer shown
     bool m_open = false;
 };
