@@ -30,5 +30,6 @@ void ControlPanelPlacer::watch() {
 
 void ControlPanelPlacer::place() {
     m_timer.stop();
-    if (m_lastNew != 0) moveWindow(nullptr, m_lastNew, m_target.x(), m_target.y());
+    // A refused move leaves the panel where the window manager put it: still usable, no message.
+    if (m_lastNew != 0) static_cast<void>(moveWindow(nullptr, m_lastNew, m_target.x(), m_target.y()));
 }

@@ -10,7 +10,6 @@
 #include "config/RecSettings.h"
 #include "config/boosting.h"
 #include "files/Filelist.h"
-#include "platform/EncoderProcess.h"
 #include "platform/Hotkeys.h"
 #include "player/Player.h"
 #include "player/Tags.h"
@@ -22,22 +21,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QUrl>
 #include <QWindow>
 
 #include <cmath>
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace {
 constexpr unsigned long kKeyF5 = 0xFFC2, kKeyF7 = 0xFFC4, kKeyF9 = 0xFFC6;
@@ -114,23 +108,23 @@ void TForm1::FormCreate() {
     TimerRec.start(100);
     TimerStatus.start(500);
 
-    m_ctx.capture->onOpened = [this](const CaptureParams& params) {
+    connect(m_ctx.capture.get(), &CaptureEngine::opened, this, [this](const CaptureParams& params) {
         m_levelDisplay.setScales(params.channels, params.CaptureBlockFrames);
-    };
-    m_ctx.capture->onBlockShown = [this] { drawLevelDisplay(); };
-    m_ctx.capture->writeBlock = [this](const uint8_t* block, int bytes) {
-        m_ctx.sinks->WriteBlock(block, bytes);
-    };
-    m_ctx.transport->showTime = [this] { showTime(); };
-    m_ctx.device->clearLevelDisplay = [this] { clearLevelDisplay(); };
-    m_ctx.device->resetLevelDisplay = [this] { resetLevelDisplay(); };
-    m_ctx.device->restartProgram = [this] { restartProgram(); };
+    });
+    connect(m_ctx.capture.get(), &CaptureEngine::blockShown, this, [this] { drawLevelDisplay(); });
+    connect(m_ctx.transport.get(), &Transport::timeReset, this, [this] { showTime(); });
+    connect(m_ctx.device.get(), &RecordingDevice::deviceLost, this, [this] {
+        clearLevelDisplay();
+        resetLevelDisplay();
+    });
+    connect(m_ctx.device.get(), &RecordingDevice::defaultSourceChanged, this, [this] { restartProgram(); });
+    connect(m_ctx.capture.get(), &CaptureEngine::error, this, &TForm1::showError);
+    connect(m_ctx.transport.get(), &Transport::error, this, &TForm1::showError);
     ChooseFolder = [this](const QString& current) {
         return QFileDialog::getExistingDirectory(this, "浏览文件夹", current);
     };
-    OpenAndPlay = [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(qs(m_ctx.RecorderState.CurrentFile)));
-    };
+    // Until the player takes over: the desktop's own program plays the file.
+    OpenAndPlay = [this] { openLocation(m_ctx.RecorderState.CurrentFile); };
 
     m_commands = new CommandChannel(
         "velqoron", [this](const QString& w) { return HandleCommand(w); }, this);
@@ -138,9 +132,8 @@ void TForm1::FormCreate() {
     m_controlPlacer = new ControlPanelPlacer(this);
 
     // Step 6: without an output folder the rest of the creation does not run.
-    std::string error;
-    if (!EnsureOutputFolder(s, error)) {
-        m_ctx.user.showMessage(error);
+    if (const Result folder = EnsureOutputFolder(s); !folder) {
+        showError(folder.error, folder.details);
         centreWindow();
         return;
     }
@@ -148,12 +141,12 @@ void TForm1::FormCreate() {
     m_lastFolder = s.Folder;
     QDir::setCurrent(qs(s.Folder));
     registerHotkeys();
-    m_ctx.server->connect(); // a missing server shows itself as "no recording device"
+    static_cast<void>(m_ctx.server->connect()); // a missing server shows as "no recording device"
     m_ctx.device->RefreshDeviceTable();
     if (m_ctx.device->deviceCount() > 0) {
         m_ctx.device->InitRecordingDevice();
     } else {
-        m_ctx.user.showMessage("请选择并启用音频源！");
+        showError("请选择并启用音频源！", {});
         openSoundSettings();
     }
     m_created = true;
@@ -369,7 +362,7 @@ void TForm1::paintEvent(QPaintEvent*) {
 
 void TForm1::drawLevelDisplay() {
     auto& s = m_ctx.AppSettings;
-    BlockValues& v = m_ctx.capture->values();
+    const BlockValues& v = m_ctx.capture->values();
     const CaptureParams& p = m_ctx.capture->params();
     LevelInputs in;
     in.leftSamples = std::span<const int16_t>(v.LeftSamples.data(), p.CaptureBlockFrames);
@@ -395,7 +388,7 @@ void TForm1::clearLevelDisplay() {
 }
 
 void TForm1::resetLevelDisplay() {
-    m_ctx.capture->values() = BlockValues{};
+    m_ctx.capture->resetValues();
     m_levelDisplay.reset();
     drawLevelDisplay();
 }
@@ -560,7 +553,7 @@ void TForm1::OpenFormatSettings() {
 void TForm1::PlayButton() {
     const auto& st = m_ctx.RecorderState;
     if (st.Recording || st.Paused || st.CurrentFile.empty()) return;
-    if (OpenAndPlay) OpenAndPlay();
+    OpenAndPlay();
 }
 
 void TForm1::ShowHideFileList() {
@@ -593,40 +586,46 @@ void TForm1::BrowseOutputFolder() {
     if (!chosen.isEmpty()) s.Folder = QDir::cleanPath(chosen).toStdString();
     ResetMainSkin();
     if (s.Folder != m_lastFolder && !s.Folder.empty()) {
-        st.CurrentFile.clear();
         QDir::setCurrent(qs(s.Folder));
-        if (m_ctx.transport->refreshFileList) m_ctx.transport->refreshFileList();
+        m_ctx.transport->FolderChanged();
     }
     RefreshStatus();
 }
 
 // ---- the sound system's own windows ----
 
+void TForm1::showError(const std::string& text, const std::string& details) {
+    m_ctx.user.showMessage(errorMessage(text, details));
+}
+
+// The desktop reports a program it cannot start in its own way; nothing is added here.
+void TForm1::openLocation(const std::string& pathOrUrl) {
+    static_cast<void>(m_ctx.shell->openLocation(pathOrUrl));
+}
+
 void TForm1::openSoundSettings() {
-    if (resolveProgram("pavucontrol").empty()) {
-        m_ctx.user.showMessage(
-            "未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），"
-            "或在桌面的声音设置中选择并启用录音设备。");
+    if (!m_ctx.shell->hasSoundSettings()) {
+        showError("未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），"
+                  "或在桌面的声音设置中选择并启用录音设备。",
+                  {});
         return;
     }
-    QProcess::startDetached("pavucontrol", {"--tab=4"});
+    static_cast<void>(m_ctx.shell->openSoundSettings()); // found a moment ago; it reports its own failures
 }
 
 void TForm1::OpenRecordingControl() {
     if (m_ctx.RecorderState.Recording) return;
-    if (resolveProgram("pavucontrol").empty()) {
-        m_ctx.user.showMessage(
-            "未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。");
+    if (!m_ctx.shell->hasSoundSettings()) {
+        showError("未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。", {});
         return;
     }
     // Under X11 the panel's window is placed at our left edge, 300 pixels below our top.
     if (x11Available()) m_controlPlacer->begin(QPoint(x(), y() + 300));
-    QProcess::startDetached("pavucontrol", {"--tab=4"});
+    static_cast<void>(m_ctx.shell->openSoundSettings());
 }
 
 void TForm1::OpenHelp() {
-    const QString help = QString::fromStdString(programFolder()) + "/velqoron.html";
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    openLocation(m_ctx.programFolder + "/velqoron.html");
 }
 
 void TForm1::OpenAbout() {
@@ -746,12 +745,8 @@ void TForm1::changeEvent(QEvent* e) {
 bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording && !m_ctx.user.confirm("您确定要中断录制吗?")) return false;
-    m_ctx.transport->StopRecording();
-    QCoreApplication::processEvents();
-    m_ctx.capture->CloseCapture();
-    std::string error;
-    if (!SaveSettings(m_ctx.AppSettings, m_ctx.iniPath, error)) {
-        m_ctx.user.showMessage(error);
+    if (const Result ended = m_ctx.endSession(); !ended) {
+        showError(ended.error, ended.details);
         // The window stays open and in use: capture goes on as before the close request.
         m_ctx.capture->OpenCapture();
         return false;
@@ -760,10 +755,7 @@ bool TForm1::closeQuery() {
 }
 
 void TForm1::Terminate() {
-    m_ctx.transport->StopRecording();
-    m_ctx.capture->CloseCapture();
-    std::string error;
-    SaveSettings(m_ctx.AppSettings, m_ctx.iniPath, error); // no one is left to tell
+    static_cast<void>(m_ctx.endSession()); // no one is left to tell
     m_closing = true;
     TimerRec.stop();
     TimerStatus.stop();
@@ -786,19 +778,13 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::restartProgram() {
     TimerStatus.stop();
     TimerRec.stop();
-    m_ctx.transport->StopRecording(); // the running file is completed first
-    m_ctx.capture->CloseCapture();
-    std::string error;
-    if (!SaveSettings(m_ctx.AppSettings, m_ctx.iniPath, error)) m_ctx.user.showMessage(error);
+    // The running file is completed first.
+    if (const Result ended = m_ctx.endSession(); !ended) showError(ended.error, ended.details);
     if (m_hotkeys) m_hotkeys->release();
-    std::vector<char*> argv;
-    for (std::string& a : m_ctx.arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(m_ctx.programPath.c_str(), argv.data());
+    const Result restarted = m_ctx.shell->restart(m_ctx.programPath, m_ctx.arguments);
     // Only reached when the program file cannot be started again: carry on in this process,
     // bound to the new default source, so that the next check does not try again.
-    m_ctx.user.showMessage("Could not restart " + m_ctx.programPath + ": " + std::strerror(errno));
+    showError(restarted.error, restarted.details);
     if (m_hotkeys) {
         delete m_hotkeyNotifier;
         m_hotkeyNotifier = nullptr;

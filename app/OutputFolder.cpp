@@ -94,15 +94,14 @@ std::string MusicFolder() {
     return home.empty() ? std::string() : home + "/Music";
 }
 
-bool EnsureOutputFolder(AppSettingsData& s, std::string& error) {
-    if (isDirectory(s.Folder)) return true;
+Result EnsureOutputFolder(AppSettingsData& s) {
+    if (isDirectory(s.Folder)) return Result::success();
     s.Folder = MusicFolder();
-    if (isDirectory(s.Folder)) return true;
-    if (s.Folder.empty() || ::mkdir(s.Folder.c_str(), 0755) != 0) {
-        error = "Can not create " + s.Folder;
-        return false;
-    }
-    return true;
+    if (isDirectory(s.Folder)) return Result::success();
+    // The message carries no reason: the folder's name says enough to the user.
+    if (s.Folder.empty() || ::mkdir(s.Folder.c_str(), 0755) != 0)
+        return Result::failure("Can not create " + s.Folder);
+    return Result::success();
 }
 
 std::string RecordNumberText(int number) {

@@ -3,12 +3,13 @@
 // least three digits + the extension of the output format).
 #include "config/AppSettings.h"
 #include "config/Edition.h"
+#include "platform/Result.h"
 
 #include <string>
 
 // Keeps an existing Folder; otherwise Folder becomes the user's music folder, created (one level)
-// when missing. On failure sets error to "Can not create <folder>" and returns false.
-bool EnsureOutputFolder(AppSettingsData& s, std::string& error);
+// when missing. The failure reads "Can not create <folder>".
+Result EnsureOutputFolder(AppSettingsData& s);
 
 // The user's music folder: XDG_MUSIC_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Music.
 std::string MusicFolder();

@@ -25,7 +25,7 @@ std::string CutUtf8(const std::string& text, size_t maxChars) {
 
 RecordingDevice::RecordingDevice(RecorderStateData& state, SoundServer& server, CaptureEngine& capture,
                                  UserPort& user)
-    : m_state(state), m_server(server), m_capture(capture), m_user(user) {}
+    : m_own(state), m_state(state), m_server(server), m_capture(capture), m_user(user) {}
 
 void RecordingDevice::RefreshDeviceTable() {
     m_devices.clear();
@@ -47,16 +47,17 @@ void RecordingDevice::InitRecordingDevice() {
     RefreshDeviceTable();
     if (m_devices.empty()) return;
     const DeviceEntry device0 = m_devices.front();
-    m_state.DefaultDeviceName = device0.name;
-    m_state.OpenedDeviceName = device0.name;
+    m_own.DefaultDeviceName = device0.name;
+    m_own.OpenedDeviceName = device0.name;
     m_capture.CloseCapture();
     m_user.processEvents();
     m_capture.setDeviceFormatMask(device0.formatMask);
     m_capture.OpenCapture();
-    m_state.InputIndex = 0;
-    m_state.InputLevel = device0.volume;
+    m_own.InputIndex = 0;
+    m_own.InputLevel = device0.volume;
     // Switch the input on without touching its level.
-    if (device0.muted) m_server.setSourceMute(device0.source, false);
+    // A refusal leaves the input off; the level display then stays silent, which says so.
+    if (device0.muted) static_cast<void>(m_server.setSourceMute(device0.source, false));
     RefreshDeviceTable();
 }
 
@@ -64,11 +65,10 @@ void RecordingDevice::DeviceChecks() {
     RefreshDeviceTable();
     if (m_devices.empty()) {
         m_capture.CloseCapture();
-        m_state.SourceText.clear();
-        m_state.DefaultDeviceName.clear();
+        m_own.SourceText.clear();
+        m_own.DefaultDeviceName.clear();
         m_user.processEvents();
-        if (clearLevelDisplay) clearLevelDisplay();
-        if (resetLevelDisplay) resetLevelDisplay();
+        emit deviceLost();
         return;
     }
     const DeviceEntry& device0 = m_devices.front();
@@ -81,29 +81,30 @@ void RecordingDevice::DeviceChecks() {
         return;
     }
     if (device0.name == m_state.OpenedDeviceName) {
-        m_state.SourceText = m_state.DefaultDeviceName;
-        m_state.InputLevel = device0.volume;
+        m_own.SourceText = m_state.DefaultDeviceName;
+        m_own.InputLevel = device0.volume;
         return;
     }
     // The default source has changed: start over on the new one.
-    if (restartProgram) restartProgram();
+    emit defaultSourceChanged();
 }
 
 void RecordingDevice::FinishSourceText() {
-    m_state.NoDevice = false;
-    if (Utf8Length(m_state.SourceText) >= kDeviceNameChars) m_state.SourceText += "...";
+    m_own.NoDevice = false;
+    if (Utf8Length(m_state.SourceText) >= kDeviceNameChars) m_own.SourceText += "...";
     if (!m_state.SourceText.empty()) {
-        m_state.SourceText += ")";
+        m_own.SourceText += ")";
     } else {
-        m_state.SourceText = "no recording device is enabled";
-        m_state.NoDevice = true;
+        m_own.SourceText = "no recording device is enabled";
+        m_own.NoDevice = true;
     }
 }
 
 void RecordingDevice::SetInputLevel(float level) {
-    m_state.InputLevel = level;
+    m_own.InputLevel = level;
     if (level < 0 || level > 1 || m_state.DefaultDeviceName.empty() || m_devices.empty()) return;
-    m_server.setSourceVolume(m_devices.front().source, level);
+    // A refusal needs no message: the next status tick moves the knob back to the server's level.
+    static_cast<void>(m_server.setSourceVolume(m_devices.front().source, level));
 }
 
 bool RecordingDevice::takeServerChange() {

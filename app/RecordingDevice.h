@@ -1,15 +1,20 @@
 #pragma once
 // Keeps the recorder bound to the default source: the device table, the source text, the
 // input level, and what happens when the default source changes or disappears.
+//
+// Owns the device state (NoDevice, SourceText, the device names, InputIndex, InputLevel).
+// Tells the main window through signals: deviceLost() when no source is left (the level
+// display clears), defaultSourceChanged() when another source became the default (the
+// program starts over on it).
 // Window thread only; the sound server's own thread only counts change events.
-#include "app/RecorderState.h"
-#include "app/UserPort.h"
-#include "config/AppSettings.h"
+#include "core/RecorderState.h"
+#include "core/UserPort.h"
 #include "engine/Capture.h"
 #include "platform/SoundServer.h"
 
+#include <QObject>
+
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,16 +33,10 @@ struct DeviceEntry {
 std::string CutUtf8(const std::string& text, size_t maxChars);
 size_t Utf8Length(const std::string& text);
 
-class RecordingDevice {
+class RecordingDevice : public QObject {
+    Q_OBJECT
 public:
     RecordingDevice(RecorderStateData& state, SoundServer& server, CaptureEngine& capture, UserPort& user);
-
-    // Seams filled by the main window.
-    std::function<void()> clearLevelDisplay;
-    std::function<void()> resetLevelDisplay;
-    // Saves the settings and replaces the process with a fresh instance (a running recording
-    // has been finished by then).
-    std::function<void()> restartProgram;
 
     void RefreshDeviceTable();
     int deviceCount() const { return static_cast<int>(m_devices.size()); }
@@ -55,8 +54,13 @@ public:
     // True once after the server reported a change since the last call.
     bool takeServerChange();
 
+signals:
+    void deviceLost();
+    void defaultSourceChanged();
+
 private:
-    RecorderStateData& m_state;
+    DeviceState& m_own;
+    const RecorderStateData& m_state;
     SoundServer& m_server;
     CaptureEngine& m_capture;
     UserPort& m_user;

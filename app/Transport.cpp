@@ -13,41 +13,47 @@ double steadySeconds() {
 }
 } // namespace
 
-Transport::Transport(AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
+Transport::Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
                      Sinks& sinks, UserPort& user)
-    : m_settings(settings), m_state(state), m_capture(capture), m_sinks(sinks), m_user(user) {
+    : m_settings(settings), m_own(state), m_state(state), m_capture(capture), m_sinks(sinks), m_user(user) {
     isCdRomFolder = [this] { return IsCdRomFolder(m_settings.Folder); };
     clockSeconds = steadySeconds;
+    connect(&m_capture, &CaptureEngine::blockRecorded, this, &Transport::recordBlock);
+}
+
+void Transport::recordBlock(const uint8_t* block, int bytes) {
+    m_own.ElapsedSeconds += kBlockSeconds;
+    m_sinks.WriteBlock(block, bytes);
 }
 
 void Transport::StartRecording() {
     if (m_state.NoDevice) {
-        m_user.showMessage(m_state.SourceText);
+        emit error(m_state.SourceText, {});
         return;
     }
     if (m_state.Recording) return;
-    if (isCdRomFolder && isCdRomFolder()) {
-        m_user.showMessage("无法保存到CD-ROM驱动器！");
+    if (isCdRomFolder()) {
+        emit error("无法保存到CD-ROM驱动器！", {});
         return;
     }
-    if (closeSoundSettings) closeSoundSettings();
+    emit recordingStarts();
     m_user.processEvents();
     nextFileName();
-    m_state.Recording = true;
+    m_own.Recording = true;
     if (!m_settings.ThresholdOn) {
-        m_state.Paused = false;
+        m_own.Paused = false;
         openSink();
     } else if (m_settings.ThresholdAction == 1 || m_settings.ThresholdAction == 3) {
-        m_state.Paused = true;
+        m_own.Paused = true;
         openSink();
     } else if (m_settings.ThresholdAction == 2) {
-        m_state.Paused = true; // the file opens when the level first rises
+        m_own.Paused = true; // the file opens when the level first rises
     }
     // Any other action (a hand-edited file) neither opens a sink nor pauses; the sink ignores
     // blocks while it is closed, so nothing is written anywhere.
     // A sink that failed to open has ended the recording and told the user; the pause set for
     // threshold mode must not outlive it (it would block the Play button and show "Pause").
-    if (!m_state.Recording) m_state.Paused = false;
+    if (!m_state.Recording) m_own.Paused = false;
     m_user.processEvents();
 }
 
@@ -58,40 +64,45 @@ void Transport::StopRecording() {
 
 void Transport::endRecording() {
     if (!m_state.Recording) return;
-    m_state.Recording = false;
-    m_state.Paused = false;
-    m_sinks.CloseSink();
+    m_own.Recording = false;
+    m_own.Paused = false;
+    if (!m_sinks.CloseSink()) m_own.CurrentFile.clear();
     m_user.processEvents();
     std::error_code ec;
     if (!m_state.CurrentFile.empty() && std::filesystem::exists(m_state.CurrentFile, ec)) {
-        if (refreshFileList) refreshFileList();
+        emit fileListStale();
         m_user.processEvents();
-        if (selectFile) selectFile();
+        emit currentFileSaved();
     } else {
-        m_state.CurrentFile.clear();
+        m_own.CurrentFile.clear();
     }
+}
+
+void Transport::FolderChanged() {
+    m_own.CurrentFile.clear();
+    emit fileListStale();
 }
 
 void Transport::StopCommand() {
     ++m_stopRequests;
-    m_state.Paused = false;
+    m_own.Paused = false;
     if (m_state.Recording) endRecording();
-    m_state.ElapsedSeconds = 0;
-    if (showTime) showTime();
+    m_own.ElapsedSeconds = 0;
+    emit timeReset();
 }
 
 void Transport::PauseButton() {
-    if (m_state.Recording && !m_settings.ThresholdOn) m_state.Paused = !m_state.Paused;
+    if (m_state.Recording && !m_settings.ThresholdOn) m_own.Paused = !m_state.Paused;
 }
 
 void Transport::HotkeyPause() {
-    m_state.Paused = !m_state.Paused;
+    m_own.Paused = !m_state.Paused;
 }
 
 void Transport::RecordTick() {
-    if (auto failure = m_sinks.takeFailure()) {
+    if (const Result writing = m_sinks.checkWrites(); !writing) {
         StopRecording();
-        m_user.showMessage(*failure);
+        emit error(writing.error, writing.details);
         return;
     }
     ThresholdInputs in;
@@ -99,8 +110,8 @@ void Transport::RecordTick() {
     in.thresholdLevel = m_settings.ThresholdLevel;
     in.action = m_settings.ThresholdAction;
     in.releaseSeconds = m_settings.ReleaseTime;
-    ThresholdStep(in, m_capture.values().LeftPeak, clockSeconds(), m_lastAboveSeconds, m_state.Recording,
-                  m_state.Paused, *this);
+    ThresholdStep(in, m_capture.values().LeftPeak, clockSeconds(), m_lastAboveSeconds, m_own.Recording,
+                  m_own.Paused, *this);
 }
 
 std::string Transport::StatusWord() const {
@@ -119,9 +130,14 @@ std::string Transport::MinimizedTitle() const {
 }
 
 void Transport::nextFileName() {
-    NextFileName(m_settings, m_state.CurrentFile);
+    NextFileName(m_settings, m_own.CurrentFile);
 }
 
+// A sink that cannot open ends the recording; the user is told why.
 void Transport::openSink() {
-    m_sinks.OpenSink(m_capture.params());
+    if (m_state.CaptureOpen) m_own.ElapsedSeconds = 0; // the new file's time starts with its first block
+    if (const Result opened = m_sinks.OpenSink(m_capture.params()); !opened) {
+        m_own.Recording = false;
+        emit error(opened.error, opened.details);
+    }
 }

@@ -1,35 +1,42 @@
 #pragma once
 // Record, pause and stop: the transport commands of the main window and the hotkeys, the
 // per-tick work after the capture drain (sink failures, threshold mode), and the status texts.
-// Window thread only.
-#include "app/RecorderState.h"
-#include "app/UserPort.h"
+//
+// Owns the recording state (Recording, Paused, CurrentFile, ElapsedSeconds): nothing else
+// writes it. Takes the recorded blocks from the capture engine, counts their time and hands
+// them to the sinks; decides what a sink that cannot open or write means for the recording.
+// Tells the windows through signals; errors go out as error(text, details) for the main
+// window to show. Window thread only.
 #include "config/AppSettings.h"
+#include "core/RecorderState.h"
+#include "core/UserPort.h"
 #include "engine/Capture.h"
 #include "engine/Processing.h"
 #include "engine/WavRecord.h"
 
+#include <QObject>
+
 #include <functional>
 #include <string>
 
-class Transport : public ThresholdHost {
+class Transport : public QObject, public ThresholdHost {
+    Q_OBJECT
 public:
-    Transport(AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture, Sinks& sinks,
+    Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture, Sinks& sinks,
               UserPort& user);
 
-    // Seams filled by the windows that own them.
-    std::function<bool()> isCdRomFolder;      // the output folder lies on an optical disc
-    std::function<void()> closeSoundSettings; // closes the sound settings window we opened
-    std::function<void()> refreshFileList;    // rescans the folder, selects CurrentFile
-    std::function<void()> selectFile;         // properties and tag editor of CurrentFile
-    std::function<void()> showTime;           // shows TimeText(ElapsedSeconds)
-    std::function<double()> clockSeconds;     // monotonic clock, seconds
+    // Whether the output folder lies on an optical disc, and the monotonic clock in seconds:
+    // the real ones unless a test puts its own in.
+    std::function<bool()> isCdRomFolder;
+    std::function<double()> clockSeconds;
 
     void StartRecording();
     void StopRecording();
     void StopCommand();
     void PauseButton(); // only while recording in normal mode
     void HotkeyPause(); // F7: inverts Paused in any state
+    // The output folder changed: the last file is forgotten and the file list is stale.
+    void FolderChanged();
 
     // Runs after each capture drain: ends a recording whose sink failed, then threshold mode.
     void RecordTick();
@@ -45,12 +52,25 @@ public:
     void processEvents() override { m_user.processEvents(); }
     uint64_t stopRequests() const override { return m_stopRequests; }
 
+signals:
+    // A recording is about to start: windows that would disturb it (the sound settings) close.
+    void recordingStarts();
+    // A recording ended with a kept file (the file list rescans, then selects CurrentFile), or
+    // the folder changed (the list rescans).
+    void fileListStale();
+    void currentFileSaved();
+    // ElapsedSeconds was reset by the Stop command.
+    void timeReset();
+    void error(const std::string& text, const std::string& details);
+
 private:
     // StopRecording without counting a stop request: the threshold step's own file split.
     void endRecording();
+    void recordBlock(const uint8_t* block, int bytes);
 
-    AppSettingsData& m_settings;
-    RecorderStateData& m_state;
+    const AppSettingsData& m_settings;
+    RecordingState& m_own;
+    const RecorderStateData& m_state;
     CaptureEngine& m_capture;
     Sinks& m_sinks;
     UserPort& m_user;

@@ -4,6 +4,7 @@
 #include "config/Mode.h"
 #include "config/RecSettings.h"
 #include "config/boosting.h"
+#include "core/Session.h"
 #include "files/Filelist.h"
 #include "files/convert.h"
 #include "platform/EncoderProcess.h"
@@ -15,9 +16,10 @@
 #include "ui/Images.h"
 
 ProgramContext::ProgramContext()
-    : server(createPulseSoundServer("Tessivox")), waveIn(createPulseWaveIn()),
-      capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn, user)),
-      sinks(std::make_unique<Sinks>(AppSettings, RecorderState, user)),
+    : shell(createLinuxShellServices()), server(createPulseSoundServer("Tessivox")),
+      waveIn(createPulseWaveIn()),
+      capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
+      sinks(std::make_unique<Sinks>(AppSettings, RecorderState)),
       transport(std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user)),
       device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {}
 
@@ -31,8 +33,13 @@ ProgramContext::~ProgramContext() {
     server.reset();
 }
 
+Result ProgramContext::endSession() {
+    return ::endSession(*transport, *capture, AppSettings, iniPath, user);
+}
+
 Windows::Windows(int argc, char** argv) {
-    context.programPath = programFolder() + "/velqoron";
+    context.programFolder = programFolder();
+    context.programPath = context.programFolder + "/velqoron";
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
     context.iniPath = SettingsFilePath(programFolder(), "velqoron");

@@ -2,12 +2,14 @@
 // The program's single instances: settings, run-time state, the audio layer and engine, and
 // the eleven windows, created once in their fixed order and kept until the program ends.
 #include "app/QtUserPort.h"
-#include "app/RecorderState.h"
 #include "app/RecordingDevice.h"
 #include "app/Transport.h"
 #include "config/AppSettings.h"
+#include "core/RecorderState.h"
 #include "engine/Capture.h"
 #include "engine/WavRecord.h"
+#include "platform/Result.h"
+#include "platform/ShellServices.h"
 #include "platform/SoundServer.h"
 #include "platform/WaveIn.h"
 
@@ -31,12 +33,17 @@ struct ProgramContext {
     ProgramContext();
     ~ProgramContext();
 
-    std::string programPath; // this executable
+    // Completes the recording, closes the capture and saves the settings (core/Session.h).
+    Result endSession();
+
+    std::string programPath;   // this executable
+    std::string programFolder; // its folder, where the help page lies
     std::vector<std::string> arguments;
     std::string iniPath;
     AppSettingsData AppSettings;
     RecorderStateData RecorderState;
     QtUserPort user;
+    std::unique_ptr<ShellServices> shell;
     std::unique_ptr<SoundServer> server;
     std::unique_ptr<WaveIn> waveIn;
     std::unique_ptr<CaptureEngine> capture;

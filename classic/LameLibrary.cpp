@@ -65,7 +65,12 @@ std::unique_ptr<LameLibrary> LameLibrary::Load(const std::string& programFolder)
 }
 
 LameStream::~LameStream() {
-    close();
+    closeAfterError();
+}
+
+void LameStream::closeAfterError() {
+    // The error that led here is the one the user sees; a second one from closing adds nothing.
+    [[maybe_unused]] const Result ignored = close();
 }
 
 Result LameStream::open(const BeConfig& config) {
@@ -84,7 +89,7 @@ Result LameStream::encode(const int16_t* samples, uint32_t sampleCount, std::spa
     uint32_t written = 0;
     const BeError error = m_library.encodeChunk(m_stream, sampleCount, samples, m_output.data(), &written);
     if (error != kBeErrSuccessful) {
-        close();
+        closeAfterError();
         return Result::failure(BeErrorText(error));
     }
     mp3 = std::span<const uint8_t>(m_output.data(), written);
@@ -97,7 +102,7 @@ Result LameStream::finish(std::span<const uint8_t>& mp3) {
     uint32_t written = 0;
     const BeError error = m_library.deinitStream(m_stream, m_output.data(), &written);
     if (error != kBeErrSuccessful) {
-        close();
+        closeAfterError();
         return Result::failure(BeErrorText(error));
     }
     mp3 = std::span<const uint8_t>(m_output.data(), written);

@@ -73,6 +73,8 @@ public:
     Result finish(std::span<const uint8_t>& mp3);
     // beCloseStream; nothing to do when already closed.
     Result close();
+    // The same where an earlier error is already being reported.
+    void closeAfterError();
 
 private:
     const LameLibrary& m_library;

@@ -9,7 +9,10 @@
 #include <fcntl.h>
 
 Mp3Recorder::~Mp3Recorder() {
-    if (m_recording) Stop();
+    // Only when the owner did not stop: no one is left to tell of an error.
+    if (m_recording) {
+        [[maybe_unused]] const Result ignored = Stop();
+    }
 }
 
 Result Mp3Recorder::Start(const std::string& path, const Mp3EncoderOptions& options, int32_t mode,
@@ -41,10 +44,10 @@ Result Mp3Recorder::Start(const std::string& path, const Mp3EncoderOptions& opti
     }
     m_file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!m_file) {
-        const std::string error = "Could not create " + path + ": " + std::strerror(errno);
+        Result error = Result::failure("Could not create " + path, std::strerror(errno));
         m_waveIn.close();
         release();
-        return Result::failure(error);
+        return error;
     }
     m_path = path;
     m_encodedChunks = 0;
@@ -77,7 +80,7 @@ int Mp3Recorder::fullBuffers() const {
 
 Result Mp3Recorder::write(std::span<const uint8_t> bytes) {
     if (WriteAll(m_file.get(), bytes)) return Result::success();
-    return Result::failure("Could not write to " + m_path + ": " + std::strerror(errno));
+    return Result::failure("Could not write to " + m_path, std::strerror(errno));
 }
 
 Result Mp3Recorder::encode(CaptureBuffer& buffer) {
@@ -86,7 +89,7 @@ Result Mp3Recorder::encode(CaptureBuffer& buffer) {
     if (result) result = write(mp3);
     if (!result) {
         m_failed = true;
-        m_stream->close();
+        m_stream->closeAfterError();
         return result;
     }
     ++m_encodedChunks;

@@ -31,8 +31,8 @@ public:
 
     // Loads the library from programFolder (else the default search), starts an encoder stream
     // in mode (kBeMode*), opens the capture and creates path (replacing a file there). The error
-    // is the text for the user: kLameMissingText, BeErrorText, the sound server's text, or the
-    // system's for the file. Nothing is left open after an error.
+    // is kLameMissingText, BeErrorText, the sound server's text, or "Could not create <path>"
+    // with the system's reason. Nothing is left open after an error.
     Result Start(const std::string& path, const Mp3EncoderOptions& options, int32_t mode,
                  const std::string& programFolder);
     // Encodes the full buffers, lowest sequence first (at most 40), and queues each again with

@@ -93,7 +93,7 @@ ConvertResult ConvertWavToMp3(const std::string& source, const std::string& targ
     LameStream stream(*library);
     const int32_t mode = wav.channels == 2 ? kBeModeStereo : kBeModeMono;
     if (const Result opened = stream.open(MakeBeConfig(options, uint32_t(wav.rateHz), mode)); !opened)
-        return {ConvertOutcome::Failed, opened.error};
+        return {ConvertOutcome::Failed, opened.message()};
 
     const UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!out) return {ConvertOutcome::Failed, {}};
@@ -111,28 +111,31 @@ ConvertResult ConvertWavToMp3(const std::string& source, const std::string& targ
         // the chunk ends with a full chunk.
         const uint64_t bytes = std::min(chunkBytes, wav.bytes - position);
         if (!readAt(in.get(), wav.offset + position, reinterpret_cast<uint8_t*>(samples.data()), bytes)) {
-            result = {ConvertOutcome::Failed, source + ": " + std::strerror(errno ? errno : EIO)};
+            result = {ConvertOutcome::Failed,
+                      errorMessage("Could not read " + source, std::strerror(errno ? errno : EIO))};
             break;
         }
         if (const Result encoded = stream.encode(samples.data(), uint32_t(bytes / 2), mp3); !encoded) {
-            result = {ConvertOutcome::Failed, encoded.error};
+            result = {ConvertOutcome::Failed, encoded.message()};
             break;
         }
         if (!WriteAll(out.get(), mp3)) {
-            result = {ConvertOutcome::Failed, target + ": " + std::strerror(errno)};
+            result = {ConvertOutcome::Failed,
+                      errorMessage("Could not write to " + target, std::strerror(errno))};
             break;
         }
     }
 
     if (result.outcome == ConvertOutcome::Converted) {
         if (const Result finished = stream.finish(mp3); !finished)
-            result = {ConvertOutcome::Failed, finished.error};
+            result = {ConvertOutcome::Failed, finished.message()};
         else if (!WriteAll(out.get(), mp3))
-            result = {ConvertOutcome::Failed, target + ": " + std::strerror(errno)};
+            result = {ConvertOutcome::Failed,
+                      errorMessage("Could not write to " + target, std::strerror(errno))};
     }
     // The file is complete once the last bytes are written; an error on closing is only told.
     if (const Result closed = stream.close(); !closed && result.message.empty())
-        result.message = closed.error;
+        result.message = closed.message();
     if (result.outcome != ConvertOutcome::Converted) ::unlink(target.c_str());
     return result;
 }

@@ -1,6 +1,6 @@
 #include "config/RecSettings.h"
 
-#include "platform/SoundServer.h"
+#include "platform/WaveFormatBits.h"
 
 #include <QCheckBox>
 #include <QComboBox>

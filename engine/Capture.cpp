@@ -6,15 +6,15 @@
 // area is resized only while the wave input is closed, when the reader touches no buffer.
 #include "engine/Capture.h"
 
+#include "platform/WaveFormatBits.h"
+
 namespace {
 // Device 0 must offer at least the 44.1 kHz stereo 16-bit format class.
-constexpr uint32_t kMinFormatMask = 0x800;
-constexpr float kBlockSeconds = 0.1f;
+constexpr uint32_t kMinFormatMask = WaveFormatBits::k44S16;
 } // namespace
 
-CaptureEngine::CaptureEngine(AppSettingsData& settings, RecorderStateData& state, WaveIn& waveIn,
-                             UserPort& user)
-    : m_settings(settings), m_state(state), m_waveIn(waveIn), m_user(user) {}
+CaptureEngine::CaptureEngine(const AppSettingsData& settings, RecorderStateData& state, WaveIn& waveIn)
+    : m_settings(settings), m_own(state), m_state(state), m_waveIn(waveIn) {}
 
 // The wave input must outlive the engine: closing it here keeps the reader away from the area.
 CaptureEngine::~CaptureEngine() {
@@ -22,7 +22,7 @@ CaptureEngine::~CaptureEngine() {
 }
 
 void CaptureEngine::OpenCapture() {
-    if (m_state.CaptureOpen || m_formatMask < kMinFormatMask) return;
+    if (m_own.CaptureOpen || m_formatMask < kMinFormatMask) return;
     m_params = ComputeCaptureParams(m_settings);
     m_sequence = 0;
 
@@ -38,17 +38,17 @@ void CaptureEngine::OpenCapture() {
 
     const Result opened = m_waveIn.open(m_params.captureRateHz, m_buffers);
     if (!opened) {
-        m_user.showMessage(opened.error);
+        emit error(opened.error, opened.details);
         return;
     }
-    m_state.CaptureOpen = true;
-    if (onOpened) onOpened(m_params);
+    m_own.CaptureOpen = true;
+    emit this->opened(m_params);
 }
 
 void CaptureEngine::CloseCapture() {
-    if (!m_state.CaptureOpen) return;
+    if (!m_own.CaptureOpen) return;
     m_waveIn.close();
-    m_state.CaptureOpen = false;
+    m_own.CaptureOpen = false;
 }
 
 CaptureBuffer* CaptureEngine::nextFilledBuffer() {
@@ -62,7 +62,7 @@ CaptureBuffer* CaptureEngine::nextFilledBuffer() {
 }
 
 int CaptureEngine::DrainCapture() {
-    if (!m_state.CaptureOpen) return 0;
+    if (!m_own.CaptureOpen) return 0;
     int processed = 0;
     while (processed < kCaptureBuffers) {
         CaptureBuffer* buffer = nextFilledBuffer();
@@ -73,12 +73,10 @@ int CaptureEngine::DrainCapture() {
         MeasurePeaks(m_params, m_values);
         if (!m_state.PlayerOpen) {
             m_spectrum.ComputeSpectrum(m_params, m_values);
-            if (onBlockShown) onBlockShown();
+            emit blockShown();
         }
-        if (m_state.Recording && !m_state.Paused) {
-            m_state.ElapsedSeconds += kBlockSeconds;
-            if (writeBlock) writeBlock(m_values.OutputBlock.data(), m_params.OutputBlockBytes);
-        }
+        if (m_state.Recording && !m_state.Paused)
+            emit blockRecorded(m_values.OutputBlock.data(), m_params.OutputBlockBytes);
 
         buffer->sequence = ++m_sequence;
         buffer->bytesRecorded.store(0, std::memory_order_release);

@@ -1,56 +1,70 @@
 #pragma once
 // The capture pipeline: 40 queued buffers of 0.1 s on the wave input, drained oldest first
 // from the 100 ms timer, each block converted, measured, shown and, while recording and not
-// paused, written to the sink.
+// paused, handed on for writing.
 //
-// Threads: every member runs on the window thread. The wave input's reader thread only fills
-// queued buffers and publishes their byte counts (see platform/WaveIn.h).
-#include "app/RecorderState.h"
-#include "app/UserPort.h"
+// Owns the capture state (CaptureOpen); reads the recording state, which the transport owns.
+// Reports through signals: opened() with the new parameters, blockShown() after the spectrum
+// of each block (unless the player is open), blockRecorded() with each block to be written,
+// error() when the wave input cannot open.
+//
+// Threads: every member runs on the window thread, and the signals are emitted there. The wave
+// input's reader thread only fills queued buffers and publishes their byte counts (see
+// platform/WaveIn.h).
 #include "config/AppSettings.h"
+#include "core/RecorderState.h"
 #include "engine/CaptureParams.h"
 #include "engine/Processing.h"
 #include "platform/WaveIn.h"
 
+#include <QObject>
+
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <vector>
 
 constexpr int kCaptureBuffers = 40;
+constexpr float kBlockSeconds = 0.1f;
 
-class CaptureEngine {
+class CaptureEngine : public QObject {
+    Q_OBJECT
 public:
-    CaptureEngine(AppSettingsData& settings, RecorderStateData& state, WaveIn& waveIn, UserPort& user);
-    ~CaptureEngine();
+    CaptureEngine(const AppSettingsData& settings, RecorderStateData& state, WaveIn& waveIn);
+    ~CaptureEngine() override;
 
-    // The capability mask of device 0 (see platform/SoundServer.h); below 0x800 nothing opens.
+    // The capability mask of device 0 (see platform/WaveFormatBits.h); below 0x800 nothing opens.
     void setDeviceFormatMask(uint32_t mask) { m_formatMask = mask; }
     uint32_t deviceFormatMask() const { return m_formatMask; }
 
-    // Called after a successful open with the new parameters (level display scales).
-    std::function<void(const CaptureParams&)> onOpened;
-    // Called for each block unless the player is open, after the spectrum (level display).
-    std::function<void()> onBlockShown;
-    // Hands a converted block to the active sink while recording and not paused.
-    std::function<void(const uint8_t* block, int bytes)> writeBlock;
-
+    // Opens the wave input with the parameters of the current settings; a refusal of the
+    // server is emitted as error().
     void OpenCapture();
     void CloseCapture();
     // Processes every completely filled buffer, smallest sequence number first, at most 40.
     // Returns the number of blocks processed.
     int DrainCapture();
 
+    bool isOpen() const { return m_own.CaptureOpen; }
     const CaptureParams& params() const { return m_params; }
-    BlockValues& values() { return m_values; }
+    const BlockValues& values() const { return m_values; }
+    // Forgets the last block's values (peaks, clip holds, spectrum), as when the device is gone.
+    void resetValues() { m_values = BlockValues{}; }
+
+signals:
+    void opened(const CaptureParams& params);
+    void blockShown();
+    // One converted block of bytes bytes, while recording and not paused.
+    void blockRecorded(const uint8_t* block, int bytes);
+    void error(const std::string& text, const std::string& details);
 
 private:
     CaptureBuffer* nextFilledBuffer();
 
-    AppSettingsData& m_settings;
-    RecorderStateData& m_state;
+    const AppSettingsData& m_settings;
+    CaptureState& m_own;
+    const RecorderStateData& m_state;
     WaveIn& m_waveIn;
-    UserPort& m_user;
     uint32_t m_formatMask = 0;
     CaptureParams m_params;
     uint32_t m_sequence = 0;

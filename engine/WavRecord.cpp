@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -71,36 +72,33 @@ std::array<uint8_t, 44> WavHeader(uint32_t dataLength, int channels, int sampleR
     return h;
 }
 
-Sinks::Sinks(AppSettingsData& settings, RecorderStateData& state, UserPort& user)
-    : m_settings(settings), m_state(state), m_user(user) {}
+Sinks::Sinks(const AppSettingsData& settings, const RecorderStateData& state)
+    : m_settings(settings), m_state(state) {}
 
 Sinks::~Sinks() {
-    if (m_kind != Kind::None) finishSink();
+    if (m_kind != Kind::None) static_cast<void>(finishSink()); // nobody is left to keep or list it
 }
 
 bool Sinks::isOpen() const {
     return m_kind != Kind::None;
 }
 
-void Sinks::OpenSink(const CaptureParams& p) {
-    if (!m_state.CaptureOpen) return;
-    if (m_kind != Kind::None) finishSink(); // the owner should have closed it; never leak it
-    m_failure.reset();
+Result Sinks::OpenSink(const CaptureParams& p) {
+    if (!m_state.CaptureOpen) return Result::success();
+    // The owner should have closed it; never leak it.
+    if (m_kind != Kind::None) static_cast<void>(finishSink());
+    m_failure = Result::success();
     m_writeFailed = false;
     m_encoderFailureReported = false;
-    m_state.ElapsedSeconds = 0;
     m_file = m_state.CurrentFile;
 
     switch (ActiveFormat(m_settings)) {
     case OutputFormat::Wav:
-        openWav(p);
-        break;
+        return openWav(p);
     case OutputFormat::Mp3:
-        openEncoder(BuildMp3Command(m_settings, m_file), "MP3", true, "Could not start MP3 recording");
-        break;
+        return openEncoder(BuildMp3Command(m_settings, m_file), "MP3", true, "Could not start MP3 recording");
     case OutputFormat::Ogg:
-        openEncoder(BuildOggCommand(m_settings, m_file), "OGG", true, "Could not start OGG recording");
-        break;
+        return openEncoder(BuildOggCommand(m_settings, m_file), "OGG", true, "Could not start OGG recording");
     case OutputFormat::Flac: {
         // flac takes --channels/--bps/--sample-rate only for raw input: the blocks go without a
         // header, described by these options.
@@ -113,16 +111,15 @@ void Sinks::OpenSink(const CaptureParams& p) {
             ++input;
         command.args.insert(command.args.begin() + input, raw.begin(), raw.end());
         if (command.pathIndex >= input) command.pathIndex += static_cast<int>(raw.size());
-        openEncoder(command, "FLAC", false, "Could not start FLAC recording!");
-        break;
+        return openEncoder(command, "FLAC", false, "Could not start FLAC recording!");
     }
     case OutputFormat::Wma:
-        openWma();
-        break;
+        return openWma();
     }
+    return Result::success();
 }
 
-void Sinks::openWav(const CaptureParams& p) {
+Result Sinks::openWav(const CaptureParams& p) {
     m_wavChannels = m_settings.Channels;
     m_wavRateHz = m_settings.SampleRate;
     m_wavBits = m_settings.BitsPerSample;
@@ -132,33 +129,25 @@ void Sinks::openWav(const CaptureParams& p) {
     m_wavWritten = 0;
 
     const int fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        m_user.showMessage("Could not create " + m_file + ": " + std::strerror(errno));
-        m_state.Recording = false;
-        return;
-    }
+    if (fd < 0) return Result::failure("Could not create " + m_file, std::strerror(errno));
     const auto header = WavHeader(0, m_wavChannels, m_wavRateHz, m_wavBits, m_wavByteRate, m_wavAlign);
     if (!writeFully(fd, header.data(), header.size())) {
         const std::string reason = std::strerror(errno);
         ::close(fd);
         if (isRegularFile(m_file)) ::unlink(m_file.c_str());
-        m_user.showMessage("Could not write to " + m_file + ": " + reason);
-        m_state.Recording = false;
-        return;
+        return Result::failure("Could not write to " + m_file, reason);
     }
     m_wavFd = fd;
     m_wavDataLength = kWavHeaderBytes;
     m_kind = Kind::Wav;
+    return Result::success();
 }
 
-void Sinks::openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
-                        const std::string& failText) {
+Result Sinks::openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
+                          const std::string& failText) {
     auto encoder = createEncoderProcess();
-    if (!encoder->start(command.program, command.args)) {
-        m_user.showMessage(failText);
-        m_state.Recording = false;
-        return;
-    }
+    // The user reads the fixed text only: the program's path and errno say nothing to them.
+    if (!encoder->start(command.program, command.args)) return Result::failure(failText);
     if (sendWavHeader) {
         // The stream's length is unknown: both length fields carry the largest value, which
         // every encoder treats as "until the end of input".
@@ -171,19 +160,17 @@ void Sinks::openEncoder(const EncoderCommand& command, const std::string& format
     m_encoder = std::move(encoder);
     m_encoderName = formatName;
     m_kind = Kind::Encoder;
+    return Result::success();
 }
 
-void Sinks::openWma() {
+Result Sinks::openWma() {
     auto writer = createWmaWriter();
     const Result r = writer->open(m_file, kEncoderRateHz, m_settings.Channels, m_settings.WmaBitRate * 1000);
-    if (!r) {
-        m_user.showMessage("Could not start WMA recording");
-        m_state.Recording = false;
-        return;
-    }
+    if (!r) return Result::failure("Could not start WMA recording");
     m_wma = std::move(writer);
     m_wmaChannels = m_settings.Channels;
     m_kind = Kind::Wma;
+    return Result::success();
 }
 
 void Sinks::WriteBlock(const uint8_t* block, int length) {
@@ -202,7 +189,7 @@ void Sinks::WriteBlock(const uint8_t* block, int length) {
         m_wmaSamples.resize(frames * static_cast<size_t>(m_wmaChannels));
         std::memcpy(m_wmaSamples.data(), block, m_wmaSamples.size() * sizeof(int16_t));
         const Result r = m_wma->write(m_wmaSamples.data(), frames);
-        if (!r) fail("Could not write to " + m_file + ": " + r.error);
+        if (!r) fail("Could not write to " + m_file, r.message());
         return;
     }
     }
@@ -210,7 +197,7 @@ void Sinks::WriteBlock(const uint8_t* block, int length) {
 
 void Sinks::writeWav(const uint8_t* block, int length) {
     if (m_wavWritten + static_cast<uint64_t>(length) > kWavMaxData) {
-        fail("The file " + m_file + " has reached the 4 GB limit of the WAV format");
+        fail("The file " + m_file + " has reached the 4 GB limit of the WAV format", {});
         return;
     }
     if (!writeFully(m_wavFd, block, static_cast<size_t>(length))) {
@@ -218,32 +205,29 @@ void Sinks::writeWav(const uint8_t* block, int length) {
         // Drop the partial block so the file ends on a whole block.
         if (::ftruncate(m_wavFd, static_cast<off_t>(kWavHeaderBytes + m_wavWritten)) == 0)
             ::lseek(m_wavFd, 0, SEEK_END);
-        fail("Could not write to " + m_file + ": " + reason);
+        fail("Could not write to " + m_file, reason);
         return;
     }
     m_wavWritten += static_cast<uint64_t>(length);
 }
 
-void Sinks::fail(std::string text) {
+void Sinks::fail(std::string text, std::string reason) {
     m_writeFailed = true;
-    if (!m_failure) m_failure = std::move(text);
+    if (m_failure) m_failure = Result::failure(std::move(text), std::move(reason));
 }
 
-std::optional<std::string> Sinks::takeFailure() {
-    if (!m_failure && m_kind == Kind::Encoder && !m_encoderFailureReported && m_encoder->failed()) {
-        m_failure = "The " + m_encoderName + " encoder stopped unexpectedly: " + m_encoder->errorText();
+Result Sinks::checkWrites() {
+    if (m_failure && m_kind == Kind::Encoder && !m_encoderFailureReported && m_encoder->failed()) {
+        m_failure =
+            Result::failure("The " + m_encoderName + " encoder stopped unexpectedly", m_encoder->errorText());
         m_encoderFailureReported = true;
     }
-    auto failure = std::move(m_failure);
-    m_failure.reset();
-    return failure;
+    return std::exchange(m_failure, Result::success());
 }
 
-void Sinks::CloseSink() {
-    if (!m_state.CaptureOpen) return;
-    m_state.Recording = false;
-    if (m_kind == Kind::None) return;
-    if (!finishSink()) m_state.CurrentFile.clear();
+bool Sinks::CloseSink() {
+    if (!m_state.CaptureOpen || m_kind == Kind::None) return true;
+    return finishSink();
 }
 
 bool Sinks::finishSink() {
@@ -259,7 +243,7 @@ bool Sinks::finishSink() {
         break;
     case Kind::Wma: {
         const Result r = m_wma->close();
-        if (!r && !m_failure) m_failure = "Could not complete " + m_file + ": " + r.error;
+        if (!r && m_failure) m_failure = Result::failure("Could not complete " + m_file, r.message());
         m_wma.reset();
         keep = isNonEmptyFile(m_file);
         break;
@@ -280,7 +264,8 @@ bool Sinks::finishWav() {
                                   m_wavByteRate, m_wavAlign);
     const bool written =
         ::pwrite(m_wavFd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
-    if (!written && !m_failure) m_failure = "Could not write to " + m_file + ": " + std::strerror(errno);
+    if (!written && m_failure)
+        m_failure = Result::failure("Could not write to " + m_file, std::strerror(errno));
     ::close(m_wavFd);
     m_wavFd = -1;
     m_wavDataLength = 0;
@@ -293,8 +278,8 @@ bool Sinks::finishWav() {
 
 bool Sinks::finishEncoder() {
     const Result r = m_encoder->finish();
-    if (!r && !m_encoderFailureReported && !m_failure)
-        m_failure = "The " + m_encoderName + " encoder failed: " + r.error;
+    if (!r && !m_encoderFailureReported && m_failure)
+        m_failure = Result::failure("The " + m_encoderName + " encoder failed", r.message());
     m_encoder.reset();
     return isNonEmptyFile(m_file);
 }

@@ -2,11 +2,14 @@
 // The output sinks: the WAV writer of our own, the lame/oggenc/flac encoder processes fed on
 // standard input, and the WMA writer. One recording at a time.
 //
+// The sinks write no shared state and tell no one: opening returns a Result, closing says
+// whether the file was kept, and a sink that can no longer write is reported by checkWrites().
+// The transport decides what follows.
+//
 // Threads: every member runs on the window thread; the encoder feed has its own writer thread
 // inside EncoderProcess (platform/EncoderProcess.h).
-#include "app/RecorderState.h"
-#include "app/UserPort.h"
 #include "config/AppSettings.h"
+#include "core/RecorderState.h"
 #include "engine/CaptureParams.h"
 #include "engine/global.h"
 #include "platform/EncoderProcess.h"
@@ -26,41 +29,42 @@ std::array<uint8_t, 44> WavHeader(uint32_t dataLength, int channels, int sampleR
 
 class Sinks {
 public:
-    Sinks(AppSettingsData& settings, RecorderStateData& state, UserPort& user);
+    Sinks(const AppSettingsData& settings, const RecorderStateData& state);
     ~Sinks();
 
     // Opens the sink of the active format for CurrentFile with the parameters of the open
-    // capture; does nothing when the capture is not open.
-    void OpenSink(const CaptureParams& p);
+    // capture; succeeds without opening anything when the capture is not open. A failure
+    // leaves nothing open and no file behind.
+    Result OpenSink(const CaptureParams& p);
     // Hands one converted block to the open sink; ignored when no sink is open.
     void WriteBlock(const uint8_t* block, int length);
-    // Completes and closes the file; a WAV of 100 data bytes or less is deleted and CurrentFile
-    // cleared.
-    void CloseSink();
+    // Completes and closes the file. False when the file is not kept: a WAV of 100 data bytes
+    // or less is deleted, and an encoder that left no file has none. While the capture is
+    // closed nothing is closed (and the file counts as kept).
+    [[nodiscard]] bool CloseSink();
     bool isOpen() const;
 
-    // Set when the open sink can no longer write (the encoder exited, the disk is full): the
-    // message for the user, reported once. The owner then stops the recording. After CloseSink
-    // it also carries an encoder that ended badly, until the next OpenSink.
-    std::optional<std::string> takeFailure();
+    // A failure when the open sink can no longer write (the encoder exited, the disk is full),
+    // reported once; the owner then stops the recording. After CloseSink it also reports an
+    // encoder that ended badly, until the next OpenSink.
+    Result checkWrites();
 
 private:
-    AppSettingsData& m_settings;
-    RecorderStateData& m_state;
-    UserPort& m_user;
+    const AppSettingsData& m_settings;
+    const RecorderStateData& m_state;
 
     enum class Kind { None, Wav, Encoder, Wma };
 
-    void openWav(const CaptureParams& p);
-    void openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
-                     const std::string& failText);
-    void openWma();
+    Result openWav(const CaptureParams& p);
+    Result openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
+                       const std::string& failText);
+    Result openWma();
     void writeWav(const uint8_t* block, int length);
     // Closes whatever is open; returns false when the file must not be kept.
     bool finishSink();
     bool finishWav();
     bool finishEncoder();
-    void fail(std::string text);
+    void fail(std::string text, std::string reason);
 
     Kind m_kind = Kind::None;
     std::string m_file; // the file of the open sink
@@ -80,5 +84,5 @@ private:
     std::vector<int16_t> m_wmaSamples; // aligned copy of the block for the writer
 
     bool m_writeFailed = false; // the sink can no longer write; further blocks are dropped
-    std::optional<std::string> m_failure;
+    Result m_failure = Result::success();
 };

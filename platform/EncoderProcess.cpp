@@ -102,7 +102,7 @@ bool isExecutableFile(const std::string& path) {
 class PosixEncoderProcess final : public EncoderProcess {
 public:
     ~PosixEncoderProcess() override {
-        if (m_child.started()) finish();
+        if (m_child.started()) static_cast<void>(finish()); // a destructor has no one to tell
     }
 
     Result start(const std::string& program, const std::vector<std::string>& args) override {

@@ -41,7 +41,7 @@ CodecContextPtr makeEncoder(int rateHz, int channels, int bitRate) {
 class FfmpegWmaWriter final : public WmaWriter {
 public:
     ~FfmpegWmaWriter() override {
-        if (isOpen()) close();
+        if (isOpen()) static_cast<void>(close()); // a destructor has no one to tell
     }
 
     Result open(const std::string& path, int rateHz, int channels, int bitRate) override {

@@ -7,7 +7,6 @@
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FakeWaveIn.h"
 #include "tests/support/PrivatePulse.h"
-#include "tests/support/RecordingUserPort.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 
@@ -109,7 +108,7 @@ TEST_F(ClassicCapturePulse, Mp3PauseCapturesNothingAndStopKeepsTheLastBuffers) {
     ASSERT_TRUE(recorder.Start(path, {}, kBeModeStereo, programFolder()));
     ASSERT_TRUE(send(0, 5 * kChunkFrames));
     ASSERT_TRUE(waitUntil([&] {
-        recorder.Tick();
+        EXPECT_TRUE(recorder.Tick());
         return recorder.encodedChunks() == 5;
     }));
     recorder.Pause();
@@ -197,12 +196,11 @@ TEST_F(ClassicCapturePulse, WavCapturedInItsFormatInHalves) {
         const ClassicCaptureLayout layout = ClassicWavLayout(settings);
         AppSettingsData sinkSettings = ClassicSinkSettings(settings, layout);
         RecorderStateData state;
-        RecordingUserPort user;
         state.CaptureOpen = true;
         state.Recording = true;
         state.CurrentFile = dir.file(std::string("录制") + c.name + ".wav");
-        Sinks sinks(sinkSettings, state, user);
-        sinks.OpenSink(ClassicSinkParams(layout));
+        Sinks sinks(sinkSettings, state);
+        ASSERT_TRUE(sinks.OpenSink(ClassicSinkParams(layout)));
         ASSERT_TRUE(sinks.isOpen());
 
         HalvesCapture capture(*waveIn);
@@ -218,8 +216,8 @@ TEST_F(ClassicCapturePulse, WavCapturedInItsFormatInHalves) {
             return halves == 1 && capture.fullBuffers() == buffers - 20;
         }));
         capture.Close(write);
-        sinks.CloseSink();
-        EXPECT_TRUE(user.messages.empty());
+        EXPECT_TRUE(sinks.checkWrites());
+        EXPECT_TRUE(sinks.CloseSink());
 
         std::ifstream in(state.CurrentFile, std::ios::binary);
         std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -245,12 +243,11 @@ TEST_F(ClassicCapturePulse, WmaCapturedWithItsOwnChannelCount) {
     const ClassicCaptureLayout layout = ClassicWmaLayout(settings);
     AppSettingsData sinkSettings = ClassicSinkSettings(settings, layout);
     RecorderStateData state;
-    RecordingUserPort user;
     state.CaptureOpen = true;
     state.Recording = true;
     state.CurrentFile = dir.file("录制001.wma");
-    Sinks sinks(sinkSettings, state, user);
-    sinks.OpenSink(ClassicSinkParams(layout));
+    Sinks sinks(sinkSettings, state);
+    ASSERT_TRUE(sinks.OpenSink(ClassicSinkParams(layout)));
     HalvesCapture capture(*waveIn);
     ASSERT_TRUE(capture.Open(layout));
     const auto write = [&](const uint8_t* bytes, size_t length) { sinks.WriteBlock(bytes, int(length)); };
@@ -261,7 +258,7 @@ TEST_F(ClassicCapturePulse, WmaCapturedWithItsOwnChannelCount) {
         return halves == 1 && capture.fullBuffers() == 10;
     }));
     capture.Close(write);
-    sinks.CloseSink();
+    EXPECT_TRUE(sinks.CloseSink());
 
     const DecodedAudio audio = decodeAudio(state.CurrentFile);
     ASSERT_TRUE(audio.ok) << audio.error;

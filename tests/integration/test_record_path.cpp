@@ -118,13 +118,12 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 
 // The recorder as the main window wires it, over the real wave input.
 struct Recorder {
-    Recorder(AppSettingsData& settings, RecorderStateData& state, UserPort& user)
-        : waveIn(createPulseWaveIn()), capture(settings, state, *waveIn, user), sinks(settings, state, user),
+    Recorder(AppSettingsData& settings, RecorderStateData& state, RecordingUserPort& user)
+        : waveIn(createPulseWaveIn()), capture(settings, state, *waveIn), sinks(settings, state),
           transport(settings, state, capture, sinks, user) {
-        capture.writeBlock = [this](const uint8_t* block, int bytes) {
-            ++blocksWritten;
-            sinks.WriteBlock(block, bytes);
-        };
+        QObject::connect(&capture, &CaptureEngine::blockRecorded, [this] { ++blocksWritten; });
+        user.showErrorsOf(capture);
+        user.showErrorsOf(transport);
         transport.clockSeconds = [this] { return nowSeconds; };
         transport.isCdRomFolder = [] { return false; };
     }
@@ -300,7 +299,7 @@ TEST_P(RecordFormatTest, FileHoldsTheSignalWritten) {
     rec->transport.StopCommand();
     EXPECT_FALSE(state.Recording);
     EXPECT_TRUE(user.messages.empty()) << user.messages.front();
-    EXPECT_FALSE(rec->sinks.takeFailure());
+    EXPECT_TRUE(rec->sinks.checkWrites());
     ASSERT_EQ(state.CurrentFile, file);
     ASSERT_TRUE(fs::exists(file));
 

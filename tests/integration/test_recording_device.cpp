@@ -40,15 +40,17 @@ struct Recorder {
     RecordingUserPort user;
     std::unique_ptr<SoundServer> server = createPulseSoundServer("Tessivox device test");
     std::unique_ptr<WaveIn> waveIn = createPulseWaveIn();
-    CaptureEngine capture{settings, state, *waveIn, user};
-    Sinks sinks{settings, state, user};
+    CaptureEngine capture{settings, state, *waveIn};
+    Sinks sinks{settings, state};
     Transport transport{settings, state, capture, sinks, user};
     RecordingDevice device{state, *server, capture, user};
     int restarts = 0;
 
     Recorder() {
         settings.Channels = 2;
-        device.restartProgram = [this] { ++restarts; };
+        QObject::connect(&device, &RecordingDevice::defaultSourceChanged, [this] { ++restarts; });
+        user.showErrorsOf(capture);
+        user.showErrorsOf(transport);
     }
     // What the main window does at start, then one status tick.
     void start() {

@@ -2,7 +2,6 @@
 // WMA writer. Blocks of a 1 kHz sine go straight into Sinks::WriteBlock; the files are decoded
 // with ffmpeg or flac and compared with what was written.
 #include "engine/WavRecord.h"
-#include "tests/support/RecordingUserPort.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +98,6 @@ protected:
         const char* path = std::getenv("PATH");
         m_savedPath = path ? path : "";
         state.CaptureOpen = true;
-        state.Recording = true;
         settings.FormatMp3 = false;
     }
     void TearDown() override {
@@ -119,7 +117,7 @@ protected:
     // Records `blocks` sine blocks; returns every byte handed to the sink.
     std::vector<uint8_t> record(const CaptureParams& p, int blocks, int bits) {
         const int rateHz = p.byteRate / p.blockAlign;
-        sinks.OpenSink(p);
+        opened = sinks.OpenSink(p);
         std::vector<uint8_t> all;
         for (int b = 0; b < blocks; ++b) {
             const auto block =
@@ -127,7 +125,7 @@ protected:
             sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
             all.insert(all.end(), block.begin(), block.end());
         }
-        sinks.CloseSink();
+        kept = sinks.CloseSink();
         return all;
     }
 
@@ -150,8 +148,9 @@ protected:
     std::string m_savedPath;
     AppSettingsData settings;
     RecorderStateData state;
-    RecordingUserPort user;
-    Sinks sinks{settings, state, user};
+    Sinks sinks{settings, state};
+    Result opened = Result::success(); // what the last OpenSink said
+    bool kept = true;                  // what the last CloseSink said
 };
 
 struct WavCase {
@@ -185,11 +184,10 @@ TEST_P(WavSinkTest, FileHoldsExactlyTheBlocksWritten) {
 
     const auto written = record(p, c.blocks, c.bits);
 
-    EXPECT_FALSE(state.Recording);
-    EXPECT_TRUE(user.messages.empty());
-    EXPECT_FALSE(sinks.takeFailure());
+    EXPECT_TRUE(opened) << opened.message();
+    EXPECT_TRUE(sinks.checkWrites());
     ASSERT_EQ(fs::exists(file), c.kept);
-    EXPECT_EQ(state.CurrentFile, c.kept ? file : "");
+    EXPECT_EQ(kept, c.kept);
     if (!c.kept) return;
     const auto bytes = readFile(file);
     ASSERT_EQ(bytes.size(), 44 + written.size());
@@ -209,21 +207,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, WavSinkTest, testing::ValuesIn(kWavCases),
 TEST_F(SinksTest, NothingHappensWithoutAnOpenCapture) {
     useFormat(OutputFormat::Wav, ".wav");
     state.CaptureOpen = false;
-    state.ElapsedSeconds = 3;
     record(paramsFor(44100, 2, 16), 3, 16);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(sinks.isOpen());
     EXPECT_FALSE(fs::exists(state.CurrentFile));
-    EXPECT_TRUE(state.Recording); // CloseSink does nothing either
-    EXPECT_EQ(state.ElapsedSeconds, 3);
+    EXPECT_TRUE(kept); // CloseSink does nothing either
 }
 
-TEST_F(SinksTest, WavThatCannotBeCreatedEndsTheRecording) {
+TEST_F(SinksTest, WavThatCannotBeCreatedIsRefusedWithTheReason) {
     useFormat(OutputFormat::Wav, ".wav");
     state.CurrentFile = (m_dir / "missing-folder" / "record001.wav").string();
-    sinks.OpenSink(paramsFor(44100, 2, 16));
-    EXPECT_FALSE(state.Recording);
+    const Result r = sinks.OpenSink(paramsFor(44100, 2, 16));
+    EXPECT_FALSE(r);
     EXPECT_FALSE(sinks.isOpen());
-    ASSERT_EQ(user.messages.size(), 1u);
-    EXPECT_EQ(user.messages[0].rfind("Could not create " + state.CurrentFile, 0), 0u) << user.messages[0];
+    EXPECT_EQ(r.error, "Could not create " + state.CurrentFile);
+    EXPECT_EQ(r.details, "No such file or directory");
 }
 
 // A full disk, simulated by a file size limit: the failure is reported once, the file keeps the
@@ -239,26 +237,27 @@ TEST_F(SinksTest, WavWriteFailureIsReportedAndTheHeaderCompleted) {
     small.rlim_cur = 44 + 3 * 17640 + 1000; // room for three blocks and part of a fourth
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    sinks.OpenSink(p);
-    std::vector<std::optional<std::string>> failures;
+    ASSERT_TRUE(sinks.OpenSink(p));
+    std::vector<Result> failures;
     for (int b = 0; b < 6; ++b) {
         const auto block = sineBlock(44100, 2, 16, b * 4410, 4410);
         sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
-        failures.push_back(sinks.takeFailure());
+        failures.push_back(sinks.checkWrites());
     }
-    sinks.CloseSink();
+    kept = sinks.CloseSink();
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, savedHandler);
 
-    EXPECT_FALSE(failures[2]);
-    ASSERT_TRUE(failures[3]);
-    EXPECT_EQ(failures[3]->rfind("Could not write to " + file + ": ", 0), 0u) << *failures[3];
-    EXPECT_FALSE(failures[4]);
-    EXPECT_FALSE(failures[5]);
+    EXPECT_TRUE(failures[2]);
+    ASSERT_FALSE(failures[3]);
+    EXPECT_EQ(failures[3].error, "Could not write to " + file);
+    EXPECT_FALSE(failures[3].details.empty());
+    EXPECT_TRUE(failures[4]);
+    EXPECT_TRUE(failures[5]);
     const auto bytes = readFile(file);
     ASSERT_EQ(bytes.size(), 44u + 3 * 17640);
     EXPECT_EQ(le32(bytes, 40), 3u * 17640);
-    EXPECT_EQ(state.CurrentFile, file);
+    EXPECT_TRUE(kept);
 }
 
 struct EncodedCase {
@@ -293,10 +292,9 @@ TEST_P(EncodedSinkTest, DecodesToTheWrittenLength) {
 
     const auto written = record(p, 20, 16);
 
-    EXPECT_TRUE(user.messages.empty());
-    EXPECT_FALSE(sinks.takeFailure());
-    EXPECT_FALSE(state.Recording);
-    EXPECT_EQ(state.CurrentFile, file);
+    EXPECT_TRUE(opened) << opened.message();
+    EXPECT_TRUE(sinks.checkWrites());
+    EXPECT_TRUE(kept);
     ASSERT_TRUE(fs::exists(file));
     const auto decoded = readFile(decodeS16(file));
     const long frameBytes = 2L * c.channels;
@@ -335,8 +333,8 @@ TEST_P(FlacSinkTest, DecodesSampleExact) {
 
     const auto written = record(paramsFor(c.rateHz, c.channels, c.bits), 7, c.bits);
 
-    EXPECT_TRUE(user.messages.empty());
-    EXPECT_FALSE(sinks.takeFailure());
+    EXPECT_TRUE(opened) << opened.message();
+    EXPECT_TRUE(sinks.checkWrites());
     ASSERT_TRUE(fs::exists(file));
     const std::string raw = (m_dir / "decoded.raw").string();
     ASSERT_EQ(runProgram({"flac", "-d", "-s", "-f", "--force-raw-format", "--endian=little",
@@ -360,7 +358,7 @@ struct MissingCase {
     const char* message;
 };
 
-TEST_F(SinksTest, MissingEncoderEndsTheRecordingWithItsMessage) {
+TEST_F(SinksTest, MissingEncoderIsRefusedWithItsMessage) {
     const MissingCase cases[] = {{OutputFormat::Mp3, ".mp3", "Could not start MP3 recording"},
                                  {OutputFormat::Ogg, ".ogg", "Could not start OGG recording"},
                                  {OutputFormat::Flac, ".flac", "Could not start FLAC recording!"}};
@@ -370,70 +368,68 @@ TEST_F(SinksTest, MissingEncoderEndsTheRecordingWithItsMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         useFormat(c.format, c.ext);
-        state.Recording = true;
-        user.messages.clear();
         record(paramsFor(44100, 2, 16), 2, 16);
-        EXPECT_FALSE(state.Recording);
+        EXPECT_FALSE(opened);
         EXPECT_FALSE(sinks.isOpen());
-        EXPECT_EQ(user.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(opened.message(), c.message);
         EXPECT_FALSE(fs::exists(state.CurrentFile));
     }
 }
 
-TEST_F(SinksTest, WmaBitRateTheEncoderRejectsEndsTheRecording) {
+TEST_F(SinksTest, WmaBitRateTheEncoderRejectsIsRefused) {
     useFormat(OutputFormat::Wma, ".wma");
     settings.WmaBitRate = 20;
-    sinks.OpenSink(paramsFor(44100, 2, 16));
-    EXPECT_FALSE(state.Recording);
+    const Result r = sinks.OpenSink(paramsFor(44100, 2, 16));
+    EXPECT_FALSE(r);
     EXPECT_FALSE(sinks.isOpen());
-    EXPECT_EQ(user.messages, std::vector<std::string>{"Could not start WMA recording"});
+    EXPECT_EQ(r.message(), "Could not start WMA recording");
     EXPECT_FALSE(fs::exists(state.CurrentFile));
 }
 
 // Writes blocks until the sink reports a failure, polling as the window thread's timer would.
-std::optional<std::string> writeUntilFailure(Sinks& sinks, const CaptureParams& p) {
+Result writeUntilFailure(Sinks& sinks, const CaptureParams& p) {
     const auto block = sineBlock(44100, 2, 16, 0, p.OutputBlockFrames);
     for (int tick = 0; tick < 600; ++tick) {
         sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
-        if (auto failure = sinks.takeFailure()) return failure;
+        if (Result writing = sinks.checkWrites(); !writing) return writing;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return std::nullopt;
+    return Result::success();
 }
 
 TEST_F(SinksTest, EncoderThatExitsMidRecordingIsReported) {
     standInEncoder("lame", "/usr/bin/head -c 1000 >/dev/null\nexit 3");
     useFormat(OutputFormat::Mp3, ".mp3");
     const CaptureParams p = paramsFor(44100, 2, 16);
-    sinks.OpenSink(p);
+    ASSERT_TRUE(sinks.OpenSink(p));
     ASSERT_TRUE(sinks.isOpen());
 
-    const auto failure = writeUntilFailure(sinks, p);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, "The MP3 encoder stopped unexpectedly: lame exited unexpectedly (status 3)");
-    EXPECT_FALSE(sinks.takeFailure()); // reported once
+    const Result failure = writeUntilFailure(sinks, p);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.error, "The MP3 encoder stopped unexpectedly");
+    EXPECT_EQ(failure.details, "lame exited unexpectedly (status 3)");
+    EXPECT_TRUE(sinks.checkWrites()); // reported once
 
-    sinks.CloseSink();
-    EXPECT_FALSE(state.Recording);
+    EXPECT_FALSE(sinks.CloseSink()); // the encoder made no file
     EXPECT_FALSE(sinks.isOpen());
-    EXPECT_FALSE(sinks.takeFailure());
-    EXPECT_EQ(state.CurrentFile, ""); // the encoder made no file
+    EXPECT_TRUE(sinks.checkWrites());
 }
 
 TEST_F(SinksTest, EncoderThatStopsReadingIsReportedAndStopped) {
     standInEncoder("oggenc", "exec /bin/sleep 600");
     useFormat(OutputFormat::Ogg, ".ogg");
     const CaptureParams p = paramsFor(44100, 2, 16);
-    sinks.OpenSink(p);
+    ASSERT_TRUE(sinks.OpenSink(p));
     ASSERT_TRUE(sinks.isOpen());
 
-    const auto failure = writeUntilFailure(sinks, p);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->rfind("The OGG encoder stopped unexpectedly: oggenc stopped taking its input", 0), 0u)
-        << *failure;
+    const Result failure = writeUntilFailure(sinks, p);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(
+        failure.message().rfind("The OGG encoder stopped unexpectedly: oggenc stopped taking its input", 0),
+        0u)
+        << failure.message();
 
-    sinks.CloseSink(); // must end the stuck encoder rather than wait for it
-    EXPECT_FALSE(state.Recording);
+    static_cast<void>(sinks.CloseSink()); // must end the stuck encoder rather than wait for it
     EXPECT_FALSE(sinks.isOpen());
 }
 
@@ -441,10 +437,10 @@ TEST_F(SinksTest, EncoderThatFailsAtTheEndIsReportedAfterClosing) {
     standInEncoder("flac", "/bin/cat >/dev/null\nexit 2");
     useFormat(OutputFormat::Flac, ".flac");
     record(paramsFor(44100, 2, 16), 3, 16);
-    const auto failure = sinks.takeFailure();
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, "The FLAC encoder failed: flac failed (status 2)");
-    EXPECT_EQ(state.CurrentFile, "");
+    const Result failure = sinks.checkWrites();
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.message(), "The FLAC encoder failed: flac failed (status 2)");
+    EXPECT_FALSE(kept);
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #pragma once
-// A UserPort that records what the engine tells the user and answers every question with Yes.
-#include "app/UserPort.h"
+// A UserPort that records what the user is told and answers every question with Yes. It also
+// takes the error signals of the engine objects, as the main window does, so that a test sees
+// every message in one list.
+#include "core/UserPort.h"
+#include "platform/Result.h"
+
+#include <QObject>
 
 #include <functional>
 #include <string>
@@ -15,6 +20,14 @@ public:
         if (onProcessEvents) onProcessEvents();
     }
     void setBusyCursor(bool) override {}
+
+    // Shows every error(text, details) that source emits, as the main window would.
+    template <class Source> void showErrorsOf(Source& source) {
+        QObject::connect(&source, &Source::error,
+                         [this](const std::string& text, const std::string& details) {
+                             showMessage(errorMessage(text, details));
+                         });
+    }
 
     std::vector<std::string> messages;
     int eventPasses = 0;

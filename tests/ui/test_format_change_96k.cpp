@@ -127,14 +127,13 @@ TEST_F(FormatChangeTest, FlacAt96kHzChosenInTheDialogRecordsExactSamples) {
 
     // The capture runs as at start-up, with the MP3 default's 44.1 kHz.
     std::unique_ptr<WaveIn> waveIn = createPulseWaveIn();
-    CaptureEngine capture(m_settings, m_state, *waveIn, m_user);
-    Sinks sinks(m_settings, m_state, m_user);
+    CaptureEngine capture(m_settings, m_state, *waveIn);
+    Sinks sinks(m_settings, m_state);
     Transport transport(m_settings, m_state, capture, sinks, m_user);
+    m_user.showErrorsOf(capture);
+    m_user.showErrorsOf(transport);
     int blocksWritten = 0;
-    capture.writeBlock = [&](const uint8_t* block, int bytes) {
-        ++blocksWritten;
-        sinks.WriteBlock(block, bytes);
-    };
+    QObject::connect(&capture, &CaptureEngine::blockRecorded, [&] { ++blocksWritten; });
     capture.setDeviceFormatMask(mask);
     capture.OpenCapture();
     ASSERT_TRUE(m_state.CaptureOpen) << (m_user.messages.empty() ? "" : m_user.messages.front());

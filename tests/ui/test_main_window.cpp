@@ -291,7 +291,8 @@ TEST_F(MainWindowTest, FolderDialogChangesTheFolderOnlyWhenANewOneIsChosen) {
     const std::string start = settings().Folder;
     state().CurrentFile = start + "/record001.mp3";
     int reloads = 0;
-    m_windows->context.transport->refreshFileList = [&reloads] { ++reloads; };
+    QObject::connect(m_windows->context.transport.get(), &Transport::fileListStale,
+                     [&reloads] { ++reloads; });
     QAction* item = form()->PMenu->findChild<QAction*>("PmenuFolder");
     ASSERT_NE(item, nullptr);
 

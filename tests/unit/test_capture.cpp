@@ -23,14 +23,16 @@ struct CaptureFixture : testing::Test {
 
     void SetUp() override {
         settings.BoostFactor = 1.0f;
-        engine = std::make_unique<CaptureEngine>(settings, state, waveIn, user);
+        engine = std::make_unique<CaptureEngine>(settings, state, waveIn);
         engine->setDeviceFormatMask(0xFFFFF);
-        engine->onOpened = [this](const CaptureParams&) { ++opened; };
-        engine->onBlockShown = [this] { ++shown; };
-        engine->writeBlock = [this](const uint8_t* block, int bytes) {
-            writtenFirstSamples.push_back(readLe16(block));
-            writtenBytes.push_back(bytes);
-        };
+        QObject::connect(engine.get(), &CaptureEngine::opened, [this](const CaptureParams&) { ++opened; });
+        QObject::connect(engine.get(), &CaptureEngine::blockShown, [this] { ++shown; });
+        QObject::connect(engine.get(), &CaptureEngine::blockRecorded,
+                         [this](const uint8_t* block, int bytes) {
+                             writtenFirstSamples.push_back(readLe16(block));
+                             writtenBytes.push_back(bytes);
+                         });
+        user.showErrorsOf(*engine);
     }
 };
 
@@ -160,14 +162,12 @@ TEST_P(CaptureGateTest, WritesOnlyWhileRecordingAndNotPaused) {
     state.Recording = c.recording;
     state.Paused = c.paused;
     state.PlayerOpen = c.playerOpen;
-    state.ElapsedSeconds = 1.0f;
     waveIn.fill(0, 1);
     waveIn.fill(1, 2);
     EXPECT_EQ(engine->DrainCapture(), 2);
     EXPECT_EQ(static_cast<int>(writtenBytes.size()), c.written);
     for (int bytes : writtenBytes)
         EXPECT_EQ(bytes, 2205);
-    EXPECT_FLOAT_EQ(state.ElapsedSeconds, 1.0f + 0.1f * c.written);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(waveIn.requeued.size(), 2u); // every buffer goes back, written or not
 }

@@ -114,8 +114,7 @@ TEST(RecordNumber, Padding) {
 TEST_F(TempFolder, ExistingFolderStays) {
     AppSettingsData s;
     s.Folder = m_dir.string();
-    std::string error;
-    EXPECT_TRUE(EnsureOutputFolder(s, error));
+    EXPECT_TRUE(EnsureOutputFolder(s));
     EXPECT_EQ(s.Folder, m_dir.string());
 }
 
@@ -145,8 +144,8 @@ TEST_F(TempFolder, MissingFolderBecomesTheMusicFolder) {
         env.set("XDG_CONFIG_HOME", (m_dir / "cfg").string());
         AppSettingsData s;
         s.Folder = (m_dir / "gone").string();
-        std::string error;
-        EXPECT_TRUE(EnsureOutputFolder(s, error)) << error;
+        const Result r = EnsureOutputFolder(s);
+        EXPECT_TRUE(r) << r.message();
         EXPECT_EQ(s.Folder, c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));
     }
@@ -157,9 +156,9 @@ TEST_F(TempFolder, UncreatableMusicFolderReportsTheError) {
     env.set("HOME", (m_dir / "no" / "such" / "home").string());
     env.set("XDG_CONFIG_HOME", (m_dir / "cfg").string());
     AppSettingsData s;
-    std::string error;
-    EXPECT_FALSE(EnsureOutputFolder(s, error));
-    EXPECT_EQ(error, "Can not create " + (m_dir / "no" / "such" / "home" / "Music").string());
+    const Result r = EnsureOutputFolder(s);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.message(), "Can not create " + (m_dir / "no" / "such" / "home" / "Music").string());
 }
 
 const char* const kMountinfo = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"

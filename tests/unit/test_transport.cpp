@@ -33,13 +33,14 @@ protected:
         settings.ThresholdLevel = 50;
         settings.ReleaseTime = 1;
         capture.setDeviceFormatMask(0xFFFFF);
-        capture.writeBlock = [this](const uint8_t* block, int bytes) { sinks.WriteBlock(block, bytes); };
         capture.OpenCapture();
         ASSERT_TRUE(state.CaptureOpen);
         transport.isCdRomFolder = [this] { return onCdRom; };
-        transport.refreshFileList = [this] { log.push_back("refresh"); };
-        transport.selectFile = [this] { log.push_back("select"); };
-        transport.showTime = [this] { log.push_back("time"); };
+        QObject::connect(&transport, &Transport::fileListStale, [this] { log.push_back("refresh"); });
+        QObject::connect(&transport, &Transport::currentFileSaved, [this] { log.push_back("select"); });
+        QObject::connect(&transport, &Transport::timeReset, [this] { log.push_back("time"); });
+        user.showErrorsOf(capture);
+        user.showErrorsOf(transport);
         transport.clockSeconds = [this] { return nowSeconds; };
     }
 
@@ -76,12 +77,12 @@ protected:
     RecorderStateData state;
     QueueFakeWaveIn waveIn;
     RecordingUserPort user;
-    CaptureEngine capture{settings, state, waveIn, user};
-    Sinks sinks{settings, state, user};
+    CaptureEngine capture{settings, state, waveIn};
+    Sinks sinks{settings, state};
     Transport transport{settings, state, capture, sinks, user};
     bool onCdRom = false;
     double nowSeconds = 100;
-    std::vector<std::string> log; // the window seams called, in order
+    std::vector<std::string> log; // the signals to the windows, in order
 };
 
 struct RefusalCase {
