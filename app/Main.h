@@ -1,7 +1,9 @@
 #pragma once
 // The main window `TForm1`: a borderless skinned window with the transport buttons, the status
 // labels, the level display and the recording level slider. It translates events into calls of
-// the transport, device and capture objects and shows their state; it holds no audio logic.
+// the transport, device and capture objects, shows their state and their errors; it holds no
+// audio logic. Its widgets are built in MainLayout.cpp; the keys and the command socket that
+// drive it from outside live in RemoteControl.
 #include "ui/Graph.h"
 
 #include <QEvent>
@@ -12,40 +14,19 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
+#include <string>
 
-class GlobalHotkeys;
-class QSocketNotifier;
 class SkinButton;
-class CommandChannel;
 class ControlPanelPlacer;
+class RemoteControl;
 struct ProgramContext;
 class Windows;
 
-class TForm1 : public QWidget {
-public:
-    TForm1(ProgramContext& context, Windows& windows);
-    ~TForm1() override;
-
-    // Transport commands, as buttons, hotkeys and the command socket reach them.
-    void StartRecording();
-    void StopCommand();
-    void OpenFormatSettings();
-    void RefreshStatus();
-    void ShowFormatDescription();
-    void ResetMainSkin();
-    // Answers one word of the command socket.
-    QString HandleCommand(const QString& word);
-    // The session ends (SIGTERM, SIGHUP, SIGINT): the running file is completed, the settings are
-    // saved and the program ends without asking.
-    void Terminate();
-
-    // Called by the program once every window exists.
-    void windowsCreated();
-
+// The widgets of the main window, by their design names.
+struct Form1Widgets {
     QLabel* LabStatus = nullptr;
-    QLabel* LabStatus0 = nullptr;
-    QLabel* LabSAR = nullptr;
+    QLabel* LabStatus0 = nullptr; // the status word's shadow
+    QLabel* LabSAR = nullptr;     // the threshold badge
     QLabel* LabTime = nullptr;
     QLabel* LabTime0 = nullptr;
     QLabel* LabSource_ = nullptr;
@@ -70,12 +51,36 @@ public:
     SkinButton* ImagePlay = nullptr;
     SkinButton* ImageShowHide = nullptr;
     QMenu* PMenu = nullptr;
+};
+
+class TForm1 : public QWidget {
+public:
+    TForm1(ProgramContext& context, Windows& windows);
+    ~TForm1() override;
+
+    // Transport commands, as buttons, hotkeys and the command socket reach them.
+    void StartRecording();
+    void StopCommand();
+    void OpenFormatSettings();
+    void RefreshStatus();
+    void ShowFormatDescription();
+    void ResetMainSkin();
+    // Answers one word of the command socket or a hotkey.
+    QString HandleCommand(const QString& word);
+    // The session ends (SIGTERM, SIGHUP, SIGINT): the running file is completed, the settings are
+    // saved and the program ends without asking.
+    void Terminate();
+
+    // Called by the program once every window exists.
+    void windowsCreated();
+
+    Form1Widgets ui;
     QTimer TimerRec;
     QTimer TimerStatus;
 
-    // Seam for the player: plays CurrentFile from its start.
+    // Seam for the player: plays CurrentFile from its start. Always set.
     std::function<void()> OpenAndPlay;
-    // The folder dialog: returns the chosen folder, or an empty text when cancelled.
+    // The folder dialog: returns the chosen folder, or an empty text when cancelled. Always set.
     std::function<QString(const QString& current)> ChooseFolder;
 
     int thresholdMarkerX() const { return m_thresholdMarkerX; }
@@ -90,16 +95,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void FormCreate();
+    // MainLayout.cpp: the widgets; MainMouse.cpp: the mouse handlers and the slider's drag.
     void createControls();
     void createButtons();
     void createMenu();
+
+    void FormCreate();
+    void connectEngine();
     void InitLevelDisplay();
-    void registerHotkeys();
-    void onHotkeys();
     void TimerRecTimer();
     void TimerStatusTimer();
     void showTime();
+    void refreshSourceLine();
+    void refreshFolderLine();
     void drawLevelDisplay();
     void clearLevelDisplay();
     void resetLevelDisplay();
@@ -117,6 +125,7 @@ private:
     void OpenRecMode();
     void restartProgram();
     bool closeQuery();
+    void stopTimers();
     void placeKnob(int knobLeft);
     void refreshSlider();
     void volMouse(QEvent::Type type, QMouseEvent* e);
@@ -137,8 +146,6 @@ private:
     bool m_volDragging = false;
     int m_volStartX = 0;
     bool m_closing = false;
-    std::unique_ptr<GlobalHotkeys> m_hotkeys;
-    QSocketNotifier* m_hotkeyNotifier = nullptr;
-    CommandChannel* m_commands = nullptr;
+    RemoteControl* m_remote = nullptr;
     ControlPanelPlacer* m_controlPlacer = nullptr;
 };

@@ -9,6 +9,7 @@ namespace SliderMath {
 
 constexpr int kKnobMin = 26;
 constexpr int kKnobMax = 155;
+constexpr int kKnobTop = 268; // the knob's top edge in the window
 constexpr int kLineLeft = 29;
 constexpr float kLevelPerKnobPixel = 1.0f / 129;
 

@@ -1,7 +1,7 @@
 #include "app/Transport.h"
 
 #include "app/OutputFolder.h"
-#include "app/TimeText.h"
+#include "core/StatusView.h"
 
 #include <chrono>
 #include <filesystem>
@@ -115,18 +115,11 @@ void Transport::RecordTick() {
 }
 
 std::string Transport::StatusWord() const {
-    std::string word = "Monitoring";
-    if (m_state.Recording) word = "Recording";
-    if (m_state.Paused && !m_settings.ThresholdOn) word = "Pause";
-    return word;
+    return ::StatusWord(m_state, m_settings);
 }
 
 std::string Transport::MinimizedTitle() const {
-    std::string title = "Monitoring";
-    if (m_state.Playing) title = "Playing";
-    if (m_state.Recording) title = TimeText(m_state.ElapsedSeconds) + " Stop-F9";
-    if (m_state.Paused) title = "Pause";
-    return title;
+    return ::MinimizedTitle(m_state);
 }
 
 void Transport::nextFileName() {

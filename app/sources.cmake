@@ -10,4 +10,7 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/QtUserPort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainMouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RemoteControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows.cpp)

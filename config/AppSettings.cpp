@@ -160,11 +160,7 @@ void BoostFactorFor(AppSettingsData& s) {
 }
 
 std::string SettingsFilePath(const std::string& programFolder, const std::string& programName) {
-    return SettingsFilePath(programFolder, programName + ".ini", programName);
-}
-
-std::string SettingsFilePath(const std::string& programFolder, const std::string& fileName,
-                             const std::string& configFolderName) {
+    const std::string fileName = programName + ".ini";
     if (!programFolder.empty() && PathIsWritable(programFolder)) return programFolder + "/" + fileName;
     std::string base;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
@@ -173,7 +169,7 @@ std::string SettingsFilePath(const std::string& programFolder, const std::string
         base = std::string(home) + "/.config";
     else
         base = ".";
-    const std::string folder = base + "/" + configFolderName;
+    const std::string folder = base + "/" + programName;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec); // a failure shows later as a failed save
     return folder + "/" + fileName;

@@ -62,10 +62,6 @@ void BoostFactorFor(AppSettingsData& s);
 // Where the settings file lives: <programFolder>/<programName>.ini when that folder is
 // writable, else $XDG_CONFIG_HOME/<programName>/<programName>.ini.
 std::string SettingsFilePath(const std::string& programFolder, const std::string& programName);
-// The same with the file's own name: <programFolder>/<fileName> when that folder is writable,
-// else $XDG_CONFIG_HOME/<configFolderName>/<fileName> (the folder is created).
-std::string SettingsFilePath(const std::string& programFolder, const std::string& fileName,
-                             const std::string& configFolderName);
 
 // An integer key's text: "0x"/"0X" followed by hex digits (longer than two characters in all) or
 // an optionally signed decimal number; anything else gives fallback.

@@ -12,6 +12,6 @@ const Edition& StandardEdition() {
     return edition;
 }
 
-std::string EditionSettingsPath(const Edition& edition, const std::string& programFolder) {
-    return SettingsFilePath(programFolder, edition.settingsFileName, edition.configFolderName);
+SettingsLocation EditionSettingsLocation(const Edition& edition, const std::string& programFolder) {
+    return ChooseSettingsLocation(programFolder, edition.settingsFileName, edition.configFolderName);
 }

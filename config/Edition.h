@@ -3,6 +3,7 @@
 // given: its program and settings file names, the layout of its settings file, and how its
 // recordings are named. Each module takes the part it needs.
 #include "config/AppSettings.h"
+#include "config/SettingsLocation.h"
 
 #include <string>
 #include <vector>
@@ -25,5 +26,5 @@ struct Edition {
 // velqoron: five formats, "record" names, velqoron.ini.
 const Edition& StandardEdition();
 
-// Where the edition's settings file lives for a program in programFolder.
-std::string EditionSettingsPath(const Edition& edition, const std::string& programFolder);
+// Which settings file the edition reads and writes for a program in programFolder.
+SettingsLocation EditionSettingsLocation(const Edition& edition, const std::string& programFolder);

@@ -5,6 +5,8 @@
 // Drawing follows the window system's classic canvas rules: a line leaves out its end point and
 // a rectangle its right and bottom edges, so pixel positions are exact and testable.
 // Window thread only.
+#include "ui/SkinPalette.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -26,9 +28,6 @@ constexpr int kLevelMeterWidth = 370, kLevelMeterHeight = 30;
 
 constexpr int kMeterZeroX = 14;  // `MeterZeroX`: level 0 inside the meter bitmap
 constexpr int kMeterFullX = 360; // `MeterFullX`: full scale
-
-inline const QColor kSkinBackColor{53, 67, 72}; // `SkinBackColor`
-inline const QColor kGridColor{144, 144, 144};
 
 // What carries over from block to block, all in pixels, plus the scale factors set when a
 // capture opens.

@@ -1,6 +1,7 @@
 #include "ui/Images.h"
 
 #include "ui/SkinFont.h"
+#include "ui/SkinPalette.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,8 +18,8 @@ namespace {
 constexpr qreal kPixelRatio = 2.0;
 
 // The skin palette, derived from the background (53, 67, 72) and the text colour (160, 200, 255).
-const QColor kBack{53, 67, 72};
-const QColor kText{160, 200, 255};
+const QColor kBack = kSkinBackColor;
+const QColor kText = kSkinTextColor;
 const QColor kGlyphHover{240, 250, 255};
 const QColor kGlow{110, 175, 255};
 const QColor kMetalTop{96, 114, 122};

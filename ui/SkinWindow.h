@@ -1,11 +1,9 @@
 #pragma once
 // A borderless window painted in the skin background colour: the common base of the skinned
 // windows (file list, player, tag editor) whose contents are their own.
-#include <QColor>
-#include <QWidget>
+#include "ui/SkinPalette.h"
 
-#include "ui/Graph.h" // kSkinBackColor
-inline const QColor kSkinTextColor(160, 200, 255);
+#include <QWidget>
 
 class SkinWindow : public QWidget {
 public:

@@ -155,12 +155,12 @@ TEST_F(MainWindowTest, ThresholdHandleIsReachedOnlyWithinThreePixels) {
 }
 
 TEST_F(MainWindowTest, LevelSliderWritesTheSourceVolumeAndFollowsIt) {
-    QLabel* knob = form()->ImageVol;
-    QLabel* line = form()->ImageVolLine;
+    QLabel* knob = form()->ui.ImageVol;
+    QLabel* line = form()->ui.ImageVolLine;
     form()->RefreshStatus();
     EXPECT_EQ(knob->x(), 155); // the pipe source starts at 100 %
     EXPECT_EQ(line->width(), 126);
-    EXPECT_EQ(form()->LabSource_->text(), "Test_Pipe_Source)");
+    EXPECT_EQ(form()->ui.LabSource_->text(), "Test_Pipe_Source)");
 
     const QPoint grip(5, 10);
     sendMouse(knob, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, ReadOnlySettingsFileKeepsTheWindowOpenAndCapturing) {
 
 TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
     if (!resolveProgram("pavucontrol").empty()) GTEST_SKIP() << "pavucontrol is installed here";
-    QLabel* source = form()->LabSource_;
+    QLabel* source = form()->ui.LabSource_;
     sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].contains("pavucontrol")) << m_messages[0].toStdString();
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
 // The picture buttons of the main window: hover and reset, buttons out of use while recording,
 // and an action refused while the player is open.
 TEST_F(MainWindowTest, HoveredButtonReturnsToItsNormalPictureOverTheBackground) {
-    SkinButton* close = form()->ImageClose;
+    SkinButton* close = form()->ui.ImageClose;
     sendMouse(close, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(close->currentPicture(), "ImageClose2");
     EXPECT_TRUE(SkinResetPending);
@@ -234,8 +234,8 @@ TEST_F(MainWindowTest, HoveredButtonReturnsToItsNormalPictureOverTheBackground) 
 
 TEST_F(MainWindowTest, ButtonsOutOfUseWhileRecordingIgnoreHoverAndClicks) {
     state().Recording = true; // as if a recording ran; the buttons only read the flag
-    for (SkinButton* b : {form()->ImageRecord, form()->ImageFolder, form()->ImageSetting,
-                          form()->ImageControl, form()->ImagePlay}) {
+    for (SkinButton* b : {form()->ui.ImageRecord, form()->ui.ImageFolder, form()->ui.ImageSetting,
+                          form()->ui.ImageControl, form()->ui.ImagePlay}) {
         SCOPED_TRACE(b->objectName().toStdString());
         const QPoint before = b->pos();
         const QString picture = b->currentPicture();
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, FormatButtonWhilePlayerIsOpenMovesBackAndOpensNothing) {
         }
     });
     dialogCloser.start(20);
-    SkinButton* setting = form()->ImageSetting;
+    SkinButton* setting = form()->ui.ImageSetting;
     const QPoint before = setting->pos();
     sendMouse(setting, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(setting->pos(), before + QPoint(1, 1));
@@ -280,7 +280,7 @@ protected:
 TEST_F(MainWindowWithFileListTest, FileListOpensRightUnderTheMainWindow) {
     ASSERT_TRUE(m_windows->Form2->isVisible());
     EXPECT_EQ(m_windows->Form2->pos(), QPoint(form()->x(), form()->y() + form()->height()));
-    EXPECT_EQ(form()->ImageShowHide->currentPicture(), "ImageHide2");
+    EXPECT_EQ(form()->ui.ImageShowHide->currentPicture(), "ImageHide2");
     EXPECT_TRUE(state().FileListFollows);
 }
 
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, FolderDialogChangesTheFolderOnlyWhenANewOneIsChosen) {
     int reloads = 0;
     QObject::connect(m_windows->context.transport.get(), &Transport::fileListStale,
                      [&reloads] { ++reloads; });
-    QAction* item = form()->PMenu->findChild<QAction*>("PmenuFolder");
+    QAction* item = form()->ui.PMenu->findChild<QAction*>("PmenuFolder");
     ASSERT_NE(item, nullptr);
 
     struct Case {
@@ -316,5 +316,5 @@ TEST_F(MainWindowTest, FolderDialogChangesTheFolderOnlyWhenANewOneIsChosen) {
         EXPECT_EQ(state().CurrentFile.empty(), !c.fileKept);
     }
     EXPECT_EQ(QDir::currentPath().toStdString(), other.path());
-    EXPECT_NE(form()->LabFolder->text().indexOf(QString::fromStdString(other.path()).left(10)), -1);
+    EXPECT_NE(form()->ui.LabFolder->text().indexOf(QString::fromStdString(other.path()).left(10)), -1);
 }

@@ -106,11 +106,20 @@ TEST(ClassicSettings, FileBesideTheProgramElseUnderTheConfigFolder) {
     const std::string program = dir.file("bin"), config = dir.file("config");
     fs::create_directories(program);
     ScopedEnv xdg("XDG_CONFIG_HOME", config);
-    EXPECT_EQ(EditionSettingsPath(ClassicEdition(), program), program + "/velqoron-classic.INI");
+    SettingsLocation location = EditionSettingsLocation(ClassicEdition(), program);
+    EXPECT_EQ(location.readPath, program + "/velqoron-classic.INI");
+    EXPECT_EQ(location.writePath, program + "/velqoron-classic.INI");
     ::chmod(program.c_str(), 0555);
-    EXPECT_EQ(EditionSettingsPath(ClassicEdition(), program), config + "/velqoron/velqoron-classic.INI");
+    location = EditionSettingsLocation(ClassicEdition(), program);
+    EXPECT_EQ(location.writePath, config + "/velqoron/velqoron-classic.INI");
     EXPECT_TRUE(fs::is_directory(config + "/velqoron"));
     ::chmod(program.c_str(), 0755);
+
+    // Saved there in the edition's own layout.
+    std::string error;
+    ASSERT_TRUE(SaveSettings(ClassicSettingsLayout().defaults, location, error, ClassicSettingsLayout()))
+        << error;
+    EXPECT_NE(readText(location.writePath).find("[录制设置]"), std::string::npos);
 }
 
 TEST(ClassicNaming, NumbersOverTheThreeFormats) {
