@@ -63,9 +63,12 @@ void Windows::createAll() {
     auto& settings = context.AppSettings;
     Form1 = std::make_unique<TForm1>(context, *this);
     context.user.setOwner(Form1.get());
-    Form2 = std::make_unique<TForm2>();
+    // The list's selection, rename, delete and move name the current file.
+    Form2 = std::make_unique<TForm2>(
+        settings, context.RecorderState, context.RecorderState,
+        [this](const std::string& path) { context.RecorderState.CurrentFile = path; }, context.user);
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
-    FormConvert = std::make_unique<TFormConvert>();
+    FormConvert = std::make_unique<TFormConvert>(settings, context.user);
     FormRecSettings = std::make_unique<TFormRecSettings>(
         settings, [this] { return context.capture->deviceFormatMask(); },
         [](int channels) {
@@ -82,6 +85,21 @@ void Windows::createAll() {
     FormHint = std::make_unique<TFormHint>();
     FormPlayer = std::make_unique<TFormPlayer>();
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
+    connectFileList();
     Form1->windowsCreated();
     Form1->show();
+}
+
+void Windows::connectFileList() {
+    FileListPeers& peers = Form2->peers;
+    peers.openAndPlay = [this] {
+        if (Form1->OpenAndPlay) Form1->OpenAndPlay();
+    };
+    peers.tagEditor = FormTag.get();
+    peers.convertForm = FormConvert.get();
+    peers.mainWindow = Form1.get();
+    QObject::connect(context.transport.get(), &Transport::fileListStale, Form2.get(),
+                     [this] { Form2->RefreshFileList(); });
+    QObject::connect(context.transport.get(), &Transport::currentFileSaved, Form2.get(),
+                     [this] { Form2->SelectFile(); });
 }

@@ -9,4 +9,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/EncoderProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegWmaWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FfmpegMediaInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FfmpegPcmFileReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConsoleTool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxShellServices.cpp)
