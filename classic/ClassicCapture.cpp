@@ -74,6 +74,8 @@ CaptureParams ClassicSinkParams(const ClassicCaptureLayout& layout) {
     p.blockAlign = static_cast<uint16_t>(f.bytesPerFrame());
     p.byteRate = f.rateHz * f.bytesPerFrame();
     p.channels = f.channels;
+    p.outputRateHz = f.rateHz;
+    p.bitsPerSample = static_cast<uint16_t>(f.bitsPerSample);
     p.eightBit = f.bitsPerSample == 8;
     p.decimation = 1;
     return p;
