@@ -111,20 +111,24 @@ std::string RecordNumberText(int number) {
 }
 
 bool NextFileName(const AppSettingsData& s, std::string& currentFile) {
-    static constexpr const char* kExtensions[] = {".wav", ".mp3", ".wma", ".ogg", ".flac"};
+    return NextRecordName(s.Folder, StandardEdition().naming, ActiveFormat(s), currentFile);
+}
+
+bool NextRecordName(const std::string& folder, const RecordNaming& naming, OutputFormat format,
+                    std::string& currentFile) {
     constexpr int kLastNumber = 100000;
     for (int n = 1; n <= kLastNumber; ++n) {
-        const std::string stem = s.Folder + "/record" + RecordNumberText(n);
+        const std::string stem = folder + "/" + naming.prefix + RecordNumberText(n);
         bool taken = false;
-        for (const char* extension : kExtensions) {
+        for (const OutputFormat other : naming.formats) {
             struct stat st {};
-            if (::lstat((stem + extension).c_str(), &st) == 0) {
+            if (::lstat((stem + FormatExtension(other)).c_str(), &st) == 0) {
                 taken = true;
                 break;
             }
         }
         if (!taken) {
-            currentFile = stem + FormatExtension(ActiveFormat(s));
+            currentFile = stem + FormatExtension(format);
             return true;
         }
     }

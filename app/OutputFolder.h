@@ -2,6 +2,7 @@
 // The output folder of recordings and the names of new recordings ("record" + number of at
 // least three digits + the extension of the output format).
 #include "config/AppSettings.h"
+#include "config/Edition.h"
 #include "platform/Result.h"
 
 #include <string>
@@ -20,6 +21,9 @@ std::string RecordNumberText(int number);
 // lowest number 1..100000 that no format uses yet. Returns false and leaves currentFile as it
 // was when every number is taken.
 bool NextFileName(const AppSettingsData& s, std::string& currentFile);
+// The same for any naming: folder + "/" + prefix + number + the extension of format.
+bool NextRecordName(const std::string& folder, const RecordNaming& naming, OutputFormat format,
+                    std::string& currentFile);
 
 // True when the folder lies on a CD or DVD: its file system (the longest mount point holding
 // it) is iso9660 or udf, or is mounted from /dev/sr*. Reads /proc/self/mountinfo.

@@ -14,26 +14,8 @@
 
 namespace {
 
-// How a field is held in the file.
-enum class Repr {
-    Plain,       // text, boolean "1"/"0" or decimal integer
-    WholeNumber, // a real written rounded and read back as an integer
-    Percent,     // a real 0..1 written as a rounded percentage
-};
-
-using FieldRef =
-    std::variant<std::string AppSettingsData::*, bool AppSettingsData::*, int32_t AppSettingsData::*,
-                 uint16_t AppSettingsData::*, float AppSettingsData::*>;
-
-struct KeyEntry {
-    const char* section;
-    const char* key;
-    FieldRef field;
-    Repr repr = Repr::Plain;
-};
-
 // Every key of the file, in the order in which it is read and written.
-const std::array<KeyEntry, 28> kKeys{{
+const std::array<SettingsKey, 28> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", &AppSettingsData::FormatWav},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -50,18 +32,18 @@ const std::array<KeyEntry, 28> kKeys{{
     {"OGG Settings", "OGG", &AppSettingsData::FormatOgg},
     {"OGG Settings", "OggRate", &AppSettingsData::OggBitRate},
     {"OGG Settings", "Quality Mode", &AppSettingsData::OggQualityMode},
-    {"OGG Settings", "OggQuality", &AppSettingsData::OggQuality, Repr::WholeNumber},
+    {"OGG Settings", "OggQuality", &AppSettingsData::OggQuality, SettingsRepr::WholeNumber},
     {"FLAC Settings", "FLAC", &AppSettingsData::FormatFlac},
     {"FLAC Settings", "Compression", &AppSettingsData::FlacCompression},
     {"Settings", "Channels", &AppSettingsData::Channels},
     {"Settings", "Sort", &AppSettingsData::SortOrder},
-    {"Settings", "Volume", &AppSettingsData::PlayerVolume, Repr::Percent},
+    {"Settings", "Volume", &AppSettingsData::PlayerVolume, SettingsRepr::Percent},
     {"Settings", "FileList", &AppSettingsData::FileListVisible},
     {"Settings", "Sound Boost", &AppSettingsData::BoostDb},
     {"Threshold", "Value", &AppSettingsData::ThresholdOn},
-    {"Threshold", "Level", &AppSettingsData::ThresholdLevel, Repr::WholeNumber},
+    {"Threshold", "Level", &AppSettingsData::ThresholdLevel, SettingsRepr::WholeNumber},
     {"Threshold", "Mode", &AppSettingsData::ThresholdAction},
-    {"Threshold", "Release", &AppSettingsData::ReleaseTime, Repr::WholeNumber},
+    {"Threshold", "Release", &AppSettingsData::ReleaseTime, SettingsRepr::WholeNumber},
 }};
 
 // A real rounded to a whole number, halves to the even neighbour (the default rounding mode).
@@ -71,7 +53,7 @@ long long roundHalfEven(float value) {
     return static_cast<long long>(std::nearbyint(std::clamp(double(value), -limit - 1, limit)));
 }
 
-std::string fileText(const AppSettingsData& s, const KeyEntry& entry) {
+std::string fileText(const AppSettingsData& s, const SettingsKey& entry) {
     return std::visit(
         [&](auto member) -> std::string {
             const auto& value = s.*member;
@@ -81,16 +63,17 @@ std::string fileText(const AppSettingsData& s, const KeyEntry& entry) {
             else if constexpr (std::is_same_v<T, bool>)
                 return value ? "1" : "0";
             else if constexpr (std::is_same_v<T, float>)
-                return std::to_string(roundHalfEven(entry.repr == Repr::Percent ? value * 100.0f : value));
+                return std::to_string(
+                    roundHalfEven(entry.repr == SettingsRepr::Percent ? value * 100.0f : value));
             else
                 return std::to_string(value);
         },
         entry.field);
 }
 
-void readKey(AppSettingsData& s, const KeyEntry& entry, const IniFile& ini) {
-    static const AppSettingsData kDefaults;
-    const std::string fallback = fileText(kDefaults, entry);
+void readKey(AppSettingsData& s, const SettingsKey& entry, const IniFile& ini,
+             const AppSettingsData& defaults) {
+    const std::string fallback = fileText(defaults, entry);
     const std::string text = ini.readString(entry.section, entry.key, fallback);
     std::visit(
         [&](auto member) {
@@ -103,7 +86,7 @@ void readKey(AppSettingsData& s, const KeyEntry& entry, const IniFile& ini) {
                 if constexpr (std::is_same_v<T, bool>)
                     value = number != 0;
                 else if constexpr (std::is_same_v<T, float>)
-                    value = entry.repr == Repr::Percent ? float(number) / 100.0f : float(number);
+                    value = entry.repr == SettingsRepr::Percent ? float(number) / 100.0f : float(number);
                 else
                     value = static_cast<T>(number); // BitsPerSample keeps the low 16 bits
             }
@@ -192,7 +175,12 @@ std::string SettingsFilePath(const std::string& programFolder, const std::string
     return folder + "/" + fileName;
 }
 
-void LoadSettings(AppSettingsData& s, const std::string& iniPath) {
+const SettingsLayout& StandardSettingsLayout() {
+    static const SettingsLayout layout{kKeys, AppSettingsData{}};
+    return layout;
+}
+
+void LoadSettings(AppSettingsData& s, const std::string& iniPath, const SettingsLayout& layout) {
     s.SampleRate = 44100;
     s.BitsPerSample = 16;
     s.Channels = 2;
@@ -201,17 +189,18 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath) {
     s.Mp3Mode = 0;
 
     const IniFile ini(iniPath);
-    for (const KeyEntry& entry : kKeys)
-        readKey(s, entry, ini);
+    for (const SettingsKey& entry : layout.keys)
+        readKey(s, entry, ini, layout.defaults);
 
     s.PlayerVolume = std::clamp(s.PlayerVolume, 0.0f, 1.0f);
     s.ThresholdLevel = std::clamp(s.ThresholdLevel, 0.0f, 100.0f);
     BoostFactorFor(s);
 }
 
-bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error) {
+bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error,
+                  const SettingsLayout& layout) {
     IniFile ini(iniPath);
-    for (const KeyEntry& entry : kKeys) {
+    for (const SettingsKey& entry : layout.keys) {
         if (!ini.writeString(entry.section, entry.key, fileText(s, entry))) {
             error = "Unable to write to " + iniPath;
             return false;

@@ -2,8 +2,10 @@
 // The program-wide settings record and its INI file (velqoron.ini beside the program, or under
 // $XDG_CONFIG_HOME/velqoron/ when the program's folder cannot be written).
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 enum class OutputFormat { Wav, Mp3, Wma, Ogg, Flac };
 
@@ -36,6 +38,11 @@ struct AppSettingsData {
     float ThresholdLevel = 50;    // [Threshold] Level
     int32_t ThresholdAction = 1;  // [Threshold] Mode
     float ReleaseTime = 1;        // [Threshold] Release
+    // Kept only by layouts that have keys for them (the earlier edition's file).
+    bool Mp3Copyright = false; // MP3 copyright flag
+    bool Mp3Original = false;  // MP3 original flag
+    bool Mp3Private = false;   // MP3 private flag
+    int32_t WmaChannels = 2;   // WMA channel count, 1 or 2
 
     float BoostFactor = 3.0f; // derived from BoostDb, never stored
 };
@@ -60,11 +67,37 @@ std::string SettingsFilePath(const std::string& programFolder, const std::string
 // an optionally signed decimal number; anything else gives fallback.
 int32_t ParseIniInteger(std::string_view text, int32_t fallback);
 
-// Fills s from the file; a missing file, section or key gives the defaults.
-void LoadSettings(AppSettingsData& s, const std::string& iniPath);
+// How a field is held in the file.
+enum class SettingsRepr {
+    Plain,       // text, boolean "1"/"0" or decimal integer
+    WholeNumber, // a real written rounded and read back as an integer
+    Percent,     // a real 0..1 written as a rounded percentage
+};
+using SettingsField =
+    std::variant<std::string AppSettingsData::*, bool AppSettingsData::*, int32_t AppSettingsData::*,
+                 uint16_t AppSettingsData::*, float AppSettingsData::*>;
+struct SettingsKey {
+    const char* section;
+    const char* key;
+    SettingsField field;
+    SettingsRepr repr = SettingsRepr::Plain;
+};
+// A settings file's layout: its keys in the order they are read and written, and the values a
+// missing key takes. Fields without a key keep the defaults.
+struct SettingsLayout {
+    std::span<const SettingsKey> keys;
+    AppSettingsData defaults;
+};
+// velqoron.ini: English sections and keys.
+const SettingsLayout& StandardSettingsLayout();
+
+// Fills s from the file; a missing file, section or key gives the layout's defaults.
+void LoadSettings(AppSettingsData& s, const std::string& iniPath,
+                  const SettingsLayout& layout = StandardSettingsLayout());
 // Writes every key in order. On failure returns false and sets error to
 // "Unable to write to <path>"; keys after the failing one are not written.
-bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error);
+bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error,
+                  const SettingsLayout& layout = StandardSettingsLayout());
 
 struct FormatDescription {
     std::string text;     // e.g. "MP3 128 kbps stereo"

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string configHomeFolder(const std::string& programName) {
+std::string configHomeFolder(const std::string& folderName) {
     std::string base;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
         base = config;
@@ -17,7 +17,7 @@ std::string configHomeFolder(const std::string& programName) {
         base = std::string(home) + "/.config";
     else
         base = ".";
-    return base + "/" + programName;
+    return base + "/" + folderName;
 }
 
 bool isRegularFile(const std::string& path, struct stat& st) {
@@ -43,9 +43,13 @@ SettingsPlaces ChooseSettingsPlaces(const SettingsFacts& facts) {
 }
 
 SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const std::string& programName) {
-    const std::string fileName = programName + ".ini";
+    return ChooseSettingsLocation(programFolder, programName + ".ini", programName);
+}
+
+SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const std::string& fileName,
+                                        const std::string& configFolderName) {
     const std::string beside = programFolder.empty() ? std::string() : programFolder + "/" + fileName;
-    const std::string homeFolder = configHomeFolder(programName);
+    const std::string homeFolder = configHomeFolder(configFolderName);
     const std::string home = homeFolder + "/" + fileName;
 
     SettingsFacts facts;
@@ -72,7 +76,8 @@ SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const 
     return {pathOf(places.read), pathOf(places.write)};
 }
 
-bool SaveSettings(const AppSettingsData& s, const SettingsLocation& location, std::string& error) {
+bool SaveSettings(const AppSettingsData& s, const SettingsLocation& location, std::string& error,
+                  const SettingsLayout& layout) {
     if (location.writePath != location.readPath && !location.readPath.empty()) {
         // The copy takes the content only, never a read-only mode. A failed copy is not fatal:
         // the save below writes every key anyway.
@@ -82,5 +87,5 @@ bool SaveSettings(const AppSettingsData& s, const SettingsLocation& location, st
             out << in.rdbuf();
         }
     }
-    return SaveSettings(s, location.writePath, error);
+    return SaveSettings(s, location.writePath, error, layout);
 }

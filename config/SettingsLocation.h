@@ -34,8 +34,12 @@ struct SettingsLocation {
 
 // Looks at both files and decides; creates the configuration-home folder when saves go there.
 SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const std::string& programName);
+// The same for a file of another name, saved under $XDG_CONFIG_HOME/<configFolderName>/.
+SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const std::string& fileName,
+                                        const std::string& configFolderName);
 
 // Saves to location.writePath. When that is not the file that was read, it starts as a copy of
 // the one that was read, so lines the program does not own (comments, unknown keys) carry over.
 // On failure error is "Unable to write to <writePath>".
-bool SaveSettings(const AppSettingsData& s, const SettingsLocation& location, std::string& error);
+bool SaveSettings(const AppSettingsData& s, const SettingsLocation& location, std::string& error,
+                  const SettingsLayout& layout = StandardSettingsLayout());

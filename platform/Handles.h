@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include <dlfcn.h>
 #include <iconv.h>
 #include <pulse/context.h>
 #include <pulse/operation.h>
@@ -93,6 +94,12 @@ public:
     explicit IconvPtr(iconv_t cd) : unique_ptr(cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd) {}
     iconv_t get() const { return static_cast<iconv_t>(unique_ptr::get()); }
 };
+
+// A library loaded at run time with dlopen, closed with dlclose.
+struct LibraryCloser {
+    void operator()(void* library) const { dlclose(library); }
+};
+using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
 // A file descriptor, closed on destruction; -1 when empty.
 class UniqueFd {

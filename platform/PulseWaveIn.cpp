@@ -2,10 +2,10 @@
 //
 // Threads: open(), requeue() and close() run on the window thread. The connection's mainloop
 // thread runs onRead() with the mainloop lock held and copies the stream's bytes into the buffer at
-// the head of the queue. Shared between the two: the queue of buffers and the fill position, both
-// guarded by the mainloop lock, and each buffer's bytesRecorded, which the mainloop thread stores
-// (release) only once the buffer is full and the window thread reads with an acquire load.
-// After close() has returned the mainloop thread has been joined, so no buffer is touched again.
+// the head of the queue. Shared between the two: the queue of buffers, the fill position and the
+// stopped flag, all guarded by the mainloop lock, and each buffer's bytesRecorded, which the mainloop thread
+// stores (release) only once the buffer is full and the window thread reads with an acquire load. After
+// close() has returned the mainloop thread has been joined, so no buffer is touched again.
 #include "platform/Handles.h"
 #include "platform/PulseConnection.h"
 #include "platform/WaveIn.h"
@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kChannels = 2;
-constexpr int kBytesPerFrame = kChannels * 2;
 // Server fragments of 50 ms: at most half a block arrives per callback.
 constexpr int kFragmentsPerSecond = 20;
 
@@ -55,7 +53,11 @@ class PulseWaveIn final : public WaveIn {
 public:
     ~PulseWaveIn() override { close(); }
 
-    Result open(int rateHz, std::span<CaptureBuffer> buffers) override;
+    Result open(int rateHz, std::span<CaptureBuffer> buffers) override {
+        return openFormat(CaptureFormat{rateHz, 2, 16}, buffers);
+    }
+    Result openFormat(const CaptureFormat& format, std::span<CaptureBuffer> buffers) override;
+    void setStopped(bool stopped) override;
     void requeue(CaptureBuffer& buffer) override;
     void close() override;
     bool isOpen() const override { return m_open; }
@@ -66,23 +68,29 @@ private:
     void readAvailable(pa_stream* stream);
     void store(const std::byte* bytes, size_t count);
     bool owns(const CaptureBuffer& buffer) const;
-    Result connectStream(int rateHz);
+    Result connectStream(const CaptureFormat& format);
 
     PulseConnection m_connection;
     StreamPtr m_stream;
     std::span<CaptureBuffer> m_buffers;
     BufferQueue m_queue;
     uint32_t m_fillBytes = 0; // bytes already in the head buffer, never published
+    bool m_stopped = false;   // bytes that arrive meanwhile are dropped
     bool m_open = false;
 };
 
-Result PulseWaveIn::open(int rateHz, std::span<CaptureBuffer> buffers) {
+Result PulseWaveIn::openFormat(const CaptureFormat& format, std::span<CaptureBuffer> buffers) {
     if (m_open) return Result::failure("The capture is already open");
     if (buffers.empty()) return Result::failure("No capture buffers");
+    if ((format.channels != 1 && format.channels != 2) ||
+        (format.bitsPerSample != 8 && format.bitsPerSample != 16))
+        return Result::failure(pa_strerror(PA_ERR_INVALID));
+    const auto frameBytes = static_cast<uint32_t>(format.bytesPerFrame());
     for (const CaptureBuffer& buffer : buffers) {
-        if (!buffer.data || buffer.lengthBytes == 0 || buffer.lengthBytes % kBytesPerFrame != 0)
-            return Result::failure("Capture buffers must hold whole stereo 16-bit frames");
+        if (!buffer.data || buffer.lengthBytes == 0 || buffer.lengthBytes % frameBytes != 0)
+            return Result::failure("Capture buffers must hold whole frames");
     }
+    m_stopped = false;
 
     m_buffers = buffers;
     m_queue.reset(buffers.size());
@@ -93,7 +101,7 @@ Result PulseWaveIn::open(int rateHz, std::span<CaptureBuffer> buffers) {
     m_fillBytes = 0;
 
     Result result = m_connection.open("Tessivox capture");
-    if (result) result = connectStream(rateHz);
+    if (result) result = connectStream(format);
     if (!result) {
         m_open = true; // let close() take down whatever was built
         close();
@@ -103,8 +111,10 @@ Result PulseWaveIn::open(int rateHz, std::span<CaptureBuffer> buffers) {
     return Result::success();
 }
 
-Result PulseWaveIn::connectStream(int rateHz) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rateHz), kChannels};
+Result PulseWaveIn::connectStream(const CaptureFormat& format) {
+    const int rateHz = format.rateHz;
+    const pa_sample_spec spec{format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+                              static_cast<uint32_t>(rateHz), static_cast<uint8_t>(format.channels)};
     if (rateHz <= 0 || !pa_sample_spec_valid(&spec)) return Result::failure(pa_strerror(PA_ERR_INVALID));
 
     MainloopLock lock(m_connection.mainloop());
@@ -118,7 +128,7 @@ Result PulseWaveIn::connectStream(int rateHz) {
     attr.tlength = static_cast<uint32_t>(-1);
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = static_cast<uint32_t>(std::max(1, rateHz / kFragmentsPerSecond) * kBytesPerFrame);
+    attr.fragsize = static_cast<uint32_t>(std::max(1, rateHz / kFragmentsPerSecond) * format.bytesPerFrame());
     // No device name: the server's default source.
     if (pa_stream_connect_record(m_stream.get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
         return Result::failure(m_connection.errorText());
@@ -129,6 +139,12 @@ Result PulseWaveIn::connectStream(int rateHz) {
         if (!PA_STREAM_IS_GOOD(state)) return Result::failure(m_connection.errorText());
         pa_threaded_mainloop_wait(m_connection.mainloop());
     }
+}
+
+void PulseWaveIn::setStopped(bool stopped) {
+    if (!m_open) return;
+    MainloopLock lock(m_connection.mainloop());
+    m_stopped = stopped;
 }
 
 void PulseWaveIn::requeue(CaptureBuffer& buffer) {
@@ -176,7 +192,7 @@ void PulseWaveIn::readAvailable(pa_stream* stream) {
         size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
         // data is null for a hole in the stream: nothing was recorded there.
-        if (data) store(static_cast<const std::byte*>(data), bytes);
+        if (data && !m_stopped) store(static_cast<const std::byte*>(data), bytes);
         pa_stream_drop(stream);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Wave input: captures the default source as 16-bit little-endian stereo PCM into a ring of
+// Wave input: captures the default source as PCM (16-bit little-endian stereo unless asked for
+// another format) into a ring of
 // queued buffers, the way a wave-input driver fills its queued headers.
 //
 // Threads: open/requeue/close run on the window thread. The implementation's reader thread
@@ -22,12 +23,32 @@ struct CaptureBuffer {
     uint32_t sequence = 0; // the "user field": order of queueing, window thread only
 };
 
+// A capture format: 16-bit signed little-endian or 8-bit unsigned samples, 1 or 2 channels,
+// interleaved.
+struct CaptureFormat {
+    int rateHz = 44100;
+    int channels = 2;
+    int bitsPerSample = 16;
+    int bytesPerFrame() const { return channels * bitsPerSample / 8; }
+};
+
 class WaveIn {
 public:
     virtual ~WaveIn() = default;
     // Opens the default source at rateHz, 2 channels, 16 bits, and queues every buffer in
     // span order. Errors carry the sound server's text.
     virtual Result open(int rateHz, std::span<CaptureBuffer> buffers) = 0;
+    // The same in another format; the sound server converts the source's samples. Buffers must
+    // hold whole frames of the format. This default takes only 16-bit stereo.
+    virtual Result openFormat(const CaptureFormat& format, std::span<CaptureBuffer> buffers) {
+        if (format.channels != 2 || format.bitsPerSample != 16)
+            return Result::failure("Capture format not supported");
+        return open(format.rateHz, buffers);
+    }
+    // Stops (true) or restarts (false) the flow of captured bytes without closing: while stopped
+    // whatever the source delivers is dropped, and a partly filled buffer keeps its bytes. This
+    // default does nothing.
+    virtual void setStopped(bool /*stopped*/) {}
     // Puts a processed buffer back at the end of the queue (bytesRecorded already 0).
     virtual void requeue(CaptureBuffer& buffer) = 0;
     // Stops capturing; afterwards the reader never touches any buffer. Safe when not open.

@@ -1,0 +1,60 @@
+#include "classic/ClassicEdition.h"
+
+#include <array>
+
+namespace {
+
+using S = AppSettingsData;
+
+// The keys in the order they are read and written. There are no keys for OGG, FLAC, the player
+// volume, the file list's visibility, sound boost or threshold mode.
+const std::array<SettingsKey, 19> kClassicKeys{{
+    {"文件夹", "名称", &S::Folder},
+    {"录制设置", "Wav", &S::FormatWav},
+    {"录制设置", "每秒采样", &S::SampleRate},
+    {"录制设置", "比特", &S::BitsPerSample},
+    {"录制设置", "声道", &S::Channels},
+    {"录制设置", "MP3", &S::FormatMp3},
+    {"录制设置", "比特率", &S::Mp3BitRate},
+    {"录制设置", "模式", &S::Mp3Mode},
+    {"录制设置", "VBR", &S::Mp3Vbr},
+    {"录制设置", "最小比特率", &S::Mp3MinBitRate},
+    {"录制设置", "最大比特率", &S::Mp3MaxBitRate},
+    {"录制设置", "VBR质量", &S::Mp3Quality},
+    {"录制设置", "版权", &S::Mp3Copyright},
+    {"录制设置", "原始", &S::Mp3Original},
+    {"录制设置", "专用", &S::Mp3Private},
+    {"录制设置", "WMA", &S::FormatWma},
+    {"录制设置", "WMA速率", &S::WmaBitRate},
+    {"录制设置", "WMA声道", &S::WmaChannels},
+    {"设置", "类别", &S::SortOrder},
+}};
+
+AppSettingsData classicDefaults() {
+    AppSettingsData d;
+    // An empty folder: the output folder then becomes the user's music folder, as in the other
+    // edition (a drive root means nothing here).
+    d.Folder.clear();
+    d.Mp3MinBitRate = 32;
+    d.Mp3MaxBitRate = 320;
+    d.Mp3Quality = 0;
+    return d;
+}
+
+} // namespace
+
+const SettingsLayout& ClassicSettingsLayout() {
+    static const SettingsLayout layout{kClassicKeys, classicDefaults()};
+    return layout;
+}
+
+const Edition& ClassicEdition() {
+    static const Edition edition{
+        "velqoron-classic",
+        "velqoron-classic.INI",
+        "velqoron",
+        &ClassicSettingsLayout(),
+        {"录制", {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::Wma}},
+    };
+    return edition;
+}
