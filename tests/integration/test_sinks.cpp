@@ -399,7 +399,10 @@ TEST_F(SinksTest, EncoderThatExitsMidRecordingIsReported) {
     const Result failure = writeUntilFailure(sinks, p);
     ASSERT_FALSE(failure);
     EXPECT_EQ(failure.error, "The MP3 encoder stopped unexpectedly");
-    EXPECT_EQ(failure.details, "lame exited unexpectedly (status 3)");
+    // Whichever the writer thread notices first: the exit, or the pipe it left behind.
+    EXPECT_TRUE(failure.details == "lame exited unexpectedly (status 3)" ||
+                failure.details == "lame stopped taking its input: Broken pipe")
+        << failure.details;
     EXPECT_TRUE(sinks.checkWrites()); // reported once
 
     EXPECT_FALSE(sinks.CloseSink()); // the encoder made no file
