@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view trim(std::string_view s) {
     const size_t first = s.find_first_not_of(kBlanks);
@@ -148,7 +149,11 @@ IniFile::IniFile(std::string path) : m_path(std::move(path)) {
     while (std::getline(in, line)) {
         const bool cr = !line.empty() && line.back() == '\r';
         if (cr) line.pop_back();
-        if (first) m_crlf = cr;
+        if (first) {
+            m_crlf = cr;
+            m_bom = line.starts_with(kUtf8Bom);
+            if (m_bom) line.erase(0, kUtf8Bom.size());
+        }
         first = false;
         m_lines.push_back(std::move(line));
     }
@@ -197,7 +202,7 @@ bool IniFile::store(const std::vector<std::string>& lines) const {
     }
 
     const std::string eol = m_crlf ? "\r\n" : "\n";
-    std::string data;
+    std::string data(m_bom ? kUtf8Bom : std::string_view());
     for (const std::string& line : lines)
         data += line + eol;
 

@@ -1,8 +1,10 @@
 #pragma once
 // Our private-profile file: sections in square brackets, one "key=value" line per key.
 // Sections and keys match without regard to ASCII case; values are read up to 2047 characters.
-// The file is UTF-8. Writing one key rewrites the file at once and keeps every line it does not
-// own (comments, blank lines, unknown sections and keys) in its place and order.
+// The file is UTF-8; a byte-order mark at its start is read past and written back. Writing one
+// key rewrites the file at once and keeps every line it does not own (comments, blank lines,
+// unknown sections and keys) in its place and order. When a section appears more than once, only
+// its first appearance is read and written, so a save never adds another copy of it.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,7 @@ private:
     std::string m_path;
     std::vector<std::string> m_lines; // without line endings
     bool m_crlf = false;              // the file's own line ending is kept
+    bool m_bom = false;               // the file starts with a UTF-8 byte-order mark
 };
 
 // True when path can be written by this process. For the superuser, whom the kernel lets write

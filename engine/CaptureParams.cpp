@@ -3,7 +3,7 @@
 namespace {
 
 // The rate-dependent values for WAV and FLAC output. 44100 and any value outside the legal
-// set leave the 44.1 kHz defaults in place.
+// set leave the 44.1 kHz defaults in place (and so an output rate of 44100).
 void applySampleRate(int32_t sampleRateHz, CaptureParams& p) {
     switch (sampleRateHz) {
     case 48000:
@@ -35,15 +35,18 @@ CaptureParams ComputeCaptureParams(const AppSettingsData& s) {
     // The converter writes mono for 1 and stereo otherwise; sizing with any other count would
     // overrun the output block.
     p.channels = s.Channels == 1 ? 1 : 2;
-    p.blockAlign = static_cast<uint16_t>((p.channels * s.BitsPerSample) / 8);
-    p.byteRate = s.SampleRate * p.blockAlign;
 
     const OutputFormat format = ActiveFormat(s);
     const bool pcmFormat = format == OutputFormat::Wav || format == OutputFormat::Flac;
     if (pcmFormat) applySampleRate(s.SampleRate, p);
 
+    // The converter writes 8-bit samples for 8 and 16-bit samples for any other width.
     p.eightBit = pcmFormat && s.BitsPerSample == 8;
+    p.bitsPerSample = p.eightBit ? 8 : 16;
+    p.outputRateHz = p.captureRateHz / p.decimation;
+    p.blockAlign = static_cast<uint16_t>(p.channels * p.bitsPerSample / 8);
+    p.byteRate = p.outputRateHz * p.blockAlign;
     p.CaptureBufferBytes = p.CaptureBlockFrames * 4;
-    p.OutputBlockBytes = p.channels * (p.eightBit ? 1 : 2) * p.OutputBlockFrames;
+    p.OutputBlockBytes = p.blockAlign * p.OutputBlockFrames;
     return p;
 }

@@ -4,4 +4,5 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Processing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/global.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WavRecord.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/WavRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WavRepair.cpp)

@@ -1,15 +1,23 @@
 // An encoder process fed through a pipe by a writer thread.
 //
-// Threads: start(), write(), finish(), running(), failed() and errorText() run on the window
-// thread. The writer thread only pops queued blocks and writes them into the pipe. Shared
-// between the two, under m_mutex: the block queue, the closed/abort flags and the pipe error.
-// The child's pid and exit status belong to the window thread alone.
+// Threads: the public functions run on the window thread. The writer thread pops queued blocks
+// and writes them into the pipe; while it waits it also reads the encoder's stderr and gives the
+// output file its second name once the file exists. Everything the writer touches lives in a
+// Feed that both threads hold (std::shared_ptr), so a writer that finish() stops waiting for
+// keeps what it uses alive until it returns. Under Feed::mutex: the queue, the flags, the pipe
+// error and the time of the last progress; under Feed::sideMutex: the stderr tail and the second
+// name. The pipe's write end is written and closed by the writer alone; the stderr read end stays
+// open until the feed goes, so the writer may poll it without a lock. The child's pid and exit
+// status belong to the window thread.
 #include "platform/EncoderProcess.h"
 
 #include "platform/Handles.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <csignal>
@@ -32,8 +40,24 @@ extern char** environ;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
 constexpr size_t kMaxQueuedBlocks = 64; // 6.4 s of 0.1 s blocks
 constexpr int kPollIntervalMs = 100;
+constexpr int kWriterExitMs = 1000; // after an abort, the wait for the writer to notice it
+constexpr int kReapMs = 1000;       // after SIGKILL, the wait for the kernel to end the process
+constexpr int kExitPollMs = 5;
+
+// Hands a child that would not end in time to a thread of its own, which reaps it whenever it
+// ends; the thread holds nothing but the pid.
+void reapLater(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
 
 // A started child process; a child still running when this is destroyed is killed and reaped,
 // so no zombie and no orphaned encoder outlives its owner.
@@ -45,7 +69,7 @@ public:
     ~ChildProcess() {
         if (m_pid > 0 && !m_exited) {
             ::kill(m_pid, SIGKILL);
-            waitBlocking();
+            if (!waitFor(kReapMs)) reapLater(m_pid);
         }
     }
     void adopt(pid_t pid) {
@@ -59,23 +83,30 @@ public:
     bool poll() {
         if (m_pid <= 0 || m_exited) return m_exited;
         int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) setExited(status);
-        return m_exited;
-    }
-    void waitBlocking() {
-        if (m_pid <= 0 || m_exited) return;
-        int status = 0;
-        pid_t r;
-        do {
-            r = ::waitpid(m_pid, &status, 0);
-        } while (r < 0 && errno == EINTR);
+        const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
         if (r == m_pid)
             setExited(status);
-        else
+        else if (r < 0 && errno == ECHILD)
             setExited(0); // not our child any more (reaped elsewhere): nothing left to wait for
+        return m_exited;
     }
-    void terminate() {
-        if (m_pid > 0 && !m_exited) ::kill(m_pid, SIGTERM);
+    // True when the child has exited within ms.
+    bool waitFor(int ms) {
+        const auto deadline = Clock::now() + milliseconds(ms);
+        while (!poll()) {
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(milliseconds(kExitPollMs));
+        }
+        return true;
+    }
+    void signal(int sig) {
+        if (m_pid > 0 && !m_exited) ::kill(m_pid, sig);
+    }
+    // Gives up on a child that even SIGKILL did not end in time.
+    void abandon() {
+        if (m_pid > 0 && !m_exited) reapLater(m_pid);
+        m_exited = true;
+        m_status = W_EXITCODE(0, SIGKILL);
     }
 
 private:
@@ -94,9 +125,161 @@ std::string statusText(int status) {
     return "status " + std::to_string(status);
 }
 
+bool exitedCleanly(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// The last line of an encoder's stderr that reports an error, trimmed; "" when none does.
+std::string errorLineOf(const std::string& text) {
+    static const char* const kWords[] = {"error", "fail", "cannot", "can't", "unable", "denied", "no space"};
+    size_t end = text.size();
+    while (end > 0) {
+        const size_t begin = text.find_last_of("\r\n", end - 1);
+        const size_t first = begin == std::string::npos ? 0 : begin + 1;
+        std::string line = text.substr(first, end - first);
+        end = begin == std::string::npos ? 0 : begin;
+        const size_t a = line.find_first_not_of(" \t"), b = line.find_last_not_of(" \t");
+        if (a == std::string::npos) continue;
+        line = line.substr(a, b - a + 1);
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), lowerAscii);
+        for (const char* word : kWords)
+            if (lower.find(word) != std::string::npos) return line.substr(0, 200);
+    }
+    return {};
+}
+
+// What the window thread and the writer thread share.
+struct Feed {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<std::vector<uint8_t>> queue;
+    bool closed = false;
+    bool abort = false;
+    bool stuck = false;
+    bool writerDone = false;
+    std::string pipeError;
+    Clock::time_point lastProgress = Clock::now();
+    UniqueFd pipe;
+
+    std::mutex sideMutex;
+    UniqueFd stderrRead;                  // open as long as the feed lives, so its number stays ours
+    std::atomic<bool> stderrEnded{false}; // the encoder's side is closed
+    std::string stderrTail;
+    std::string outputPath; // cleared once the output no longer needs watching
+    bool outputLinked = false;
+
+    // Moves whatever the encoder has printed into the tail; never blocks.
+    void readStderr() {
+        std::lock_guard lock(sideMutex);
+        char buf[4096];
+        while (stderrRead && !stderrEnded) {
+            const ssize_t n = ::read(stderrRead.get(), buf, sizeof buf);
+            if (n > 0) {
+                stderrTail.append(buf, static_cast<size_t>(n));
+                if (stderrTail.size() > kDiagnosticsBytes)
+                    stderrTail.erase(0, stderrTail.size() - kDiagnosticsBytes);
+            } else if (n == 0) {
+                stderrEnded = true;
+            } else if (errno != EINTR) {
+                break;
+            }
+        }
+    }
+
+    // Gives the output file its second name as soon as the encoder has created it; once the file
+    // exists and cannot get one (no hard links on this file system), stops trying.
+    void linkOutput() {
+        std::lock_guard lock(sideMutex);
+        if (outputPath.empty() || outputLinked) return;
+        const bool existed = ::access(outputPath.c_str(), F_OK) == 0;
+        outputLinked = linkKeptOutput(outputPath);
+        if (!outputLinked && existed) outputPath.clear();
+    }
+
+    void sideWork() {
+        readStderr();
+        linkOutput();
+    }
+};
+
+// Writer thread: moves queued blocks into the pipe and closes it when the queue is closed and
+// empty or the feed is aborted. SIGPIPE is blocked on this thread so that a vanished encoder
+// shows as EPIPE instead of ending the program.
+std::string writeAll(Feed& feed, const std::vector<uint8_t>& block);
+
+void writerLoop(const std::shared_ptr<Feed>& feed) {
+    sigset_t pipeSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSet, nullptr);
+
+    for (;;) {
+        std::vector<uint8_t> block;
+        {
+            std::unique_lock lock(feed->mutex);
+            feed->cv.wait_for(lock, milliseconds(kPollIntervalMs),
+                              [&] { return !feed->queue.empty() || feed->closed || feed->abort; });
+            if (feed->abort || (feed->queue.empty() && feed->closed)) break;
+            if (!feed->queue.empty()) {
+                block = std::move(feed->queue.front());
+                feed->queue.pop_front();
+            }
+        }
+        feed->sideWork();
+        if (block.empty()) continue;
+        const std::string error = writeAll(*feed, block);
+        if (!error.empty()) {
+            // Consume the pending SIGPIPE of this thread so it never reaches the program.
+            const timespec zero{};
+            while (sigtimedwait(&pipeSet, nullptr, &zero) > 0) {
+            }
+            std::lock_guard lock(feed->mutex);
+            feed->pipeError = error;
+            feed->queue.clear();
+            break;
+        }
+    }
+    feed->pipe.reset(); // end of input: the encoder completes its file
+    {
+        std::lock_guard lock(feed->mutex);
+        feed->writerDone = true;
+    }
+    feed->cv.notify_all();
+}
+
+// Writes the whole block, waiting for room in the pipe; returns the error text or "".
+std::string writeAll(Feed& feed, const std::vector<uint8_t>& block) {
+    const int fd = feed.pipe.get();
+    size_t done = 0;
+    while (done < block.size()) {
+        const ssize_t n = ::write(fd, block.data() + done, block.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            std::lock_guard lock(feed.mutex);
+            feed.lastProgress = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return std::strerror(errno);
+        // Wait for room in the pipe, reading stderr as it comes: an encoder that prints a lot
+        // must never block on its stderr while we wait for it to read.
+        pollfd pfds[2] = {{fd, POLLOUT, 0}, {feed.stderrEnded ? -1 : feed.stderrRead.get(), POLLIN, 0}};
+        ::poll(pfds, 2, kPollIntervalMs);
+        feed.sideWork();
+        std::lock_guard lock(feed.mutex);
+        if (feed.abort) return {};
+    }
+    return {};
 }
 
 class PosixEncoderProcess final : public EncoderProcess {
@@ -105,65 +288,88 @@ public:
         if (m_child.started()) static_cast<void>(finish()); // a destructor has no one to tell
     }
 
+    void setOutputFile(const std::string& path) override { m_outputPath = path; }
+    void setLimits(const EncoderLimits& limits) override { m_limits = limits; }
+
     Result start(const std::string& program, const std::vector<std::string>& args) override {
         if (m_child.started()) return Result::failure(program + ": an encoder is already running");
         m_program = program;
         const std::string path = resolveProgram(program);
         if (path.empty()) return Result::failure(program + " was not found in the program folder or on PATH");
 
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
+        int in[2], err[2];
+        if (::pipe2(in, O_CLOEXEC) != 0) return Result::failure(std::string("pipe: ") + std::strerror(errno));
+        UniqueFd inRead(in[0]), inWrite(in[1]);
+        if (::pipe2(err, O_CLOEXEC) != 0)
             return Result::failure(std::string("pipe: ") + std::strerror(errno));
-        UniqueFd readEnd(fds[0]);
-        m_pipe.reset(fds[1]);
+        UniqueFd errRead(err[0]), errWrite(err[1]);
+        // Only our end never blocks; the encoder's stderr stays an ordinary blocking pipe.
+        ::fcntl(errRead.get(), F_SETFL, ::fcntl(errRead.get(), F_GETFL) | O_NONBLOCK);
 
-        Result spawned = spawn(path, args, readEnd.get());
-        if (!spawned) {
-            m_pipe.reset();
-            return spawned;
-        }
-        m_writer = std::thread([this] { writerLoop(); });
+        Result spawned = spawn(path, args, inRead.get(), errWrite.get());
+        if (!spawned) return spawned;
+
+        ::fcntl(inWrite.get(), F_SETFL, ::fcntl(inWrite.get(), F_GETFL) | O_NONBLOCK);
+        m_feed = std::make_shared<Feed>();
+        m_feed->pipe = std::move(inWrite);
+        m_feed->stderrRead = std::move(errRead);
+        m_feed->outputPath = m_outputPath;
+        m_writer = std::thread([feed = m_feed] { writerLoop(feed); });
         return Result::success();
     }
 
     void write(const void* data, size_t bytes) override {
         if (bytes == 0 || !m_child.started()) return;
-        std::lock_guard lock(m_mutex);
-        if (m_closed || !m_pipeError.empty() || m_stuck) return;
-        if (m_queue.size() >= kMaxQueuedBlocks) {
+        std::lock_guard lock(m_feed->mutex);
+        if (m_feed->closed || !m_feed->pipeError.empty() || m_feed->stuck) return;
+        if (m_feed->queue.size() >= kMaxQueuedBlocks) {
             // The encoder has not taken its input for several seconds: report it rather than
             // let memory grow or the window thread wait.
-            m_stuck = true;
-            m_cv.notify_all();
+            m_feed->stuck = true;
+            m_feed->cv.notify_all();
             return;
         }
         const auto* p = static_cast<const uint8_t*>(data);
-        m_queue.emplace_back(p, p + bytes);
-        m_cv.notify_all();
+        m_feed->queue.emplace_back(p, p + bytes);
+        m_feed->cv.notify_all();
     }
 
     Result finish() override {
         if (!m_child.started()) return Result::failure(m_program + " was not started");
         if (m_finished) return m_finishResult;
+        bool stuck = false;
         {
-            std::lock_guard lock(m_mutex);
-            m_closed = true;
-            if (m_stuck) m_abort = true;
+            std::lock_guard lock(m_feed->mutex);
+            m_feed->closed = true;
+            stuck = m_feed->stuck;
+            // The stall clock starts now: a recording that sat paused has written nothing for
+            // long, and its encoder still deserves the whole wait for its last blocks.
+            m_feed->lastProgress = Clock::now();
         }
-        m_cv.notify_all();
-        if (m_stuck) m_child.terminate();
-        if (m_writer.joinable()) m_writer.join();
-        m_pipe.reset(); // end of input: the encoder completes its file
-        m_child.waitBlocking();
-        m_finished = true;
+        m_feed->cv.notify_all();
 
-        const std::string problem = failureText();
-        if (!problem.empty())
-            m_finishResult = Result::failure(problem);
-        else if (!WIFEXITED(m_child.status()) || WEXITSTATUS(m_child.status()) != 0)
-            m_finishResult = Result::failure(m_program + " failed (" + statusText(m_child.status()) + ")");
+        const bool inputTaken = !stuck && waitForDrain();
+        if (!inputTaken) {
+            {
+                std::lock_guard lock(m_feed->mutex);
+                m_feed->abort = true;
+            }
+            m_feed->cv.notify_all();
+        }
+        if (waitForWriter(kWriterExitMs))
+            m_writer.join();
         else
-            m_finishResult = Result::success();
+            m_writer.detach(); // it holds the feed and ends at its next look at the abort flag
+
+        Ending ending = Ending::ByItself;
+        if (!inputTaken)
+            ending = stopChild(Ending::StoppedForInput);
+        else if (!waitExit(m_limits.exitMs))
+            ending = stopChild(Ending::StoppedForTime);
+        m_feed->readStderr();
+        m_finished = true;
+        keepOutput();
+        m_finishResult = resultOf(ending);
         return m_finishResult;
     }
 
@@ -176,13 +382,22 @@ public:
 
     std::string errorText() const override { return failureText(); }
 
+    std::string diagnostics() const override {
+        if (!m_feed) return {};
+        m_feed->readStderr();
+        std::lock_guard lock(m_feed->sideMutex);
+        return m_feed->stderrTail;
+    }
+
 private:
-    Result spawn(const std::string& path, const std::vector<std::string>& args, int readFd) {
+    enum class Ending { ByItself, StoppedForInput, StoppedForTime };
+
+    Result spawn(const std::string& path, const std::vector<std::string>& args, int readFd, int errFd) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, readFd, STDIN_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
         // The child starts with default signal handling and an empty mask, whatever the
@@ -211,93 +426,114 @@ private:
         return Result::success();
     }
 
-    // Writer thread: moves queued blocks into the pipe. SIGPIPE is blocked on this thread so
-    // that a vanished encoder shows as EPIPE instead of ending the program.
-    void writerLoop() {
-        sigset_t pipeSet;
-        sigemptyset(&pipeSet);
-        sigaddset(&pipeSet, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSet, nullptr);
-        const int fd = m_pipe.get();
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-
+    // Waits while the writer moves the queued input into the encoder. False when the encoder
+    // took nothing for stallMs, or the whole drain took longer than drainMs.
+    bool waitForDrain() {
+        const auto deadline = Clock::now() + milliseconds(m_limits.drainMs);
+        std::unique_lock lock(m_feed->mutex);
         for (;;) {
-            std::vector<uint8_t> block;
-            {
-                std::unique_lock lock(m_mutex);
-                m_cv.wait(lock, [this] { return !m_queue.empty() || m_closed || m_abort; });
-                if (m_abort || (m_queue.empty() && m_closed)) return;
-                block = std::move(m_queue.front());
-                m_queue.pop_front();
-            }
-            const std::string error = writeAll(fd, block);
-            if (!error.empty()) {
-                // Consume the pending SIGPIPE of this thread so it never reaches the program.
-                const timespec zero{};
-                while (sigtimedwait(&pipeSet, nullptr, &zero) > 0) {
-                }
-                std::lock_guard lock(m_mutex);
-                m_pipeError = error;
-                m_queue.clear();
-                return;
-            }
+            if (m_feed->writerDone) return true;
+            const auto now = Clock::now();
+            if (now - m_feed->lastProgress >= milliseconds(m_limits.stallMs) || now >= deadline) return false;
+            m_feed->cv.wait_for(lock, milliseconds(kExitPollMs * 4));
         }
     }
 
-    // Writes the whole block, waiting for room in the pipe; returns the error text or "".
-    std::string writeAll(int fd, const std::vector<uint8_t>& block) {
-        size_t done = 0;
-        while (done < block.size()) {
-            const ssize_t n = ::write(fd, block.data() + done, block.size() - done);
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno != EAGAIN) return std::strerror(errno);
-            pollfd pfd{fd, POLLOUT, 0};
-            ::poll(&pfd, 1, kPollIntervalMs);
-            std::lock_guard lock(m_mutex);
-            if (m_abort) return {};
-        }
-        return {};
+    bool waitForWriter(int ms) {
+        std::unique_lock lock(m_feed->mutex);
+        return m_feed->cv.wait_for(lock, milliseconds(ms), [this] { return m_feed->writerDone; });
     }
 
-    // The reason the encoder can no longer take input, or "" while it works.
-    std::string failureText() const {
+    // True when the child exited within ms; reads its stderr meanwhile so it never blocks there.
+    bool waitExit(int ms) {
+        const auto deadline = Clock::now() + milliseconds(ms);
+        while (!m_child.poll()) {
+            m_feed->sideWork();
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(milliseconds(kExitPollMs));
+        }
+        return true;
+    }
+
+    // SIGTERM, then SIGKILL after the grace period. ByItself when the child had already exited.
+    Ending stopChild(Ending reason) {
+        if (m_child.poll()) return Ending::ByItself;
+        m_child.signal(SIGTERM);
+        if (waitExit(m_limits.termGraceMs)) return reason;
+        m_child.signal(SIGKILL);
+        if (!m_child.waitFor(kReapMs)) m_child.abandon();
+        return reason;
+    }
+
+    // The output keeps its data even when the encoder deleted it on failure.
+    void keepOutput() {
+        bool linked = false;
+        {
+            std::lock_guard lock(m_feed->sideMutex);
+            linked = m_feed->outputLinked;
+            m_feed->outputPath.clear(); // an abandoned writer must not link it again
+        }
+        if (linked) restoreKeptOutput(m_outputPath);
+    }
+
+    Result resultOf(Ending ending) const {
+        if (ending == Ending::StoppedForInput)
+            return Result::failure(m_program + " stopped taking its input (no progress for several seconds)");
+        if (ending == Ending::StoppedForTime)
+            return Result::failure(m_program + " did not complete its file in time and was stopped");
+        Result problem = currentFailure();
+        if (!problem) return problem;
+        if (!exitedCleanly(m_child.status()))
+            return failureWithCause(m_program + " failed (" + statusText(m_child.status()) + ")");
+        return Result::success();
+    }
+
+    // A failure with text, and as its details the cause when one is known: a full file system,
+    // else the error line the encoder printed.
+    Result failureWithCause(std::string text) const {
+        std::string cause;
+        if (!m_outputPath.empty()) cause = fileSystemFullText(m_outputPath);
+        if (cause.empty()) cause = errorLineOf(diagnostics());
+        return Result::failure(std::move(text), std::move(cause));
+    }
+
+    // Why the encoder can no longer take input; success while it works.
+    Result currentFailure() const {
+        if (!m_child.started()) return Result::success();
         std::string pipeError;
         bool stuck = false;
         {
-            std::lock_guard lock(m_mutex);
-            pipeError = m_pipeError;
-            stuck = m_stuck;
+            std::lock_guard lock(m_feed->mutex);
+            pipeError = m_feed->pipeError;
+            stuck = m_feed->stuck;
         }
-        if (!m_child.started()) return {};
-        if (!m_finished && m_child.poll())
-            return m_program + " exited unexpectedly (" + statusText(m_child.status()) + ")";
+        const auto exited = [this] {
+            return failureWithCause(m_program + " exited unexpectedly (" + statusText(m_child.status()) +
+                                    ")");
+        };
+        if (!m_finished && m_child.poll()) return exited();
         if (!pipeError.empty()) {
-            if (m_child.exited() && !(WIFEXITED(m_child.status()) && WEXITSTATUS(m_child.status()) == 0))
-                return m_program + " exited unexpectedly (" + statusText(m_child.status()) + ")";
-            return m_program + " stopped taking its input: " + pipeError;
+            if (m_child.exited() && !exitedCleanly(m_child.status())) return exited();
+            return Result::failure(m_program + " stopped taking its input", pipeError);
         }
-        if (stuck) return m_program + " stopped taking its input (no progress for several seconds)";
-        return {};
+        if (stuck)
+            return Result::failure(m_program + " stopped taking its input (no progress for several seconds)");
+        return Result::success();
+    }
+
+    std::string failureText() const {
+        const Result r = currentFailure();
+        return r ? std::string() : r.message();
     }
 
     std::string m_program;
-    UniqueFd m_pipe;
+    std::string m_outputPath;
+    EncoderLimits m_limits;
     mutable ChildProcess m_child;
+    std::shared_ptr<Feed> m_feed;
     std::thread m_writer;
     bool m_finished = false;
     Result m_finishResult;
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::deque<std::vector<uint8_t>> m_queue;
-    bool m_closed = false;
-    bool m_abort = false;
-    bool m_stuck = false;
-    std::string m_pipeError;
 };
 
 } // namespace

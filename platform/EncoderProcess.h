@@ -1,9 +1,12 @@
 #pragma once
 // An external encoder program fed on its standard input.
 //
-// Threads: start, write, finish and the queries run on the window thread; a writer thread per
+// Threads: start, write, finish and the queries run on the window thread. A writer thread per
 // process moves the queued bytes into the pipe, so write() never blocks the window thread on a
-// slow encoder. failed() and errorText() read what the writer thread found, under a lock.
+// slow encoder, and keeps the last few KiB the encoder prints on stderr. failed(), errorText()
+// and diagnostics() read what the writer thread found, under a lock. Every wait of finish() is
+// bounded by EncoderLimits; a writer thread that cannot be joined in time is left to end on its
+// own (it owns everything it touches).
 #include "platform/Result.h"
 
 #include <cstddef>
@@ -11,30 +14,49 @@
 #include <string>
 #include <vector>
 
+// The bounds of finish(), in milliseconds.
+struct EncoderLimits {
+    int stallMs = 2000;     // queued input that the encoder takes none of for this long is dropped
+    int drainMs = 15000;    // the longest wait for queued input to go into the encoder
+    int exitMs = 3000;      // after the end of input, the wait for the encoder to complete its file
+    int termGraceMs = 1000; // after SIGTERM, the wait before SIGKILL
+};
+
 class EncoderProcess {
 public:
     // Finishes a started process, as finish() would, and drops what finish() reports.
     virtual ~EncoderProcess() = default;
+    // Before start(): the file the encoder writes. A failure then names a full file system, and
+    // the file keeps its data when the encoder deletes it on failure.
+    virtual void setOutputFile(const std::string& path) { (void)path; }
+    // Before start(): the bounds of finish().
+    virtual void setLimits(const EncoderLimits& limits) { (void)limits; }
     // Resolves program (the running program's own folder first, then PATH) and starts it from
-    // the argument list, never through a shell, with stdout and stderr to /dev/null and its
-    // standard input on a pipe; then starts the writer thread. Fails when the program is not
-    // found or cannot be started, or when a process was already started.
+    // the argument list, never through a shell, with stdout to /dev/null, stderr to the writer
+    // thread and standard input on a pipe; then starts the writer thread. Fails when the program
+    // is not found or cannot be started, or when a process was already started.
     virtual Result start(const std::string& program, const std::vector<std::string>& args) = 0;
     // Queues a copy of the bytes for the writer thread. The queue is bounded: when the encoder
     // falls that far behind, the process counts as failed and further bytes are dropped.
     // Ignored after finish() or a failure.
     virtual void write(const void* data, size_t bytes) = 0;
     // Ends the input: the writer thread drains the queue, the pipe is closed and the process is
-    // reaped. Blocks until the encoder has completed its file; a process that stopped taking
-    // its input is ended instead of waited for. Fails when the process failed or exited with
-    // a status other than 0. A second call returns the first result.
+    // reaped. Blocks until the encoder has completed its file, within EncoderLimits: an encoder
+    // that stops taking its input or does not complete its file in time gets SIGTERM, then
+    // SIGKILL after the grace period. Fails when the process failed or exited with a status
+    // other than 0, with the cause where known (a full file system, the encoder's error line).
+    // A second call returns the first result.
     virtual Result finish() = 0;
     // True while the process has been started, not finished, and has not exited.
     virtual bool running() const = 0;
     // True once the process exited early or a pipe write failed; errorText() says which.
     virtual bool failed() const = 0;
     virtual std::string errorText() const = 0;
+    // The end of what the encoder printed on stderr (at most kDiagnosticsBytes).
+    virtual std::string diagnostics() const { return {}; }
 };
+
+constexpr size_t kDiagnosticsBytes = 4096;
 
 std::unique_ptr<EncoderProcess> createEncoderProcess();
 

@@ -1,6 +1,8 @@
 // The WMA writer over FFmpeg: wmav2 in the asf muxer. Blocks of interleaved 16-bit PCM are
 // converted to planar float (libswresample) and fed in frames of the encoder's frame size;
-// samples that do not fill a frame wait for the next write or for close().
+// samples that do not fill a frame wait for the next write or for close(). The file's buffer is
+// flushed after every half second of samples, so a program that is killed loses at most about
+// that much (plus one ASF packet), and the first write the disk refuses is reported at once.
 #include "platform/WmaWriter.h"
 
 #include "platform/Handles.h"
@@ -17,6 +19,8 @@ extern "C" {
 #include <algorithm>
 
 namespace {
+
+constexpr int kFlushesPerSecond = 2;
 
 std::string avError(const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -63,6 +67,12 @@ public:
             used += frameSize * channels;
         }
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(used));
+        if (r && m_nextPts - m_flushedPts >= m_encoder->sample_rate / kFlushesPerSecond) {
+            avio_flush(m_format->pb);
+            m_flushedPts = m_nextPts;
+        }
+        if (r && m_format->pb->error < 0)
+            r = Result::failure(avError("Could not write the WMA file", m_format->pb->error));
         return r;
     }
 
@@ -134,6 +144,7 @@ private:
 
         m_channels = channels;
         m_nextPts = 0;
+        m_flushedPts = 0;
         m_pending.clear();
         return Result::success();
     }
@@ -186,6 +197,7 @@ private:
     PacketPtr m_packet;
     int m_channels = 0;
     int64_t m_nextPts = 0;
+    int64_t m_flushedPts = 0;       // m_nextPts at the last flush of the file's buffer
     std::vector<int16_t> m_pending; // interleaved samples short of a whole encoder frame
 };
 

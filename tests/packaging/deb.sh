@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# cpack builds a .deb from the build tree with computed library dependencies and the encoders as
+# dependencies; unpacked into a temporary root, it holds the installed layout and its program
+# starts and answers on its command socket.
+source "$(dirname "$0")/../support/e2e-lib.sh"
+source "$(dirname "$0")/../support/packaging-lib.sh"
+cpack -G DEB -B "$T/pkg" --config "$TESSIVOX_BUILD/CPackConfig.cmake" >"$T/cpack.log" 2>&1 ||
+  fail "cpack: $(cat "$T/cpack.log")"
+debs=("$T"/pkg/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+deb=${debs[0]}
+
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
+for d in lame vorbis-tools flac libc6 libstdc++6 libqt6core6 libqt6widgets6 libpulse0 libavformat59 libx11-6; do
+  grep -qxF "$d" <<<"$names" || fail "Depends lacks $d: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = velqoron ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
+
+dpkg-deb -x "$deb" "$T/root"
+check_installed_layout "$T/root/usr"
+check_appstream_tree "$T/root"
+file "$T/root/usr/bin/velqoron" | grep -q ", stripped" || fail "the packaged program is not stripped"
+
+APP=$T/root/usr/bin
+"$APP/velqoron" --command state >/dev/null 2>&1 && fail "--command state answered with no recorder running"
+start_pulse
+start_x
+start_recorder QT_QPA_PLATFORM=xcb
+command_state | grep -q "Recording=0 Paused=0 CaptureOpen=1" || fail "unexpected state: $(command_state)"
+"$APP/velqoron" --command quit >/dev/null || fail "quit refused"
+wait_exit "$RECORDER_PID"
+echo PASS
