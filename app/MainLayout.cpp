@@ -141,9 +141,10 @@ void TForm1::refreshRecordHint() {
     if (m_ctx.RecorderState.Recording) return;
     std::string hint = "录制 (F5)\r正常模式";
     if (s.ThresholdOn) {
-        if (s.ThresholdAction == 1) hint = "录制 (F5)\r阈值模式\r暂停并继续录制";
-        if (s.ThresholdAction == 2) hint = "录制 (F5)\r阈值\r开始新的录制";
-        if (s.ThresholdAction == 3) hint = "录制 (F5)\r阈值\r停止录制";
+        const ThresholdAction action = ThresholdActionOf(s);
+        if (action == ThresholdAction::PauseResume) hint = "录制 (F5)\r阈值模式\r暂停并继续录制";
+        if (action == ThresholdAction::NewFile) hint = "录制 (F5)\r阈值\r开始新的录制";
+        if (action == ThresholdAction::Stop) hint = "录制 (F5)\r阈值\r停止录制";
     }
     ui.ImageRecord->setToolTip(hintText(hint));
 }

@@ -43,10 +43,11 @@ void Transport::StartRecording() {
     if (!m_settings.ThresholdOn) {
         m_own.Paused = false;
         openSink();
-    } else if (m_settings.ThresholdAction == 1 || m_settings.ThresholdAction == 3) {
+    } else if (const ThresholdAction action = ThresholdActionOf(m_settings);
+               action == ThresholdAction::PauseResume || action == ThresholdAction::Stop) {
         m_own.Paused = true;
         openSink();
-    } else if (m_settings.ThresholdAction == 2) {
+    } else if (action == ThresholdAction::NewFile) {
         m_own.Paused = true; // the file opens when the level first rises
     }
     // Any other action (a hand-edited file) neither opens a sink nor pauses; the sink ignores
@@ -108,7 +109,7 @@ void Transport::RecordTick() {
     ThresholdInputs in;
     in.thresholdOn = m_settings.ThresholdOn;
     in.thresholdLevel = m_settings.ThresholdLevel;
-    in.action = m_settings.ThresholdAction;
+    in.action = ThresholdActionOf(m_settings);
     in.releaseSeconds = m_settings.ReleaseTime;
     ThresholdStep(in, m_capture.values().LeftPeak, clockSeconds(), m_lastAboveSeconds, m_own.Recording,
                   m_own.Paused, *this);

@@ -1,5 +1,7 @@
 #include "config/Mode.h"
 
+#include "engine/ThresholdAction.h"
+
 #include <QAbstractSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -98,11 +100,13 @@ TFormMode::TFormMode(AppSettingsData& settings, IconProvider icons, QWidget* par
         m_settings.ThresholdOn = true;
         enableThresholdOptions(true);
     });
-    const std::pair<QRadioButton*, int> actions[] = {
-        {RBtnThreshPause, 1}, {RBtnThreshSplit, 2}, {RBtnThreshStop, 3}};
+    const std::pair<QRadioButton*, ThresholdAction> actions[] = {
+        {RBtnThreshPause, ThresholdAction::PauseResume},
+        {RBtnThreshSplit, ThresholdAction::NewFile},
+        {RBtnThreshStop, ThresholdAction::Stop}};
     for (const auto& [button, action] : actions) {
         connect(button, &QRadioButton::clicked, this, [this, b = button, a = action] {
-            if (b->isChecked()) m_settings.ThresholdAction = a;
+            if (b->isChecked()) m_settings.ThresholdAction = static_cast<int32_t>(a);
         });
     }
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
@@ -136,9 +140,10 @@ void TFormMode::FormShow() {
 
     for (QRadioButton* button : {RBtnThreshPause, RBtnThreshSplit, RBtnThreshStop})
         uncheck(button);
-    if (m_settings.ThresholdAction == 1) RBtnThreshPause->setChecked(true);
-    if (m_settings.ThresholdAction == 2) RBtnThreshSplit->setChecked(true);
-    if (m_settings.ThresholdAction == 3) RBtnThreshStop->setChecked(true);
+    const ThresholdAction action = ThresholdActionOf(m_settings);
+    if (action == ThresholdAction::PauseResume) RBtnThreshPause->setChecked(true);
+    if (action == ThresholdAction::NewFile) RBtnThreshSplit->setChecked(true);
+    if (action == ThresholdAction::Stop) RBtnThreshStop->setChecked(true);
 
     // The spin edit limits the value to 1..10 and the limited value is the setting from now on.
     const float release =

@@ -266,14 +266,14 @@ void ThresholdStep(const ThresholdInputs& in, float leftPeak, double nowSeconds,
     const auto releaseRunOut = [&] { return nowSeconds >= lastAboveSeconds + in.releaseSeconds; };
 
     switch (in.action) {
-    case 1: // pause and resume
+    case ThresholdAction::PauseResume:
         if (paused && loud) {
             paused = false;
             lastAboveSeconds = nowSeconds;
         }
         if (!paused && releaseRunOut()) paused = true;
         break;
-    case 2: { // a new file for each stretch of sound
+    case ThresholdAction::NewFile: {
         if (paused && loud) {
             host.nextFileName();
             host.openSink();
@@ -297,7 +297,7 @@ void ThresholdStep(const ThresholdInputs& in, float leftPeak, double nowSeconds,
         }
         break;
     }
-    case 3: // stop after the release
+    case ThresholdAction::Stop:
         if (paused && loud) {
             paused = false;
             lastAboveSeconds = nowSeconds;
@@ -307,7 +307,7 @@ void ThresholdStep(const ThresholdInputs& in, float leftPeak, double nowSeconds,
             host.processEvents();
         }
         break;
-    default: // an unknown action does nothing
+    default: // a number outside the actions does nothing
         break;
     }
 }

@@ -4,6 +4,7 @@
 // Window thread only; every array is preallocated and reused.
 #include "config/AppSettings.h"
 #include "engine/CaptureParams.h"
+#include "engine/ThresholdAction.h"
 
 #include <array>
 #include <cstddef>
@@ -73,7 +74,7 @@ public:
 struct ThresholdInputs {
     bool thresholdOn = false;
     float thresholdLevel = 50; // 0..100
-    int32_t action = 1;        // 1 pause/resume, 2 new file, 3 stop
+    ThresholdAction action = ThresholdAction::PauseResume;
     float releaseSeconds = 1;
 };
 

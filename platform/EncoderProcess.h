@@ -1,17 +1,12 @@
 #pragma once
 // An external encoder program fed on its standard input.
 //
-// start() runs on the window thread: it resolves the program (the running program's own
-// folder first, then PATH), starts it from an argument list (never a shell) with stdout to
-// /dev/null and stderr to a pipe whose last few KiB are kept, and starts a writer thread.
-// write() only queues bytes (bounded queue, never blocks the window thread); the writer thread
-// moves them into the pipe. finish() closes the queue, lets the writer drain it, closes the pipe
-// and reaps the process, every wait bounded by EncoderLimits: an encoder that stops taking its
-// input or does not complete its file in time gets SIGTERM, then SIGKILL after a grace period,
-// and a writer thread that cannot be joined in time is left to end on its own (it owns
-// everything it touches). failed() turns true when the process exited early or a pipe write
-// failed, with errorText() describing it and, where known, its cause (a full file system, or
-// the error line the encoder printed).
+// Threads: start, write, finish and the queries run on the window thread. A writer thread per
+// process moves the queued bytes into the pipe, so write() never blocks the window thread on a
+// slow encoder, and keeps the last few KiB the encoder prints on stderr. failed(), errorText()
+// and diagnostics() read what the writer thread found, under a lock. Every wait of finish() is
+// bounded by EncoderLimits; a writer thread that cannot be joined in time is left to end on its
+// own (it owns everything it touches).
 #include "platform/Result.h"
 
 #include <cstddef>
@@ -29,19 +24,36 @@ struct EncoderLimits {
 
 class EncoderProcess {
 public:
+    // Finishes a started process, as finish() would, and drops what finish() reports.
     virtual ~EncoderProcess() = default;
     // Before start(): the file the encoder writes. A failure then names a full file system, and
     // the file keeps its data when the encoder deletes it on failure.
     virtual void setOutputFile(const std::string& path) { (void)path; }
+    // Before start(): the bounds of finish().
     virtual void setLimits(const EncoderLimits& limits) { (void)limits; }
+    // Resolves program (the running program's own folder first, then PATH) and starts it from
+    // the argument list, never through a shell, with stdout to /dev/null, stderr to the writer
+    // thread and standard input on a pipe; then starts the writer thread. Fails when the program
+    // is not found or cannot be started, or when a process was already started.
     virtual Result start(const std::string& program, const std::vector<std::string>& args) = 0;
+    // Queues a copy of the bytes for the writer thread. The queue is bounded: when the encoder
+    // falls that far behind, the process counts as failed and further bytes are dropped.
+    // Ignored after finish() or a failure.
     virtual void write(const void* data, size_t bytes) = 0;
     // Waits up to timeoutMs until fewer than maxQueued blocks wait for the writer thread; true
     // when there is room. Lets a producer faster than the encoder keep pace with it in short,
     // bounded waits instead of filling the queue.
     virtual bool waitForRoom(size_t maxQueued, int timeoutMs) = 0;
+    // Ends the input: the writer thread drains the queue, the pipe is closed and the process is
+    // reaped. Blocks until the encoder has completed its file, within EncoderLimits: an encoder
+    // that stops taking its input or does not complete its file in time gets SIGTERM, then
+    // SIGKILL after the grace period. Fails when the process failed or exited with a status
+    // other than 0, with the cause where known (a full file system, the encoder's error line).
+    // A second call returns the first result.
     virtual Result finish() = 0;
+    // True while the process has been started, not finished, and has not exited.
     virtual bool running() const = 0;
+    // True once the process exited early or a pipe write failed; errorText() says which.
     virtual bool failed() const = 0;
     virtual std::string errorText() const = 0;
     // The end of what the encoder printed on stderr (at most kDiagnosticsBytes).

@@ -26,8 +26,8 @@ constexpr int kOscilloscopeWidth = 170, kOscilloscopeHeight = 115; // working W,
 constexpr int kSpectrumWidth = 176, kSpectrumHeight = 117;
 constexpr int kLevelMeterWidth = 370, kLevelMeterHeight = 30;
 
-constexpr int kMeterZeroX = 14;  // `MeterZeroX`: level 0 inside the meter bitmap
-constexpr int kMeterFullX = 360; // `MeterFullX`: full scale
+constexpr int kMeterZeroX = 14;  // level 0 inside the meter bitmap
+constexpr int kMeterFullX = 360; // full scale
 
 // What carries over from block to block, all in pixels, plus the scale factors set when a
 // capture opens.
@@ -82,7 +82,7 @@ public:
     void setScales(int channels, int captureBlockFrames) {
         SetLevelDisplayScales(m_state, channels, captureBlockFrames);
     }
-    void clear(); // `ClearLevelDisplay`: every panel in the skin colour
+    void clear(); // every panel in the skin colour
     // Draws the three panels for one block, then lets the fall markers drop.
     void draw(const LevelInputs& in, bool stereo);
     void reset() { ResetLevelDisplayState(m_state); }

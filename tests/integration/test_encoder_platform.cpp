@@ -1,6 +1,7 @@
 // The platform pieces under the sinks: program lookup, the encoder process and the WMA writer.
 #include "platform/EncoderProcess.h"
 #include "platform/WmaWriter.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/tessivox-encoder-XXXXXX";
-        m_path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 class PathGuard {
 public:
@@ -46,9 +34,10 @@ void writeScript(const fs::path& file, const std::string& body, fs::perms perms 
 }
 
 TEST(ResolveProgram, SearchesPathInOrderForRegularExecutables) {
-    TempDir tmp;
+    TempDir tmp{"tessivox-encoder"};
     PathGuard guard;
-    const fs::path first = tmp.path() / "first", second = tmp.path() / "second", third = tmp.path() / "third";
+    const fs::path first = fs::path(tmp.path()) / "first", second = fs::path(tmp.path()) / "second",
+                   third = fs::path(tmp.path()) / "third";
     writeScript(first / "enc", "exit 0", fs::perms::owner_read | fs::perms::owner_write); // not executable
     fs::create_directories(second / "enc");                                               // a folder
     writeScript(third / "enc", "exit 0");
@@ -73,8 +62,8 @@ TEST(ResolveProgram, ProgramFolderIsTheTestsOwnFolder) {
 
 TEST(EncoderProcess, MissingProgramFailsToStartWithItsName) {
     PathGuard guard;
-    TempDir tmp;
-    setenv("PATH", tmp.path().c_str(), 1);
+    TempDir tmp{"tessivox-encoder"};
+    setenv("PATH", fs::path(tmp.path()).c_str(), 1);
     auto process = createEncoderProcess();
     const Result r = process->start("lame", {"-"});
     EXPECT_FALSE(r);
@@ -84,13 +73,13 @@ TEST(EncoderProcess, MissingProgramFailsToStartWithItsName) {
 }
 
 TEST(EncoderProcess, PassesEveryByteAndEachArgumentUnsplit) {
-    TempDir tmp;
+    TempDir tmp{"tessivox-encoder"};
     PathGuard guard;
-    const fs::path out = tmp.path() / "out dir" / "it's \"x\".raw";
+    const fs::path out = fs::path(tmp.path()) / "out dir" / "it's \"x\".raw";
     fs::create_directories(out.parent_path());
     // The stand-in writes its input to the file named by its only argument.
-    writeScript(tmp.path() / "bin" / "copier", "[ $# -eq 1 ] || exit 9\n/bin/cat > \"$1\"");
-    setenv("PATH", (tmp.path() / "bin").c_str(), 1);
+    writeScript(fs::path(tmp.path()) / "bin" / "copier", "[ $# -eq 1 ] || exit 9\n/bin/cat > \"$1\"");
+    setenv("PATH", (fs::path(tmp.path()) / "bin").c_str(), 1);
 
     auto process = createEncoderProcess();
     ASSERT_TRUE(process->start("copier", {out.string()}));
@@ -105,8 +94,7 @@ TEST(EncoderProcess, PassesEveryByteAndEachArgumentUnsplit) {
     const Result r = process->finish();
     ASSERT_TRUE(r) << r.error;
     EXPECT_FALSE(process->failed());
-    std::ifstream in(out, std::ios::binary);
-    const std::vector<uint8_t> got{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> got = readBytes(out);
     EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size();
 }
 
@@ -128,8 +116,8 @@ TEST(WmaWriter, OpenFailureCarriesTheLibraryText) {
 
 // Blocks that do not line up with the encoder's frames are carried over between writes.
 TEST(WmaWriter, OddSizedWritesDecodeToTheirLength) {
-    TempDir tmp;
-    const std::string file = (tmp.path() / "odd.wma").string();
+    TempDir tmp{"tessivox-encoder"};
+    const std::string file = (fs::path(tmp.path()) / "odd.wma").string();
     auto writer = createWmaWriter();
     ASSERT_TRUE(writer->open(file, 44100, 2, 128000));
     size_t frames = 0;
@@ -144,7 +132,7 @@ TEST(WmaWriter, OddSizedWritesDecodeToTheirLength) {
     ASSERT_TRUE(writer->close());
     EXPECT_FALSE(writer->isOpen());
 
-    const std::string raw = (tmp.path() / "odd.raw").string();
+    const std::string raw = (fs::path(tmp.path()) / "odd.raw").string();
     const std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y",
                                            "-i",     file,       "-f", "s16le", raw};
     std::vector<char*> argv;

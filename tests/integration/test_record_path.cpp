@@ -108,10 +108,6 @@ std::vector<uint8_t> expectedOutput(const FrameSource& signal, int firstBlock, i
     return out;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -236,7 +232,7 @@ protected:
             runProcess({"flac", "-d", "-s", "-f", "--force-raw-format", "--endian=little",
                         eightBit ? "--sign=unsigned" : "--sign=signed", "-o", raw, file});
         EXPECT_EQ(decoded.exitCode, 0) << decoded.output;
-        return readFile(raw);
+        return readBytes(raw);
     }
 
     TempDir out{"tessivox-recpath"};
@@ -312,7 +308,7 @@ TEST_P(RecordFormatTest, FileHoldsTheSignalWritten) {
                             c.channels, pcm && c.bits == 8, settings.BoostFactor};
     switch (c.check) {
     case Check::WavBytes: {
-        const auto bytes = readFile(file);
+        const auto bytes = readBytes(file);
         const auto expected = expectedOutput(noiseFrame, 0, kBlocks, shape);
         ASSERT_EQ(bytes.size(), 44 + expected.size());
         EXPECT_EQ(le32(bytes, 40), expected.size());
@@ -428,7 +424,7 @@ TEST_P(ThresholdPathTest, BurstsAndSilenceGiveTheExpectedFiles) {
             const auto part = expectedOutput(written, range.first, range.end - range.first, shape);
             expected.insert(expected.end(), part.begin(), part.end());
         }
-        const auto bytes = readFile(out.file(name));
+        const auto bytes = readBytes(out.file(name));
         ASSERT_EQ(bytes.size(), 44 + expected.size());
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + 44));
     }

@@ -2,6 +2,7 @@
 // WMA writer. Blocks of a 1 kHz sine go straight into Sinks::WriteBlock; the files are decoded
 // with ffmpeg or flac and compared with what was written.
 #include "engine/WavRecord.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,6 @@ int runProgram(const std::vector<std::string>& args) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<uint8_t> readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
@@ -92,18 +88,13 @@ int16_t peakOf(const std::vector<uint8_t>& s16) {
 class SinksTest : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tessivox-sinks-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        ASSERT_FALSE(m_tmp.path().empty());
         const char* path = std::getenv("PATH");
         m_savedPath = path ? path : "";
         state.CaptureOpen = true;
         settings.FormatMp3 = false;
     }
-    void TearDown() override {
-        setenv("PATH", m_savedPath.c_str(), 1);
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { setenv("PATH", m_savedPath.c_str(), 1); }
 
     void useFormat(OutputFormat f, const char* ext) {
         settings.FormatWav = f == OutputFormat::Wav;
@@ -144,7 +135,8 @@ protected:
         return out;
     }
 
-    fs::path m_dir;
+    TempDir m_tmp{"tessivox-sinks"};
+    fs::path m_dir{m_tmp.path()};
     std::string m_savedPath;
     AppSettingsData settings;
     RecorderStateData state;
@@ -189,7 +181,7 @@ TEST_P(WavSinkTest, FileHoldsExactlyTheBlocksWritten) {
     ASSERT_EQ(fs::exists(file), c.kept);
     EXPECT_EQ(kept, c.kept);
     if (!c.kept) return;
-    const auto bytes = readFile(file);
+    const auto bytes = readBytes(file);
     ASSERT_EQ(bytes.size(), 44 + written.size());
     EXPECT_EQ(le32(bytes, 4), written.size() + 36);
     EXPECT_EQ(le32(bytes, 40), written.size());
@@ -254,7 +246,7 @@ TEST_F(SinksTest, WavWriteFailureIsReportedAndTheHeaderCompleted) {
     EXPECT_FALSE(failures[3].details.empty());
     EXPECT_TRUE(failures[4]);
     EXPECT_TRUE(failures[5]);
-    const auto bytes = readFile(file);
+    const auto bytes = readBytes(file);
     ASSERT_EQ(bytes.size(), 44u + 3 * 17640);
     EXPECT_EQ(le32(bytes, 40), 3u * 17640);
     EXPECT_TRUE(kept);
@@ -296,7 +288,7 @@ TEST_P(EncodedSinkTest, DecodesToTheWrittenLength) {
     EXPECT_TRUE(sinks.checkWrites());
     EXPECT_TRUE(kept);
     ASSERT_TRUE(fs::exists(file));
-    const auto decoded = readFile(decodeS16(file));
+    const auto decoded = readBytes(decodeS16(file));
     const long frameBytes = 2L * c.channels;
     const long diffFrames =
         (static_cast<long>(decoded.size()) - static_cast<long>(written.size())) / frameBytes;
@@ -340,7 +332,7 @@ TEST_P(FlacSinkTest, DecodesSampleExact) {
     ASSERT_EQ(runProgram({"flac", "-d", "-s", "-f", "--force-raw-format", "--endian=little",
                           c.bits == 8 ? "--sign=unsigned" : "--sign=signed", "-o", raw, file}),
               0);
-    EXPECT_TRUE(readFile(raw) == written);
+    EXPECT_TRUE(readBytes(raw) == written);
     ASSERT_EQ(
         runProgram({"sh", "-c",
                     "test \"$(ffprobe -v error -show_entries stream=sample_rate,channels -of csv=p=0 '" +
@@ -407,7 +399,10 @@ TEST_F(SinksTest, EncoderThatExitsMidRecordingIsReported) {
     const Result failure = writeUntilFailure(sinks, p);
     ASSERT_FALSE(failure);
     EXPECT_EQ(failure.error, "The MP3 encoder stopped unexpectedly");
-    EXPECT_EQ(failure.details, "lame exited unexpectedly (status 3)");
+    // Whichever the writer thread notices first: the exit, or the pipe it left behind.
+    EXPECT_TRUE(failure.details == "lame exited unexpectedly (status 3)" ||
+                failure.details == "lame stopped taking its input: Broken pipe")
+        << failure.details;
     EXPECT_TRUE(sinks.checkWrites()); // reported once
 
     EXPECT_FALSE(sinks.CloseSink()); // the encoder made no file

@@ -1,5 +1,7 @@
 #include "tests/support/PrivatePulse.h"
 
+#include "tests/support/PrivateSession.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -82,23 +84,11 @@ bool PrivatePulse::start(int sourceRateHz, const std::string& sourceDescription)
     for (const char* sub : {"run", "cfg", "home"})
         mkdir(m_dir.file(sub).c_str(), 0700);
 
-    const ProcessOutput daemon =
-        runProcess({"pulseaudio", "-n", "--daemonize=yes", "--exit-idle-time=-1", "--disallow-exit",
-                    "--log-target=file:" + m_dir.file("pa.log"), "-L", "module-native-protocol-unix", "-L",
-                    "module-null-sink sink_name=" + std::string(kSinkName) +
-                        " sink_properties=device.description=Test_Sink",
-                    "-L", "module-pipe-source " + pipeSourceArguments(sourceRateHz, sourceDescription)});
+    // The daemon, its sink and its pipe source as the scripts start them.
+    const ProcessOutput daemon = runProcess({"bash", privateSessionScript(), "pulse", m_dir.file("pa.log"),
+                                             std::to_string(sourceRateHz), sourceDescription, fifoPath()});
     if (daemon.exitCode != 0) {
         fail("pulseaudio did not start: " + daemon.output);
-        return false;
-    }
-    if (!waitUntilAnswering()) {
-        fail("pulseaudio does not answer");
-        return false;
-    }
-    const ProcessOutput setDefault = pactl({"set-default-source", kSourceName});
-    if (setDefault.exitCode != 0) {
-        fail("cannot make the pipe source the default: " + setDefault.output);
         return false;
     }
     if (!openFifo()) {
@@ -106,14 +96,6 @@ bool PrivatePulse::start(int sourceRateHz, const std::string& sourceDescription)
         return false;
     }
     return true;
-}
-
-bool PrivatePulse::waitUntilAnswering() {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (pactl({"info"}).exitCode == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 bool PrivatePulse::openFifo() {

@@ -49,7 +49,6 @@ public:
 
 private:
     bool start(int sourceRateHz, const std::string& sourceDescription);
-    bool waitUntilAnswering();
     bool openFifo();
     void stopDaemon();
     void fail(const std::string& what);

@@ -1,5 +1,7 @@
 #include "tests/support/PrivateXServer.h"
 
+#include "tests/support/PrivateSession.h"
+
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,10 +32,9 @@ bool PrivateXServer::start() {
     // -displayfd: Xvfb picks a free display number from the given one upwards and reports it when
     // it is ready. Test processes start from different numbers so that parallel servers do not
     // race for the same one.
-    const std::string first = ":" + std::to_string(200 + getpid() % 600);
+    const std::string first = std::to_string(200 + getpid() % 600);
     const bool started =
-        m_xvfb.start({"Xvfb", first, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {},
-                     {{fds[1], 3}});
+        m_xvfb.start({"bash", privateSessionScript(), "x", first, "640x480x24"}, {}, {{fds[1], 3}});
     close(fds[1]);
     const int number = started ? readDisplayNumber(fds[0]) : -1;
     close(fds[0]);

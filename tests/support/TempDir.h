@@ -1,6 +1,9 @@
 #pragma once
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it on destruction.
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it on destruction, also
+// when a test took permissions away from something inside it.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -17,5 +20,10 @@ private:
     std::string m_path;
 };
 
-// Removes a file or a folder tree; true when nothing is left.
+// Removes a file or a folder tree, giving the owner back every permission first; true when
+// nothing is left.
 bool removeTree(const std::string& path);
+
+// A whole file's bytes, and its text; empty when it cannot be read.
+std::vector<uint8_t> readBytes(const std::string& path);
+std::string readText(const std::string& path);

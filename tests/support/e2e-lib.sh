@@ -22,14 +22,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_pulse() { # [rate]
-  local rate=${1:-44100}
-  rm -f "$T/src.fifo"
-  pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=file:"$T/pa.log" \
-    -L module-native-protocol-unix \
-    -L "module-null-sink sink_name=testsink sink_properties=device.description=Test_Sink" \
-    -L "module-pipe-source source_name=testsrc file=$T/src.fifo format=s16le rate=$rate channels=2 source_properties=device.description=Test_Pipe_Source"
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl set-default-source testsrc
+  bash "$TESSIVOX_SOURCE/scripts/private-session.sh" pulse "$T/pa.log" "${1:-44100}" Test_Pipe_Source "$T/src.fifo" ||
+    fail "pulseaudio did not start: $(tail -c 2000 "$T/pa.log")"
   # Keep the FIFO open for writing so that the source never sees an end of file.
   exec 9<>"$T/src.fifo"
   FIFO_FD_OPEN=1
@@ -38,7 +32,7 @@ start_pulse() { # [rate]
 start_x() {
   # -displayfd: Xvfb takes the first free display from a per-test starting number and writes it
   # once it accepts connections, so parallel tests never share a server.
-  Xvfb ":$((90 + $$ % 300))" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+  bash "$TESSIVOX_SOURCE/scripts/private-session.sh" x "$((90 + $$ % 300))" 1024x768x24 3>"$T/display" >"$T/xvfb.log" 2>&1 &
   PIDS+=($!)
   for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
   [ -s "$T/display" ] || fail "Xvfb did not start: $(cat "$T/xvfb.log")"

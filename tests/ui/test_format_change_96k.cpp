@@ -55,11 +55,6 @@ std::vector<int16_t> knownSignal(int frames) {
     return samples;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -191,7 +186,7 @@ TEST_F(FormatChangeTest, FlacAt96kHzChosenInTheDialogRecordsExactSamples) {
     const ProcessOutput flac = runProcess({"flac", "-d", "-f", "-s", "-o", decoded, file});
     ASSERT_EQ(flac.exitCode, 0) << flac.output;
     WavContents wav;
-    ASSERT_TRUE(parseWav(readFile(decoded), wav));
+    ASSERT_TRUE(parseWav(readBytes(decoded), wav));
     EXPECT_EQ(wav.rateHz, kRateHz);
     EXPECT_EQ(wav.channels, 2);
     EXPECT_EQ(wav.bits, 16);

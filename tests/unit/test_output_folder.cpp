@@ -1,5 +1,6 @@
 // Output folder, next file name and the CD-ROM test, against real temporary folders.
 #include "app/OutputFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,11 @@ namespace {
 
 class TempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tessivox-folder-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(m_tmp.path().empty()); }
     void touch(const std::string& name) const { std::ofstream(m_dir / name) << "x"; }
 
-    fs::path m_dir;
+    TempDir m_tmp{"tessivox-folder"};
+    fs::path m_dir{m_tmp.path()};
 };
 
 // Sets environment variables for one test and restores them afterwards.

@@ -1,6 +1,7 @@
 // Settings loading and saving over real files in a temporary folder.
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,32 +19,19 @@ namespace {
 class SettingsFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tessivox-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        ASSERT_FALSE(m_tmp.path().empty());
         m_ini = (m_dir / "velqoron.ini").string();
     }
-    void TearDown() override {
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(m_dir, ec))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
     void writeFile(const std::string& text) const { std::ofstream(m_ini, std::ios::binary) << text; }
-    std::string readFile() const {
-        std::ifstream in(m_ini, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string readFile() const { return readText(m_ini); }
     AppSettingsData load() const {
         AppSettingsData s;
         LoadSettings(s, m_ini);
         return s;
     }
 
-    fs::path m_dir;
+    TempDir m_tmp{"tessivox-settings"};
+    fs::path m_dir{m_tmp.path()};
     std::string m_ini;
 };
 

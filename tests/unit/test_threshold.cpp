@@ -48,7 +48,7 @@ ThresholdInputs mode(int32_t action, float releaseSeconds, bool on = true) {
     ThresholdInputs in;
     in.thresholdOn = on;
     in.thresholdLevel = 50;
-    in.action = action;
+    in.action = static_cast<ThresholdAction>(action);
     in.releaseSeconds = releaseSeconds;
     return in;
 }

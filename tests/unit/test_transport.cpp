@@ -394,9 +394,9 @@ struct StopDuringEventsCase {
 };
 
 const StopDuringEventsCase kStopsDuringEvents[] = {
-    // Rule 4: the file closes after the release and events run before waiting resumes.
+    // The file closes after the release and events run before waiting resumes.
     {"WhileTheFileCloses", 1, 6, kQuiet, {"record001.wav"}},
-    // Rule 3: the new file is open and events run before writing begins; a release of 0 (a
+    // The new file is open and events run before writing begins; a release of 0 (a
     // hand-edited settings file) would close it again in the same tick.
     {"WhileTheNewFileOpens", 0, 0, kLoud, {}},
 };
