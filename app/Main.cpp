@@ -251,10 +251,7 @@ void TForm1::ResetMainSkin() {
 void TForm1::TimerRecTimer() {
     auto& st = m_ctx.RecorderState;
     if (st.FileListFollows) placeBelowMain(m_windows.Form2.get(), height());
-    if (st.TagEditorDocked && m_windows.Form2 && m_windows.FormTag) {
-        const QPoint target(m_windows.Form2->x() + m_windows.Form2->width(), m_windows.Form2->y());
-        if (m_windows.FormTag->pos() != target) m_windows.FormTag->move(target);
-    }
+    if (st.TagEditorDocked && m_windows.FormTag) m_windows.FormTag->DockBeside(m_windows.Form2.get());
     if (m_ctx.device->takeServerChange() && m_created) m_ctx.device->DeviceChecks();
     m_ctx.capture->DrainCapture();
     m_ctx.transport->RecordTick();

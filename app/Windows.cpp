@@ -95,7 +95,21 @@ void Windows::createAll() {
 void Windows::connectFileList() {
     FileListPeers& peers = Form2->peers;
     peers.openAndPlay = [this] { Form1->OpenAndPlay(); };
-    peers.tagEditor = FormTag.get();
+    peers.showPlayer = [this] {
+        if (!context.RecorderState.PlayerOpen) FormPlayer->show();
+    };
+    peers.closePlayer = [this] { FormPlayer->ClosePlayer(); };
+    peers.stopPlayback = [this] { FormPlayer->StopPlayback(); };
+    peers.releasePlayerStream = [this] { FormPlayer->FreeStream(); };
+    peers.clearTag = [this] { FormTag->ClearForNewFile(); };
+    peers.fileSelected = [this] {
+        FormTag->FileSelected();
+        FormPlayer->setPropertiesText(Form2->properties().PropertiesText);
+    };
+    peers.showHideTag = [this] { FormTag->ShowHide(Form2.get()); };
+    // Delete in the player: the player has closed itself; the list asks and deletes.
+    QObject::connect(FormPlayer.get(), &TFormPlayer::deleteRequested, Form2.get(),
+                     [this] { Form2->DeleteSelected(); });
     peers.convertForm = FormConvert.get();
     peers.mainWindow = Form1.get();
     QObject::connect(context.transport.get(), &Transport::fileListStale, Form2.get(),

@@ -361,10 +361,11 @@ void TForm2::SGridFilesSelectCell(int row) {
 
 void TForm2::SelectFile() {
     m_properties.PropertiesText.clear();
+    // The editor is emptied first: the properties may let window events run (the Ogg tool), and
+    // the old file's fields must not be saved into the new file meanwhile.
     if (peers.clearTag) peers.clearTag();
-    m_properties.Tag = TagBuffer{};
     m_properties.ComputeProperties(m_state.CurrentFile);
-    if (UpperExtension(m_state.CurrentFile) == ".MP3" && peers.showTag) peers.showTag();
+    if (peers.fileSelected) peers.fileSelected();
     ShowFileLabels();
 }
 
@@ -514,15 +515,5 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm2::ImageTagMouseUp() {
-    QWidget* editor = peers.tagEditor;
-    if (!editor) return;
-    editor->move(x() + width(), y());
-    if (!m_state.TagEditorDocked) {
-        editor->show();
-        if (peers.showTag) peers.showTag();
-        m_window.TagEditorDocked = true;
-    } else {
-        editor->hide();
-        m_window.TagEditorDocked = false;
-    }
+    if (peers.showHideTag) peers.showHideTag();
 }

@@ -46,8 +46,10 @@ struct FileListPeers {
     std::function<void()> stopPlayback;        // stops the player
     std::function<void()> releasePlayerStream; // stops and frees the player's stream; the window stays
     std::function<void()> clearTag;            // empties and disables the tag editor's fields
-    std::function<void()> showTag;             // enables the tag fields and shows CurrentFile's tag
-    QWidget* tagEditor = nullptr;
+    // The neighbours' part of a new CurrentFile, once its properties are known: the tag editor
+    // reads and shows the file's tag, the player takes the properties text.
+    std::function<void()> fileSelected;
+    std::function<void()> showHideTag; // the tag button: the tag editor beside the list, or hidden
     TFormConvert* convertForm = nullptr;
     QWidget* mainWindow = nullptr;
 };

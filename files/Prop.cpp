@@ -114,7 +114,7 @@ void ParseMpegHeader(const uint8_t* d, size_t size, FileProps& props) {
         props.VBR = true;
 }
 
-void ParseMpegFile(const std::string& path, FileProps& props, TagBuffer& tag) {
+void ParseMpegFile(const std::string& path, FileProps& props) {
     props.SampleRate = 0;
     props.VBR = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -126,7 +126,6 @@ void ParseMpegFile(const std::string& path, FileProps& props, TagBuffer& tag) {
     }
     uint8_t head[kMpegReadBytes];
     const size_t n = readAt(fd, head, std::min(sizeof head, static_cast<size_t>(st.st_size)), 0);
-    tag.filled = readAt(fd, tag.bytes.data(), tag.bytes.size(), st.st_size - 128) == tag.bytes.size();
     ::close(fd);
     ParseMpegHeader(head, n, props);
 }
@@ -195,7 +194,7 @@ void FileProperties::ComputeProperties(const std::string& path) {
     } else if (ext == ".WMA") {
         PropertiesText = common() + Props.ChannelText;
     } else if (ext == ".MP3") {
-        ParseMpegFile(path, Props, Tag);
+        ParseMpegFile(path, Props);
         PropertiesText = (Props.VBR ? "VBR " : "") + common() + Props.ChannelText;
     } else if (ext == ".OGG") {
         std::string output;

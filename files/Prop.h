@@ -6,7 +6,6 @@
 #include "platform/MediaInfo.h"
 #include "platform/Result.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,13 +21,6 @@ struct FileProps {
     std::string ChannelText; // "mono", "stereo"; for MP3 also "joint stereo", "dual channel"
 };
 
-// The last 128 bytes of an MP3 file (where an ID3v1 tag lives); filled only for MP3 files of
-// at least 1000 bytes.
-struct TagBuffer {
-    std::array<uint8_t, 128> bytes{};
-    bool filled = false;
-};
-
 // The summary of an unreadable file.
 inline const std::string kPropertiesUnreadable = "无法读取";
 inline constexpr size_t kMpegReadBytes = 3105;
@@ -39,9 +31,9 @@ void ReadWavBits(const std::string& path, FileProps& props);
 // The MPEG audio walk over the first bytes of an MP3 file (at most kMpegReadBytes): sample
 // rate, channel mode and the bit rates of the first three frames; never reads outside `bytes`.
 void ParseMpegHeader(const uint8_t* bytes, size_t size, FileProps& props);
-// Reads the file's first bytes and last 128 bytes and runs the walk; a file under 1000 bytes
-// gives a sample rate of 0 and no tag.
-void ParseMpegFile(const std::string& path, FileProps& props, TagBuffer& tag);
+// Reads the file's first bytes and runs the walk; a file under 1000 bytes gives a sample rate
+// of 0. The file's ID3v1 tag is read by the tag editor, its one owner.
+void ParseMpegFile(const std::string& path, FileProps& props);
 // The value of the last "Nominal bitrate" line from the second line on, rounded; `fallback`
 // when there is none.
 int32_t NominalBitrate(const std::vector<std::string>& lines, int32_t fallback = 0);
@@ -50,12 +42,11 @@ class FileProperties {
 public:
     FileProperties(MediaInfo& media, UserPort& user);
 
-    // Fills Props, PropertiesText and, for MP3 files, the tag buffer.
+    // Fills Props and PropertiesText.
     void ComputeProperties(const std::string& path);
 
     FileProps Props;
     std::string PropertiesText;
-    TagBuffer Tag;
     // The collected output of the Ogg information tool; it only grows.
     std::vector<std::string> CaptureText{"M", "e", "m", "o", "1"};
 

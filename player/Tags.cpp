@@ -195,9 +195,14 @@ void TFormTag::clearFields() {
     CmbBoxGenre->setCurrentIndex(-1);
 }
 
-void TFormTag::FileSelected() {
+void TFormTag::ClearForNewFile() {
     clearFields();
     DisableTagFields();
+    m_tags.clearTagBuffer();
+}
+
+void TFormTag::FileSelected() {
+    ClearForNewFile();
     m_tags.loadTagBuffer(m_state.CurrentFile);
     if (IsMp3Path(m_state.CurrentFile)) {
         EnableTagFields();
@@ -233,7 +238,9 @@ void TFormTag::SaveTag() {
 }
 
 void TFormTag::DockBeside(const QWidget* fileList) {
-    if (fileList) move(fileList->x() + fileList->width(), fileList->y());
+    if (!fileList) return;
+    const QPoint target(fileList->x() + fileList->width(), fileList->y());
+    if (pos() != target) move(target);
 }
 
 void TFormTag::ShowHide(const QWidget* fileList) {

@@ -42,8 +42,11 @@ public:
     void ShowTag();
     // Writes the fields as the file's ID3v1 block; refuses a CD-ROM output folder. MP3 files only.
     void SaveTag();
-    // The editor's part of choosing a new `CurrentFile`: fields emptied and out of use, the tag
-    // buffer refilled from the file, then for an MP3 file the fields in use and filled.
+    // The first half of choosing a new `CurrentFile`: fields emptied and out of use, the tag
+    // buffer emptied, so that nothing of the previous file can be saved into the new one.
+    void ClearForNewFile();
+    // The editor's part of choosing a new `CurrentFile`: `ClearForNewFile`, the tag buffer
+    // refilled from the file, then for an MP3 file the fields in use and filled.
     void FileSelected();
     // Keeps the window against the file list's right edge.
     void DockBeside(const QWidget* fileList);

@@ -68,7 +68,6 @@ TEST_F(FilePropertiesTest, Mp3FilesTellConstantFromVariableBitRate) {
 
     EXPECT_EQ(propertiesOf(cbr), "128 kbps, 44100 Hz, stereo");
     EXPECT_FALSE(props.Props.VBR);
-    EXPECT_TRUE(props.Tag.filled);
 
     const std::string vbrText = propertiesOf(vbr);
     EXPECT_EQ(vbrText.rfind("VBR ", 0), 0u) << vbrText;
@@ -161,7 +160,7 @@ TEST(MpegFrameWalk, StepsOverPaddedFramesAndStaysInsideTheBytesRead) {
     }
 }
 
-TEST(MpegFrameWalk, ReadsAFileOf3104BytesWholeAndTheTagFromItsEnd) {
+TEST(MpegFrameWalk, ReadsAFileOf3104BytesWhole) {
     TempDir dir;
     // 320 kbps frames at 32000 Hz are 1440 bytes; the step of 1439 is moved to 1440, and the
     // third frame's header at 2880 is read only when the file is read whole.
@@ -169,30 +168,21 @@ TEST(MpegFrameWalk, ReadsAFileOf3104BytesWholeAndTheTagFromItsEnd) {
     putHeader(bytes, 0, 0xE8, 0xC4);
     putHeader(bytes, 1440, 0xE8, 0xC4);
     putHeader(bytes, 2880, 0xD8, 0xC4);
-    for (size_t i = 0; i < 128; ++i)
-        bytes[bytes.size() - 128 + i] = static_cast<uint8_t>(i);
-    bytes[bytes.size() - 128] = 'T';
     ASSERT_TRUE(writeBytes(dir.file("exact.mp3"), bytes));
     FileProps p;
-    TagBuffer tag;
-    ParseMpegFile(dir.file("exact.mp3"), p, tag);
+    ParseMpegFile(dir.file("exact.mp3"), p);
     EXPECT_EQ(p.SampleRate, 32000);
     EXPECT_TRUE(p.VBR);
     EXPECT_EQ(p.ChannelText, "mono");
-    ASSERT_TRUE(tag.filled);
-    EXPECT_EQ(tag.bytes[0], 'T');
-    EXPECT_EQ(tag.bytes[127], 127);
 
-    // Under 1000 bytes: no walk (sample rate 0), the channel text stays, no tag.
+    // Under 1000 bytes: no walk (sample rate 0), the channel text stays.
     bytes.resize(999);
     ASSERT_TRUE(writeBytes(dir.file("small.mp3"), bytes));
     FileProps small;
     small.ChannelText = "stereo";
-    TagBuffer none;
-    ParseMpegFile(dir.file("small.mp3"), small, none);
+    ParseMpegFile(dir.file("small.mp3"), small);
     EXPECT_EQ(small.SampleRate, 0);
     EXPECT_EQ(small.ChannelText, "stereo");
-    EXPECT_FALSE(none.filled);
 }
 
 TEST(NominalBitrate, TakesTheLastMatchingLineFromTheSecondOn) {

@@ -440,20 +440,14 @@ TEST_F(FileListWindowTest, NamesThatAreNotUtf8CanBeRenamedMovedAndDeleted) {
     EXPECT_FALSE(fs::exists(dir.file(odd)));
 }
 
-TEST_F(FileListWindowTest, TagButtonShowsAndHidesTheEditorBesideTheList) {
-    QWidget editor;
+TEST_F(FileListWindowTest, TagButtonTogglesTheEditorOnRelease) {
     open();
-    form->peers.tagEditor = &editor;
-    int tagShown = 0;
-    form->peers.showTag = [&tagShown] { ++tagShown; };
-    for (bool docked : {true, false}) {
-        mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonPress, QPoint(5, 5));
-        mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonRelease, QPoint(5, 5));
-        EXPECT_EQ(state.TagEditorDocked, docked);
-        EXPECT_EQ(editor.isVisible(), docked);
-        EXPECT_EQ(editor.pos(), QPoint(form->x() + form->width(), form->y()));
-    }
-    EXPECT_EQ(tagShown, 1);
+    int toggles = 0;
+    form->peers.showHideTag = [&toggles] { ++toggles; };
+    mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonPress, QPoint(5, 5));
+    EXPECT_EQ(toggles, 0);
+    mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_EQ(toggles, 1);
 }
 
 } // namespace
