@@ -97,6 +97,9 @@ void TForm1::FormCreate() {
         return;
     }
     st.VistaOrLater = true; // the device always follows the default source
+    // Before anything lists the folder: files an earlier run could not complete are mended.
+    if (const std::string repaired = RepairedWavText(RecoverOutputFolder(s.Folder)); !repaired.empty())
+        showError(repaired, {});
     m_lastFolder = s.Folder;
     QDir::setCurrent(qs(s.Folder));
     m_remote->grabKeys();

@@ -80,7 +80,9 @@ void Transport::endRecording() {
 
 void Transport::FolderChanged() {
     m_own.CurrentFile.clear();
+    const std::string repaired = RepairedWavText(RecoverOutputFolder(m_settings.Folder));
     emit fileListStale();
+    if (!repaired.empty()) emit error(repaired, {});
 }
 
 void Transport::StopCommand() {

@@ -35,7 +35,8 @@ public:
     void StopCommand();
     void PauseButton(); // only while recording in normal mode
     void HotkeyPause(); // F7: inverts Paused in any state
-    // The output folder changed: the last file is forgotten and the file list is stale.
+    // The output folder changed: the last file is forgotten, what an earlier run left incomplete
+    // in the new folder is mended (and said so), and the file list is stale.
     void FolderChanged();
 
     // Runs after each capture drain: ends a recording whose sink failed, then threshold mode.
