@@ -68,6 +68,10 @@ private:
     // StopRecording without counting a stop request: the threshold step's own file split.
     void endRecording();
     void recordBlock(const uint8_t* block, int bytes);
+    // The capture input stopped for good: a running recording is completed and the user told.
+    void inputLost(const std::string& reason);
+    // Tells the user once how much sound the capture lost during the recording that ended.
+    void reportLoss();
 
     const AppSettingsData& m_settings;
     RecordingState& m_own;
@@ -77,4 +81,6 @@ private:
     UserPort& m_user;
     double m_lastAboveSeconds = 0;
     uint64_t m_stopRequests = 0; // StopRecording and StopCommand calls from outside
+    // The capture's loss counters when the recording started.
+    uint64_t m_droppedAtStart = 0, m_overflowsAtStart = 0;
 };
