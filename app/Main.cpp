@@ -556,6 +556,11 @@ QString TForm1::HandleCommand(const QString& word) {
     } else if (word == "quit") {
         // A quit from outside always ends the program, as a termination signal does.
         Terminate();
+    } else if (word == "raise") {
+        if (isMinimized()) showNormal();
+        show();
+        raise();
+        activateWindow();
     } else if (word != "state") {
         return {};
     }

@@ -72,8 +72,24 @@ int sendCommand(int argc, char** argv, const char* word) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--command") == 0) return sendCommand(argc, argv, argv[i + 1]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--command") != 0) continue;
+        if (i + 1 == argc) {
+            std::fprintf(stderr, "--command needs a word: record, pause, stop, quit, state or raise\n");
+            return 2;
+        }
+        return sendCommand(argc, argv, argv[i + 1]);
+    }
+
+    // One recorder at a time: a second start brings the running one to the front and ends.
+    {
+        QCoreApplication probe(argc, argv);
+        QString answer;
+        if (CommandChannel::send("velqoron", "raise", answer)) {
+            std::fprintf(stderr, "Tessivox is already running; its window was brought to the front.\n");
+            return 0;
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessivox");

@@ -27,11 +27,14 @@ running=$(date +%s%N)
 command_state | grep -q "CaptureOpen=1" || fail "the capture did not reopen: $(command_state)"
 echo "capture running $(((running - answered) / 1000000)) ms after the server answered"
 
-"$APP/velqoron" --command record | grep -q "Recording=1" || fail "record refused: $(command_state)"
+# The message about the lost server is still up: the command is taken at once and runs.
+answer=$("$APP/velqoron" --command record)
+case "$answer" in taken*) ;; *) fail "record while the message is up answered: $answer" ;; esac
+for _ in $(seq 50); do command_state | grep -q "Recording=1" && break; sleep 0.1; done
+command_state | grep -q "Recording=1" || fail "record was not carried out: $(command_state)"
 SECOND=$(command_state | sed -n 's/.* File=//p')
 feed_tone 1 0.5
 for _ in $(seq 100); do command_state | grep -q "Elapsed=0:00:01.0" && break; sleep 0.1; done
-command_state >&2
 "$APP/velqoron" --command stop >/dev/null
 data=$(wav_data_length "$SECOND")
 [ "$data" -eq 176400 ] || fail "second recording: data length $data, expected 176400"
