@@ -83,8 +83,6 @@ void TForm1::FormCreate() {
     ChooseFolder = [this](const QString& current) {
         return QFileDialog::getExistingDirectory(this, "浏览文件夹", current);
     };
-    // Until the player takes over: the desktop's own program plays the file.
-    OpenAndPlay = [this] { openLocation(m_ctx.RecorderState.CurrentFile); };
 
     m_remote = new RemoteControl(
         "velqoron", [this](const QString& w) { return HandleCommand(w); }, this);
@@ -380,6 +378,10 @@ void TForm1::OpenFormatSettings() {
     m_ctx.capture->CloseCapture();
     QCoreApplication::processEvents();
     m_ctx.capture->OpenCapture();
+}
+
+void TForm1::OpenAndPlay() {
+    m_windows.FormPlayer->ShowAndPlay();
 }
 
 void TForm1::PlayButton() {

@@ -78,8 +78,8 @@ public:
     QTimer TimerRec;
     QTimer TimerStatus;
 
-    // Seam for the player: plays CurrentFile from its start. Always set.
-    std::function<void()> OpenAndPlay;
+    // Plays CurrentFile from its start in the player window, showing it first when needed.
+    void OpenAndPlay();
     // The folder dialog: returns the chosen folder, or an empty text when cancelled. Always set.
     std::function<QString(const QString& current)> ChooseFolder;
 

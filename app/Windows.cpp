@@ -67,9 +67,12 @@ void Windows::createAll() {
     auto& settings = context.AppSettings;
     Form1 = std::make_unique<TForm1>(context, *this);
     context.user.setOwner(Form1.get());
-    Form2 = std::make_unique<TForm2>();
+    // The list's selection, rename, delete and move name the current file.
+    Form2 = std::make_unique<TForm2>(
+        settings, context.RecorderState, context.RecorderState,
+        [this](const std::string& path) { context.RecorderState.CurrentFile = path; }, context.user);
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
-    FormConvert = std::make_unique<TFormConvert>();
+    FormConvert = std::make_unique<TFormConvert>(settings, context.user);
     FormRecSettings = std::make_unique<TFormRecSettings>(
         settings, [this] { return context.capture->deviceFormatMask(); },
         [](int channels) {
@@ -78,14 +81,29 @@ void Windows::createAll() {
                 {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
         },
         [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); }, Form1.get());
-    FormTag = std::make_unique<TFormTag>();
+    FormTag =
+        std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
     Form4 = &::Form4();
     FormMode = std::make_unique<TFormMode>(
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
         Form1.get());
     FormHint = std::make_unique<TFormHint>();
-    FormPlayer = std::make_unique<TFormPlayer>();
+    FormPlayer = std::make_unique<TFormPlayer>(settings, context.RecorderState, context.RecorderState,
+                                               *context.transport, Form1.get(), FormHint.get());
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
+    connectFileList();
     Form1->windowsCreated();
     Form1->show();
+}
+
+void Windows::connectFileList() {
+    FileListPeers& peers = Form2->peers;
+    peers.openAndPlay = [this] { Form1->OpenAndPlay(); };
+    peers.tagEditor = FormTag.get();
+    peers.convertForm = FormConvert.get();
+    peers.mainWindow = Form1.get();
+    QObject::connect(context.transport.get(), &Transport::fileListStale, Form2.get(),
+                     [this] { Form2->RefreshFileList(); });
+    QObject::connect(context.transport.get(), &Transport::currentFileSaved, Form2.get(),
+                     [this] { Form2->SelectFile(); });
 }

@@ -58,6 +58,9 @@ public:
     Windows(int argc, char** argv);
     ~Windows();
     void createAll();
+    // The file list's neighbours: playback, the tag editor, the conversion dialog, and the
+    // refresh and selection after a recording stops.
+    void connectFileList();
 
     ProgramContext context;
     std::unique_ptr<TForm1> Form1;

@@ -25,14 +25,20 @@ int16_t readSample(const uint8_t* p) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
 
-// Boosted, clipped to +-32767 and rounded with halves to even (the default rounding mode).
+// Rounds to the nearest whole number, halves to even, like nearbyint in the default rounding
+// mode, for |x| < 2^22: after adding 1.5 x 2^23 no fraction bits are left, so the addition
+// itself rounds. Unlike the library call it stays inline and lets the loops vectorise.
+float roundHalfEven(float x) {
+    constexpr float kShift = 12582912.0f;
+    return (x + kShift) - kShift;
+}
+
+// Boosted, clipped to +-32767 and rounded with halves to even.
 int16_t boostSample(int16_t raw, float boostFactor) {
     float value = static_cast<float>(raw) * boostFactor;
-    if (value >= kFullScale)
-        value = kFullScale;
-    else if (value < -kFullScale)
-        value = -kFullScale;
-    return static_cast<int16_t>(std::nearbyint(value));
+    value = value >= kFullScale ? kFullScale : value;
+    value = value < -kFullScale ? -kFullScale : value;
+    return static_cast<int16_t>(roundHalfEven(value));
 }
 
 // Unsigned 8-bit form: the high byte plus 128, modulo 256.
@@ -83,16 +89,60 @@ void writeOutput(const BlockValues& v, Layout layout, int frames, int stride, ui
     }
 }
 
+// One stage's butterflies of one group: a and b are the group's two halves, which never overlap,
+// so the loop runs over whole vectors.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Wider vectors where the processor has them; the same additions and multiplications either way.
+__attribute__((target_clones("avx2", "default")))
+#endif
+void butterflies(float* __restrict aRe, float* __restrict aIm, float* __restrict bRe, float* __restrict bIm,
+                 const float* __restrict wRe, const float* __restrict wIm, int half) {
+    for (int j = 0; j < half; ++j) {
+        const float tRe = bRe[j] * wRe[j] - bIm[j] * wIm[j];
+        const float tIm = bRe[j] * wIm[j] + bIm[j] * wRe[j];
+        bRe[j] = aRe[j] - tRe;
+        bIm[j] = aIm[j] - tIm;
+        aRe[j] = aRe[j] + tRe;
+        aIm[j] = aIm[j] + tIm;
+    }
+}
+
+// A whole stage of short groups (half span 1, 2 or 4) with the group loop unrolled by the
+// compiler: the same butterflies as above without a call for every few samples.
+template <int Half> void smallStage(float* re, float* im, const float* wRe, const float* wIm, int n) {
+    for (int group = 0; group < n; group += 2 * Half) {
+        float* aRe = re + group;
+        float* aIm = im + group;
+        for (int j = 0; j < Half; ++j) {
+            const float tRe = aRe[Half + j] * wRe[j] - aIm[Half + j] * wIm[j];
+            const float tIm = aRe[Half + j] * wIm[j] + aIm[Half + j] * wRe[j];
+            aRe[Half + j] = aRe[j] - tRe;
+            aIm[Half + j] = aIm[j] - tIm;
+            aRe[j] = aRe[j] + tRe;
+            aIm[j] = aIm[j] + tIm;
+        }
+    }
+}
+
 } // namespace
 
 void ConvertBlock(const uint8_t* capture, const CaptureParams& p, float boostFactor, BlockValues& v) {
     const int frames = std::min<int>(p.CaptureBlockFrames, kMaxBlockFrames);
-    const bool mono = p.channels == 1;
-    for (int i = 0; i < frames; ++i) {
-        const int16_t l = boostSample(readSample(capture + 4 * i), boostFactor);
-        const int16_t r = boostSample(readSample(capture + 4 * i + 2), boostFactor);
-        v.LeftSamples[i] = mono ? static_cast<int16_t>(std::nearbyint(l * 0.5f + r * 0.5f)) : l;
-        v.RightSamples[i] = r;
+    int16_t* left = v.LeftSamples.data();
+    int16_t* right = v.RightSamples.data();
+    // Separate loops for stereo and mono keep each one free of branches, so both vectorise.
+    if (p.channels == 1) {
+        for (int i = 0; i < frames; ++i) {
+            const int16_t l = boostSample(readSample(capture + 4 * i), boostFactor);
+            const int16_t r = boostSample(readSample(capture + 4 * i + 2), boostFactor);
+            left[i] = static_cast<int16_t>(roundHalfEven(l * 0.5f + r * 0.5f));
+            right[i] = r;
+        }
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            left[i] = boostSample(readSample(capture + 4 * i), boostFactor);
+            right[i] = boostSample(readSample(capture + 4 * i + 2), boostFactor);
+        }
     }
     // Rate reduction keeps every 2nd or 4th frame without filtering; decimation is 1 otherwise.
     const int stride = std::max(1, p.decimation);
@@ -170,19 +220,19 @@ void SpectrumAnalyzer::transform(const int16_t* samples, int n, std::array<float
         const int half = span / 2;
         const float* wRe = m_twiddleRe.data() + half - 1;
         const float* wIm = m_twiddleIm.data() + half - 1;
-        for (int group = 0; group < n; group += span) {
-            float* aRe = re + group;
-            float* aIm = im + group;
-            float* bRe = aRe + half;
-            float* bIm = aIm + half;
-            for (int j = 0; j < half; ++j) {
-                const float tRe = bRe[j] * wRe[j] - bIm[j] * wIm[j];
-                const float tIm = bRe[j] * wIm[j] + bIm[j] * wRe[j];
-                bRe[j] = aRe[j] - tRe;
-                bIm[j] = aIm[j] - tIm;
-                aRe[j] = aRe[j] + tRe;
-                aIm[j] = aIm[j] + tIm;
-            }
+        switch (half) { // the short first stages: whole groups unrolled instead of a call each
+        case 1:
+            smallStage<1>(re, im, wRe, wIm, n);
+            break;
+        case 2:
+            smallStage<2>(re, im, wRe, wIm, n);
+            break;
+        case 4:
+            smallStage<4>(re, im, wRe, wIm, n);
+            break;
+        default:
+            for (int group = 0; group < n; group += span)
+                butterflies(re + group, im + group, re + group + half, im + group + half, wRe, wIm, half);
         }
     }
     const float scale = 2.0f / static_cast<float>(n);

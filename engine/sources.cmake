@@ -6,3 +6,12 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/global.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavRepair.cpp)
+
+# The block processing runs ten times a second for as long as the window is open. Let the
+# compiler vectorise its loops, but never fuse a multiply and an add into one rounding: the
+# display's bands depend on every intermediate result being rounded as written, on every
+# target (aarch64 and -march builds with FMA would otherwise change them). The code never reads
+# the floating-point exception flags, so comparisons may be turned into selects
+# (-fno-trapping-math); that changes no result.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Processing.cpp PROPERTIES
+  COMPILE_OPTIONS "-O3;-ffp-contract=off;-fno-trapping-math")

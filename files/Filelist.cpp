@@ -1,5 +1,528 @@
 #include "files/Filelist.h"
 
-TForm2::TForm2() : SkinWindow("Form2", QSize(399, 299)) {
+#include "files/FileListArt.h"
+#include "files/convert.h"
+#include "ui/Images.h"
+#include "ui/SkinButton.h"
+#include "ui/SkinFont.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QWindow>
+
+namespace {
+
+constexpr int kRowHeight = 17;
+constexpr int kLabelWidth = 300;
+const QColor kHeaderBrush(101, 115, 120);
+const QColor kHeaderPen(80, 80, 80);
+const QColor kHeaderText(224, 224, 232);
+const QColor kSelectedBrush(133, 147, 152);
+const QColor kSelectedText(0, 70, 0);
+const QColor kRowText(160, 200, 255);
+
+// A question's text with its "\r" line ends as the dialogs show them.
+QString lines(QString text) {
+    return text.replace('\r', '\n');
+}
+
+QString shown(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace('\r', '\n');
+}
+
+} // namespace
+
+// Paints every cell through the window's owner drawing.
+class FileGridDelegate : public QStyledItemDelegate {
+public:
+    FileGridDelegate(TForm2* form) : QStyledItemDelegate(form), m_form(form) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        m_form->drawCell(*p, index.column(), index.row() + 1, option.rect,
+                         option.state.testFlag(QStyle::State_Selected));
+    }
+
+private:
+    TForm2* m_form;
+};
+
+// The header row: painted by the window and clicked for the sort order.
+class FileGridHeader : public QHeaderView {
+public:
+    FileGridHeader(TForm2* form) : QHeaderView(Qt::Horizontal), m_form(form) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(viewport());
+        m_form->drawHeader(p);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override { m_form->SGridFilesMouseUp(e->position().toPoint()); }
+    void mousePressEvent(QMouseEvent*) override {}
+    void mouseDoubleClickEvent(QMouseEvent*) override {}
+
+private:
+    TForm2* m_form;
+};
+
+// The popup menu, drawn item by item by the window.
+class FileMenu : public QMenu {
+public:
+    FileMenu(TForm2* form) : QMenu(form), m_form(form) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (QAction* a : actions()) {
+            if (!a->isVisible()) continue;
+            m_form->DrawMenuItem(p, a->data().toInt(), actionGeometry(a),
+                                 a == activeAction() && a->isEnabled(), a->text());
+        }
+    }
+
+private:
+    TForm2* m_form;
+};
+
+QString TForm2::displayName(const std::string& pathOrName) {
+    return shown(FileNamePart(pathOrName));
+}
+
+TForm2::TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
+               std::function<void(const std::string&)> setCurrentFile, UserPort& user)
+    : SkinWindow("Form2", QSize(399, 299)), m_settings(settings), m_state(state), m_window(windowState),
+      m_setCurrentFile(std::move(setCurrentFile)), m_user(user), m_media(createFfmpegMediaInfo()),
+      m_model(settings, state, *m_media, user), m_properties(*m_media, user) {
     setWindowTitle("Tessivox");
+    setFont(skinFont(12));
+    dialogs.inputText = [this](const QString& caption, const QString& prompt, const QString& text) {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(this, caption, lines(prompt), QLineEdit::Normal, text, &ok);
+        return ok ? answer : text;
+    };
+    dialogs.confirm = [this](const QString& text) {
+        return QMessageBox::question(this, QApplication::applicationName(), lines(text),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    dialogs.yesNo = [](const QString& text, const QString& title) {
+        return QMessageBox::question(nullptr, title, lines(text), QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    dialogs.saveFileName = [this](const QString& title, const QString& folder, const QString& name) {
+        return QFileDialog::getSaveFileName(this, title, folder + "/" + name);
+    };
+    dialogs.message = [this](const QString& text) {
+        QMessageBox::information(this, QApplication::applicationName(), lines(text));
+    };
+    FormCreate();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FormCreate() {
+    createControls();
+    createMenu();
+    m_model.onGridChanged = [this] { syncGrid(); };
+    m_model.ScanFolder();
+    m_model.FillList();
+    m_window.FileListFollows = true;
+}
+
+void TForm2::createControls() {
+    ImageFileList = new QLabel(this);
+    ImageFileList->setObjectName("ImageFileList");
+    ImageFileList->setPixmap(fileListBackground());
+    ImageFileList->setGeometry(0, 0, 399, 299);
+    ImageFileList->setMouseTracking(true);
+    ImageFileList->installEventFilter(this);
+    ImageFileList->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+
+    SGridFiles = new QTableWidget(0, FileListModel::kColumns, this);
+    SGridFiles->setObjectName("SGridFiles");
+    SGridFiles->setGeometry(16, 18, 368, 239);
+    SGridFiles->setFrameShape(QFrame::NoFrame);
+    SGridFiles->setShowGrid(false);
+    SGridFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SGridFiles->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    SGridFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SGridFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGridFiles->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SGridFiles->verticalHeader()->hide();
+    SGridFiles->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    SGridFiles->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    SGridFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_header = new FileGridHeader(this);
+    SGridFiles->setHorizontalHeader(m_header);
+    m_header->setFixedHeight(kRowHeight);
+    m_header->setSectionResizeMode(QHeaderView::Fixed);
+    SGridFiles->setColumnWidth(0, 160);
+    SGridFiles->setColumnWidth(1, 60);
+    SGridFiles->setColumnWidth(2, 135);
+    SGridFiles->setItemDelegate(new FileGridDelegate(this));
+    QPalette gp = SGridFiles->palette();
+    gp.setColor(QPalette::Base, kSkinBackColor);
+    gp.setColor(QPalette::Window, kSkinBackColor);
+    gp.setColor(QPalette::Text, QColor(208, 208, 216));
+    SGridFiles->setPalette(gp);
+    SGridFiles->installEventFilter(this);
+    SGridFiles->viewport()->installEventFilter(this);
+    connect(SGridFiles, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        if (!m_syncing && row >= 0) SGridFilesSelectCell(row + 1);
+    });
+    connect(SGridFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PMenuPopup();
+        PMenu->popup(SGridFiles->viewport()->mapToGlobal(at));
+    });
+
+    ImageTag = new SkinButton(this, "ImageTag1", "ImageTag2");
+    ImageTag->setObjectName("ImageTag");
+    ImageTag->move(364, 268);
+    ImageTag->setToolTip("TAG 编辑器");
+    ImageTag->setSetsResetPending(false);
+    ImageTag->setAction([this] { ImageTagMouseUp(); });
+
+    ImageFileProperties = new QLabel(this);
+    ImageFileProperties->setObjectName("ImageFileProperties");
+    ImageFileProperties->setPixmap(filePropertiesPicture());
+    ImageFileProperties->setGeometry(18, 274, 16, 16);
+    ImageFileProperties->setToolTip("文件属性");
+
+    for (QLabel** label : {&LabFile, &LabProp}) {
+        *label = new QLabel(this);
+        (*label)->setAttribute(Qt::WA_TranslucentBackground);
+        (*label)->setToolTip("文件属性");
+        (*label)->setFont(font());
+    }
+    LabFile->setObjectName("LabFile");
+    LabProp->setObjectName("LabProp");
+    LabFile->move(35, 274);
+    LabProp->move(218, 274);
+    LabFile->setStyleSheet("color: rgb(0, 90, 0)");
+    LabProp->setStyleSheet("color: rgb(0, 70, 0)");
+}
+
+void TForm2::createMenu() {
+    PMenu = new FileMenu(this);
+    PMenu->setObjectName("PMenu");
+    PMenu->setFont(font());
+    const auto item = [this](const char* name, const QString& caption, int number,
+                             std::function<void()> action) {
+        QAction* a = PMenu->addAction(caption);
+        a->setObjectName(name);
+        a->setData(number);
+        a->setEnabled(false);
+        if (action) connect(a, &QAction::triggered, this, std::move(action));
+        return a;
+    };
+    const auto closePlayer = [this] {
+        if (peers.closePlayer) peers.closePlayer();
+    };
+    pmPlay = item("pmPlay", "播放", 1, [this] {
+        if (peers.showPlayer) peers.showPlayer();
+        if (peers.openAndPlay) peers.openAndPlay();
+    });
+    pmStop = item("pmStop", "停止", 2, [this] {
+        if (peers.stopPlayback) peers.stopPlayback();
+    });
+    N1 = PMenu->addSeparator();
+    N1->setData(0);
+    pmRename = item("pmRename", "重命名文件...", 3, [this, closePlayer] {
+        closePlayer();
+        RenameCurrent();
+    });
+    pmWav2MP3 = item("pmWav2MP3", "转换到 MP3 (320 kbps)", 4, [this, closePlayer] {
+        closePlayer();
+        ConvertToMp3();
+    });
+    N2 = PMenu->addSeparator();
+    N2->setData(0);
+    pmMove = item("pmMove", "移动文件...", 5, [this, closePlayer] {
+        closePlayer();
+        MoveSelected();
+    });
+    pmDelete = item("pmDelete", "删除文件...", 6, [this, closePlayer] {
+        closePlayer();
+        DeleteSelected();
+    });
+}
+
+// ---- grid ----
+
+void TForm2::syncGrid() {
+    m_syncing = true;
+    const int rows = m_model.rowCount() - 1;
+    if (SGridFiles->rowCount() != rows) SGridFiles->setRowCount(rows);
+    selectGridRows(m_model.selectionTop(), m_model.selectionBottom());
+    SGridFiles->viewport()->update();
+    m_header->viewport()->update();
+    m_syncing = false;
+}
+
+void TForm2::selectGridRows(int top, int bottom) {
+    SGridFiles->clearSelection();
+    if (top < 1 || top > SGridFiles->rowCount()) return;
+    // The row of the current file also becomes the grid's current row; the scan's default
+    // highlight does not, so that a click on that row still selects its file.
+    if (m_model.RowPath(top) == m_state.CurrentFile)
+        SGridFiles->setCurrentCell(top - 1, 0, QItemSelectionModel::NoUpdate);
+    else
+        SGridFiles->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    SGridFiles->setRangeSelected(
+        QTableWidgetSelectionRange(top - 1, 0, bottom - 1, FileListModel::kColumns - 1), true);
+}
+
+std::pair<int, int> TForm2::selectedRows() const {
+    int top = 0, bottom = 0;
+    for (const auto& range : SGridFiles->selectedRanges()) {
+        if (top == 0 || range.topRow() + 1 < top) top = range.topRow() + 1;
+        bottom = std::max(bottom, range.bottomRow() + 1);
+    }
+    return {top, bottom};
+}
+
+void TForm2::drawCell(QPainter& p, int col, int row, const QRect& rect, bool selected) {
+    drawHeaderAndIcon(p, col, row, rect);
+    if (row <= 0) return;
+    p.fillRect(rect, selected ? kSelectedBrush : kSkinBackColor);
+    p.setPen(selected ? kSelectedText : kRowText);
+    p.setFont(font());
+    const std::string text =
+        row < m_model.rowCount() ? m_model.cells(row)[static_cast<size_t>(col)] : std::string();
+    p.save();
+    p.setClipRect(rect);
+    p.drawText(rect, Qt::AlignLeft | Qt::AlignTop, shown(text));
+    p.restore();
+    if (col == 0) drawHeaderAndIcon(p, col, row, rect);
+}
+
+void TForm2::drawHeaderAndIcon(QPainter& p, int col, int row, const QRect& rect) {
+    if (row > 0 && col == 0) {
+        const QPixmap icon = fileKindIcon(QString::fromStdString(UpperExtension(m_model.RowPath(row))));
+        if (!icon.isNull()) p.drawPixmap(rect.left() + 1, rect.top() - 3, icon);
+    }
+    // Row 0 is the header, which its own view paints with drawHeader.
+}
+
+void TForm2::drawHeader(QPainter& p) {
+    struct Column {
+        int upOrder, downOrder, arrowDx, titleDx;
+        const char* title;
+    };
+    static const Column columns[3] = {
+        {1, 2, 20, 36, " 名称"}, {3, 4, 2, 16, "持续时间"}, {5, 6, 2, 20, "日期          时间"}};
+    p.setFont(font());
+    p.fillRect(m_header->viewport()->rect(), kSkinBackColor);
+    for (int c = 0; c < 3; ++c) {
+        const QRect r(m_header->sectionViewportPosition(c), 0, m_header->sectionSize(c), kRowHeight);
+        p.setPen(kHeaderPen);
+        p.setBrush(kHeaderBrush);
+        p.drawRect(QRect(QPoint(r.left(), r.top() - 1), QPoint(r.right(), r.bottom() - 1)));
+        const int order = m_settings.SortOrder;
+        const char* arrow = order == columns[c].upOrder     ? "ImageUp"
+                            : order == columns[c].downOrder ? "ImageDown"
+                                                            : nullptr;
+        if (arrow) p.drawPixmap(r.left() + columns[c].arrowDx, r.top() + 2, 12, 12, Form4().pixmap(arrow));
+        p.setPen(kHeaderText);
+        p.drawText(QRect(r.left() + columns[c].titleDx, r.top(), r.width(), r.height()),
+                   Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(columns[c].title));
+    }
+}
+
+void TForm2::SGridFilesMouseUp(QPoint at) {
+    // `at` is in grid coordinates: the header row first, the data rows below it.
+    const int col = m_header->logicalIndexAt(at.x());
+    const int row = at.y() < kRowHeight ? 0 : SGridFiles->rowAt(at.y() - kRowHeight) + 1;
+    LastClickedRow = row;
+    // A click within 5 pixels of a column boundary changes nothing.
+    if (row == 0 && col >= 0 && m_header->logicalIndexAt(at.x() - 5) == col &&
+        m_header->logicalIndexAt(at.x() + 5) == col) {
+        m_model.ToggleSort(col);
+        m_header->viewport()->update();
+        m_model.FillList();
+    }
+}
+
+void TForm2::SGridFilesSelectCell(int row) {
+    const std::string path = m_model.RowPath(row);
+    if (m_model.ListCount() == 0 || m_state.Recording || m_state.Paused || row == 0 ||
+        path == m_state.CurrentFile || path.empty())
+        return;
+    if (peers.releasePlayerStream) peers.releasePlayerStream();
+    m_setCurrentFile(path);
+    SelectFile();
+}
+
+void TForm2::SelectFile() {
+    m_properties.PropertiesText.clear();
+    if (peers.clearTag) peers.clearTag();
+    m_properties.Tag = TagBuffer{};
+    m_properties.ComputeProperties(m_state.CurrentFile);
+    if (UpperExtension(m_state.CurrentFile) == ".MP3" && peers.showTag) peers.showTag();
+    ShowFileLabels();
+}
+
+void TForm2::ShowFileLabels() {
+    LabFile->clear();
+    LabProp->clear();
+    if (m_state.CurrentFile.empty()) return;
+    const QFontMetrics fm(font());
+    QString name = displayName(m_state.CurrentFile);
+    QString info = "  [" + shown(m_properties.PropertiesText) + "]";
+    if (fm.horizontalAdvance(name) > kLabelWidth) {
+        while (!name.isEmpty() && fm.horizontalAdvance(name) > kLabelWidth)
+            name.chop(1);
+    } else {
+        const int room = kLabelWidth - fm.horizontalAdvance(name);
+        while (!info.isEmpty() && fm.horizontalAdvance(info) > room)
+            info.chop(1);
+        LabProp->setText(info);
+    }
+    LabFile->setText(name);
+    LabFile->adjustSize();
+    LabProp->adjustSize();
+    LabProp->move(LabFile->x() + fm.horizontalAdvance(name), LabProp->y());
+}
+
+void TForm2::SGridFilesDblClick() {
+    if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow == 0) return;
+    if (!m_state.PlayerOpen && peers.showPlayer) peers.showPlayer();
+    if (peers.openAndPlay) peers.openAndPlay();
+}
+
+bool TForm2::SGridFilesKeyDown(int key) {
+    if (m_state.Recording)
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+               key == Qt::Key_Delete;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (peers.showPlayer) peers.showPlayer();
+        if (peers.openAndPlay) peers.openAndPlay();
+        return true;
+    case Qt::Key_Escape:
+        if (peers.closePlayer) peers.closePlayer();
+        if (peers.stopPlayback) peers.stopPlayback();
+        return true;
+    case Qt::Key_Delete:
+        if (peers.closePlayer) peers.closePlayer();
+        DeleteSelected();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- popup menu ----
+
+QString TForm2::convertCaption() const {
+    const auto& s = m_settings;
+    if (s.Mp3Vbr) return QString("Convert to MP3 (%1-%2 kbps)").arg(s.Mp3MinBitRate).arg(s.Mp3MaxBitRate);
+    return QString("Convert to MP3 (%1 kbps)").arg(s.Mp3BitRate);
+}
+
+void TForm2::PMenuPopup() {
+    for (QAction* a : {pmPlay, pmStop, pmRename, pmWav2MP3, pmMove, pmDelete})
+        a->setEnabled(false);
+    pmWav2MP3->setVisible(false);
+    pmWav2MP3->setText(convertCaption());
+    if (m_state.Recording || m_state.CurrentFile.empty()) return;
+    for (QAction* a : {pmPlay, pmStop, pmRename, pmDelete, pmMove})
+        a->setEnabled(true);
+    const FileProps& props = m_properties.Props;
+    const int rate = props.SampleRate;
+    if (UpperExtension(m_state.CurrentFile) == ".WAV" && props.Bits == 16 &&
+        (rate == 48000 || rate == 44100 || rate == 32000)) {
+        pmWav2MP3->setVisible(true);
+        pmWav2MP3->setEnabled(true);
+    }
+}
+
+void TForm2::DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool selected,
+                          const QString& caption) {
+    const int left = rect.left(), top = rect.top(), right = rect.right() + 1, bottom = rect.bottom() + 1;
+    QColor text(0, 0, 0);
+    if (selected) {
+        p.setPen(QColor(130, 150, 135));
+        p.setBrush(QColor(245, 255, 240));
+        p.drawRect(rect.adjusted(0, 0, -1, -1));
+        text = QColor(0, 0, 60);
+        for (int b = 0; b <= bottom - top - 3; ++b) {
+            p.setPen(QColor((245 - 2 * b) & 255, (255 - 2 * b) & 255, (240 - 2 * b) & 255));
+            p.drawLine(left + 1, top + 1 + b, right - 1, top + 1 + b);
+        }
+    } else {
+        p.fillRect(rect, QColor(235, 235, 230));
+        for (int x = 20; x >= 0; --x) {
+            p.setPen(QColor(255 - 3 * x, 255 - 3 * x, 255 - 3 * x));
+            p.drawLine(x, top, x, bottom);
+        }
+        if (itemNumber == 0) {
+            p.setPen(QColor(150, 150, 150));
+            p.drawLine(2, top + 3, right, top + 3);
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+    if (m_state.Recording || m_state.CurrentFile.empty())
+        text = QColor(192, 192, 192);
+    else if (itemNumber > 0)
+        p.drawPixmap(1, top + 1, fileMenuPicture(itemNumber - 1));
+    if (itemNumber == 0) return;
+    p.setPen(text);
+    p.setFont(font());
+    p.drawText(QRect(25, top + 1, right - 25, bottom - top - 1), Qt::AlignLeft | Qt::AlignTop, caption);
+}
+
+// ---- window events ----
+
+void TForm2::showEvent(QShowEvent* e) {
+    SkinWindow::showEvent(e);
+    if (m_model.ListCount() > 0 && m_model.cells(1)[0].empty()) m_model.FillList();
+}
+
+void TForm2::closeEvent(QCloseEvent* e) {
+    m_window.TagEditorDocked = false;
+    SkinWindow::closeEvent(e);
+}
+
+void TForm2::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::RightButton && windowHandle()) windowHandle()->startSystemMove();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ImageFileList && e->type() == QEvent::MouseMove) {
+        ImageTag->showNormal();
+    } else if (watched == ImageFileList && e->type() == QEvent::MouseButtonPress) {
+        mousePressEvent(static_cast<QMouseEvent*>(e));
+        return true;
+    } else if (watched == SGridFiles->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+        SGridFilesMouseUp(at + QPoint(0, kRowHeight));
+    } else if (watched == SGridFiles->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        SGridFilesDblClick();
+        return true;
+    } else if (watched == SGridFiles && e->type() == QEvent::KeyPress) {
+        return SGridFilesKeyDown(static_cast<QKeyEvent*>(e)->key());
+    }
+    return SkinWindow::eventFilter(watched, e);
+}
+
+void TForm2::ImageTagMouseUp() {
+    QWidget* editor = peers.tagEditor;
+    if (!editor) return;
+    editor->move(x() + width(), y());
+    if (!m_state.TagEditorDocked) {
+        editor->show();
+        if (peers.showTag) peers.showTag();
+        m_window.TagEditorDocked = true;
+    } else {
+        editor->hide();
+        m_window.TagEditorDocked = false;
+    }
 }

@@ -1,9 +1,138 @@
 #pragma once
-// The file list window below the main window. Its list, menu and file operations arrive with
-// the file list model; for now it is the skinned window that shows, hides and follows.
+// The file list window `TForm2` below the main window: the owner-drawn grid of the output
+// folder's recordings, the file labels, the tag button and the popup menu with play, stop,
+// rename, convert, move and delete. It translates events into calls of the file list model
+// and the file operations; the model and the properties hold the logic.
+#include "config/AppSettings.h"
+#include "core/RecorderState.h"
+#include "core/UserPort.h"
+#include "files/FileListModel.h"
+#include "files/Prop.h"
 #include "ui/SkinWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+
+#include <functional>
+#include <memory>
+
+class SkinButton;
+class TFormConvert;
+class QHeaderView;
+
+// The questions of the file operations; the program asks with Qt's dialogs, tests answer them.
+// Texts carry "\r" where a line ends.
+struct FileListDialogs {
+    // An input box; returns defaultText when cancelled.
+    std::function<QString(const QString& caption, const QString& prompt, const QString& defaultText)>
+        inputText;
+    // A confirmation with a question mark and Yes and No; true for Yes.
+    std::function<bool(const QString& text)> confirm;
+    // A message box with Yes and No under a title; true for Yes.
+    std::function<bool(const QString& text, const QString& title)> yesNo;
+    // The save-file dialog of the move: the confirmed file name, empty when cancelled.
+    std::function<QString(const QString& title, const QString& folder, const QString& fileName)> saveFileName;
+    // A plain message.
+    std::function<void(const QString& text)> message;
+};
+
+// The neighbours the list works with; each may be left empty.
+struct FileListPeers {
+    std::function<void()> showPlayer;          // shows the player window
+    std::function<void()> closePlayer;         // closes it (stops and frees its stream)
+    std::function<void()> openAndPlay;         // plays CurrentFile
+    std::function<void()> stopPlayback;        // stops the player
+    std::function<void()> releasePlayerStream; // stops and frees the player's stream; the window stays
+    std::function<void()> clearTag;            // empties and disables the tag editor's fields
+    std::function<void()> showTag;             // enables the tag fields and shows CurrentFile's tag
+    QWidget* tagEditor = nullptr;
+    TFormConvert* convertForm = nullptr;
+    QWidget* mainWindow = nullptr;
+};
+
+class FileMenu;
 
 class TForm2 : public SkinWindow {
 public:
-    TForm2();
+    // The list reads the run-time state and writes only the window flags it owns; the current
+    // file changes through setCurrentFile, which belongs to the state's owner.
+    TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
+           std::function<void(const std::string&)> setCurrentFile, UserPort& user);
+    ~TForm2() override;
+
+    void SelectFile();
+    void ShowFileLabels();
+    void RenameCurrent();
+    void DeleteSelected();
+    void MoveSelected();
+    void ConvertToMp3();
+    void RefreshFileList() { m_model.RefreshFileList(); }
+
+    FileListModel& model() { return m_model; }
+    FileProperties& properties() { return m_properties; }
+    int LastClickedRow = 0;
+
+    FileListDialogs dialogs;
+    FileListPeers peers;
+
+    QLabel* ImageFileList = nullptr;
+    QTableWidget* SGridFiles = nullptr;
+    SkinButton* ImageTag = nullptr;
+    QLabel* ImageFileProperties = nullptr;
+    QLabel* LabFile = nullptr;
+    QLabel* LabProp = nullptr;
+    QMenu* PMenu = nullptr; // drawn by DrawMenuItem
+    QAction *pmPlay = nullptr, *pmStop = nullptr, *N1 = nullptr, *pmRename = nullptr, *pmWav2MP3 = nullptr,
+            *N2 = nullptr, *pmMove = nullptr, *pmDelete = nullptr;
+
+    // The caption the convert item is drawn with, from the MP3 settings.
+    QString convertCaption() const;
+    // The file name as the window shows it (names that are not UTF-8 are shown lossily).
+    static QString displayName(const std::string& pathOrName);
+
+    // Handlers, named after their control and event.
+    void SGridFilesSelectCell(int row);
+    void SGridFilesDblClick();
+    void SGridFilesMouseUp(QPoint gridPoint);
+    bool SGridFilesKeyDown(int key);
+    void PMenuPopup();
+    // Draws one popup item: item number 1 to 6 (0 for a separator) as in the menu's order.
+    void DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool selected, const QString& caption);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    friend class FileGridDelegate;
+    friend class FileGridHeader;
+    friend class FileMenu;
+
+    void FormCreate();
+    void createControls();
+    void createMenu();
+    void syncGrid();
+    void selectGridRows(int top, int bottom);
+    // Top and bottom grid row (1-based) of the selection; 0, 0 when nothing is selected.
+    std::pair<int, int> selectedRows() const;
+    void drawCell(QPainter& p, int col, int row, const QRect& rect, bool selected);
+    void drawHeaderAndIcon(QPainter& p, int col, int row, const QRect& rect);
+    void drawHeader(QPainter& p);
+    void ImageTagMouseUp();
+    bool pathExists(const std::string& path) const;
+
+    AppSettingsData& m_settings;
+    const RecorderStateData& m_state;
+    WindowState& m_window;
+    std::function<void(const std::string&)> m_setCurrentFile;
+    UserPort& m_user;
+    std::unique_ptr<MediaInfo> m_media; // the decoder's lengths and stream parameters
+    FileListModel m_model;
+    FileProperties m_properties;
+    QHeaderView* m_header = nullptr;
+    bool m_syncing = false; // the model, not the user, moves the selection
 };

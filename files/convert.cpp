@@ -1,7 +1,109 @@
 #include "files/convert.h"
 
-TFormConvert::TFormConvert() : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+#include "files/FileListModel.h"
+#include "files/Mp3Conversion.h"
+#include "ui/SkinFont.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kDrainWaitMs = 20;
+
+QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(x, y);
+    label->resize(307, 16);
+    return label;
+}
+
+QString shown(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      m_settings(settings), m_user(user) {
     setObjectName("FormConvert");
     setWindowTitle("转换到 WAV 到 MP3");
     setFixedSize(319, 137);
+    setFont(skinFont(12));
+    LabSource = makeLabel(this, "LabSource", 6, 6, "来源:");
+    LabTarget = makeLabel(this, "LabTarget", 6, 24, "目标:");
+    Label1 = makeLabel(this, "Label1", 6, 46, "转换中... ");
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setGeometry(6, 60, 307, 21);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    BtnCancel = new QPushButton("取消", this);
+    BtnCancel->setObjectName("BtnCancel");
+    BtnCancel->setGeometry(122, 102, 65, 23);
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+}
+
+void TFormConvert::placeOver(QWidget* window) {
+    const QRect area = window
+                           ? window->frameGeometry()
+                           : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                               : QRect(0, 0, 800, 600));
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TFormConvert::BtnCancelClick() {
+    Converting = false;
+    close();
+}
+
+void TFormConvert::closeEvent(QCloseEvent* e) {
+    if (Converting)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
+}
+
+void TFormConvert::RunConversion(const std::string& source, const std::string& target) {
+    LabSource->setText("Source: " + shown(FileNamePart(source)));
+    LabTarget->setText("Target:  " + shown(FileNamePart(target)));
+    ProgressBar1->setValue(0);
+    Label1->setText("转换中... ");
+    if (!source.empty()) {
+        Converting = true;
+        Mp3Conversion conversion;
+        conversion.start(source, target, m_settings);
+        if (!conversion.decoderError().empty())
+            m_user.showMessage("Could not read " + FileNamePart(source) + ": " + conversion.decoderError());
+        else if (!conversion.encoderStarted())
+            m_user.showMessage("Could not start encoding");
+        while (conversion.active()) {
+            if (!conversion.step()) break;
+            m_user.processEvents();
+            if (!Converting) break;
+            const int percent = conversion.percent();
+            ProgressBar1->setValue(percent);
+            Label1->setText("Converting file ..." + QString::number(percent) + "%");
+        }
+        // The encoder takes the blocks still queued while window events go on running; then
+        // its input is closed and it completes the file before the list is refreshed.
+        while (!conversion.drained(kDrainWaitMs))
+            m_user.processEvents();
+        const bool started = conversion.encoderStarted();
+        const Result finished = conversion.finish();
+        const bool cancelled = !Converting;
+        // A cancelled conversion leaves no partial file; neither does an encoder that failed.
+        if (cancelled || (started && !finished)) ::unlink(target.c_str());
+        if (!cancelled && started && !finished)
+            m_user.showMessage("Could not convert to MP3: " + finished.error);
+    }
+    Converting = false;
+    close();
 }

@@ -1,9 +1,39 @@
 #pragma once
-// The WAV-to-MP3 conversion progress dialog. Its conversion loop arrives with the conversion
-// feature; the dialog exists from start-up with its caption and size.
+// The WAV-to-MP3 conversion dialog `TFormConvert`: source and target names, a progress bar with
+// its percentage and Cancel. RunConversion feeds the conversion block by block on the window
+// thread and lets window events run after each block, so Cancel and the main window respond.
+#include "config/AppSettings.h"
+#include "core/UserPort.h"
+
 #include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <string>
 
 class TFormConvert : public QDialog {
 public:
-    TFormConvert();
+    TFormConvert(AppSettingsData& settings, UserPort& user);
+
+    // Converts source into target (which must not exist); returns when the conversion has
+    // ended, failed or was cancelled. A cancelled or failed conversion leaves no target file.
+    void RunConversion(const std::string& source, const std::string& target);
+    // Places the dialog in the middle of `window` (or of the screen without one).
+    void placeOver(QWidget* window);
+    void BtnCancelClick();
+
+    bool Converting = false;
+    QLabel* LabSource = nullptr;
+    QLabel* LabTarget = nullptr;
+    QLabel* Label1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* BtnCancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override; // FormCloseQuery: refused while converting
+
+private:
+    AppSettingsData& m_settings;
+    UserPort& m_user;
 };

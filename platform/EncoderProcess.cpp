@@ -235,6 +235,7 @@ void writerLoop(const std::shared_ptr<Feed>& feed) {
                 feed->queue.pop_front();
             }
         }
+        if (!block.empty()) feed->cv.notify_all(); // room for a producer waiting in waitForRoom
         feed->sideWork();
         if (block.empty()) continue;
         const std::string error = writeAll(*feed, block);
@@ -332,6 +333,15 @@ public:
         const auto* p = static_cast<const uint8_t*>(data);
         m_feed->queue.emplace_back(p, p + bytes);
         m_feed->cv.notify_all();
+    }
+
+    bool waitForRoom(size_t maxQueued, int timeoutMs) override {
+        if (!m_feed) return true;
+        std::unique_lock lock(m_feed->mutex);
+        return m_feed->cv.wait_for(lock, milliseconds(timeoutMs), [&] {
+            return m_feed->queue.size() < maxQueued || m_feed->closed || m_feed->abort ||
+                   m_feed->writerDone || !m_feed->pipeError.empty();
+        });
     }
 
     Result finish() override {

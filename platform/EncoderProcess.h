@@ -36,6 +36,10 @@ public:
     virtual void setLimits(const EncoderLimits& limits) { (void)limits; }
     virtual Result start(const std::string& program, const std::vector<std::string>& args) = 0;
     virtual void write(const void* data, size_t bytes) = 0;
+    // Waits up to timeoutMs until fewer than maxQueued blocks wait for the writer thread; true
+    // when there is room. Lets a producer faster than the encoder keep pace with it in short,
+    // bounded waits instead of filling the queue.
+    virtual bool waitForRoom(size_t maxQueued, int timeoutMs) = 0;
     virtual Result finish() = 0;
     virtual bool running() const = 0;
     virtual bool failed() const = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include <iconv.h>
 #include <pulse/context.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
@@ -82,6 +83,16 @@ struct SwrContextDeleter {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
 using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextDeleter>;
+
+// iconv. iconv_open reports failure as (iconv_t)-1; IconvPtr holds nullptr instead.
+struct IconvDeleter {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+class IconvPtr : public std::unique_ptr<void, IconvDeleter> {
+public:
+    explicit IconvPtr(iconv_t cd) : unique_ptr(cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd) {}
+    iconv_t get() const { return static_cast<iconv_t>(unique_ptr::get()); }
+};
 
 // A file descriptor, closed on destruction; -1 when empty.
 class UniqueFd {

@@ -1,5 +1,426 @@
 #include "player/Player.h"
 
-TFormPlayer::TFormPlayer() : SkinWindow("FormPlayer", QSize(333, 270), Qt::WindowStaysOnTopHint) {
+#include "player/PlayerTimeText.h"
+#include "ui/Hint.h"
+#include "ui/Images.h"
+#include "ui/SkinButton.h"
+#include "ui/SkinFont.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+const QColor kTrackColor(30, 38, 42);
+const QColor kFilledColor(110, 145, 230);
+const QColor kFrameColor(95, 115, 122);
+constexpr int kTextWidth = 260; // room for the file name and its properties summary
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, QPoint pos, const QFont& font,
+                  const QString& hint = {}) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setFont(font);
+    label->move(pos);
+    if (!hint.isEmpty()) label->setToolTip(hint);
+    return label;
+}
+
+QLabel* makeBar(QWidget* parent, const char* name, QRect rect) {
+    auto* bar = new QLabel(parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, kFilledColor);
+    bar->setPalette(p);
+    bar->setGeometry(rect);
+    return bar;
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+} // namespace
+
+void SpectrumScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (image.isNull())
+        p.fillRect(rect(), kSkinBackColor);
+    else
+        p.drawImage(0, 0, image);
+}
+
+TFormPlayer::TFormPlayer(AppSettingsData& settings, const RecorderStateData& state, PlayerState& own,
+                         Transport& transport, QWidget* mainWindow, TFormHint* hint)
+    : SkinWindow("FormPlayer", QSize(333, 270), Qt::WindowStaysOnTopHint), m_settings(settings),
+      m_state(state), m_own(own), m_transport(transport), m_main(mainWindow), m_hint(hint) {
     setWindowTitle("播放器");
+    setFont(skinFont(12));
+    setMouseTracking(true);
+    // The client area is the background picture less one pixel each way.
+    setFixedSize(332, 269);
+    createControls();
+    if (!(m_settings.PlayerVolume >= 0.0f)) m_settings.PlayerVolume = 0.0f; // also a NaN
+    m_settings.PlayerVolume = std::min(m_settings.PlayerVolume, 1.0f);
+    placeVolumeKnob(static_cast<int>(std::nearbyint(m_settings.PlayerVolume / m_volPerPixel)) + kVolLeft);
+
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(&TimerStatus, &QTimer::timeout, this, [this] { TimerStatusTimer(); });
+    Timer1.start(33);
+    TimerStatus.start(100);
+}
+
+TFormPlayer::~TFormPlayer() = default;
+
+void TFormPlayer::createControls() {
+    PaintScreen = new SpectrumScreen(this);
+    PaintScreen->setObjectName("PaintScreen");
+    PaintScreen->setGeometry(24, 62, 279, 111);
+    PaintScreen->image = Spectrum.BackBuffer;
+
+    const QFont font12 = skinFont(12), font13 = skinFont(13);
+    ImageFileProp = makeLabel(this, "ImageFileProp", {28, 34}, font12, "文件属性");
+    ImageFileProp->setPixmap(Form4().pixmap("ImageWav"));
+    ImageFileProp->setFixedSize(15, 19);
+    ImageFileProp->setScaledContents(true);
+    LabFile = makeLabel(this, "LabFile", {44, 35}, font12, "文件属性");
+    LabProp = makeLabel(this, "LabProp", {210, 35}, font12, "文件属性");
+    setTextColour(LabProp, QColor(0, 90, 0));
+
+    ImagePos = makeBar(this, "ImagePos", {24, 193, 0, 5});
+    ImageVol = makeBar(this, "ImageVol", {211, 193, 83, 5});
+    ImagePP = makeLabel(this, "ImagePP", {kPosRight, 185}, font12);
+    ImagePV = makeLabel(this, "ImagePV", {kVolRight, 185}, font12, "播放音量");
+    for (QLabel* knob : {ImagePP, ImagePV}) {
+        knob->setPixmap(Form4().pixmap("ImageHandle1"));
+        knob->setFixedSize(11, 21);
+        knob->setMouseTracking(true);
+        knob->installEventFilter(this);
+    }
+    ImagePos->setMouseTracking(true);
+    ImagePos->installEventFilter(this);
+    ImageVol->setMouseTracking(true);
+    ImageVol->installEventFilter(this);
+
+    const auto button = [this](const char* name, const char* picture, QPoint pos, const char* hint,
+                               std::function<void()> action) {
+        auto* b = new SkinButton(this, QString(picture) + '1', QString(picture) + '2');
+        b->setObjectName(QLatin1String(name));
+        b->move(pos);
+        b->setToolTip(hint);
+        b->setAction(std::move(action));
+        return b;
+    };
+    ImagePlay = button("ImagePlay", "ImagePlay", {18, 210}, "播放", [this] { ImagePlayMouseUp(); });
+    ImagePause = button("ImagePause", "ImagePause", {56, 210}, "暂停/继续", [this] { ImagePauseMouseUp(); });
+    ImageStop = button("ImageStop", "ImageStop", {92, 210}, "停止", [this] { ImageStopMouseUp(); });
+    ImageCloseP = button("ImageCloseP", "ImageCloseP", {285, 210}, "关闭", [this] {
+        m_transport.SetPlayerPaused(false);
+        close();
+    });
+    ImageClose = button("ImageClose", "ImageClose", {308, 6}, "关闭", [this] {
+        m_transport.SetPlayerPaused(false);
+        close();
+    });
+
+    LabLength = makeLabel(this, "LabLength", {32, 244}, font13);
+    LabLength->setText("持续时间:");
+    setTextColour(LabLength, QColor(0, 0, 128));
+    LabTotalTime = makeLabel(this, "LabTotalTime", {90, 244}, font13, "文件长度");
+    LabTotalTime->setFixedSize(50, 16);
+    LabTotalTime->setText("00:00:00");
+    LabTime = makeLabel(this, "LabTime", {237, 244}, font13, "播放位置");
+    LabTime->setFixedSize(50, 16);
+    LabTime->setText("00:00:00");
+}
+
+// The skin background: frame, the panel round the spectrum and the two tracks.
+void TFormPlayer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kSkinBackColor);
+    p.setPen(kFrameColor);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.drawRect(QRect(22, 60, 282, 114));
+    p.drawLine(18, 29, 313, 29);
+    p.fillRect(QRect(24, 193, 158, 5), kTrackColor);
+    p.fillRect(QRect(211, 193, 83, 5), kTrackColor);
+    p.setPen(kSkinTextColor);
+    p.drawText(QPoint(14, 20), windowTitle());
+}
+
+// ---- opening and the file line ----
+
+void TFormPlayer::ShowAndPlay() {
+    if (!m_state.PlayerOpen) show();
+    OpenAndPlay();
+}
+
+void TFormPlayer::OpenAndPlay() {
+    m_stream.reset(); // stops and frees the old stream
+    Result error = Result::failure("No file");
+    if (!m_state.CurrentFile.empty()) m_stream = createPulsePlayback(m_state.CurrentFile, error);
+    // A file that cannot be played: nothing plays, the length reads zero and says why.
+    m_length = m_stream ? std::max<int64_t>(0, m_stream->lengthBytes()) : 0;
+    LabTotalTime->setText(qs(PlayerTimeText(m_stream ? m_stream->bytesToSeconds(m_length) : 0)));
+    LabTotalTime->setToolTip(m_stream ? QString("文件长度") : qs(error.error));
+    showFileLine();
+    RestoreSkin();
+
+    m_volPerPixel = 1.0f / (kVolRight - kVolLeft);
+    m_bytesPerPixel = static_cast<double>(m_length) / (kPosRight - kPosLeft);
+    m_pendingSeek = -1;
+    placePositionKnob(kPosLeft);
+    placeVolumeKnob(static_cast<int>(std::nearbyint(m_settings.PlayerVolume / m_volPerPixel)) + kVolLeft);
+    if (m_stream) {
+        m_stream->setVolume(m_settings.PlayerVolume);
+        m_stream->play(true);
+    }
+    m_own.Playing = true;
+}
+
+void TFormPlayer::showFileLine() {
+    const QFontMetrics fm(font());
+    QString name = qs(std::filesystem::path(m_state.CurrentFile).filename().string());
+    QString info = "  [" + qs(m_propertiesText) + "]";
+    if (fm.horizontalAdvance(name) > kTextWidth) {
+        while (!name.isEmpty() && fm.horizontalAdvance(name) > kTextWidth)
+            name.chop(1);
+        info.clear();
+    } else {
+        const int room = kTextWidth - fm.horizontalAdvance(name);
+        while (!info.isEmpty() && fm.horizontalAdvance(info) > room)
+            info.chop(1);
+    }
+    LabFile->setText(name);
+    LabFile->adjustSize();
+    LabProp->setText(info);
+    LabProp->adjustSize();
+    LabProp->move(LabFile->x() + fm.horizontalAdvance(name), LabProp->y());
+}
+
+void TFormPlayer::StopPlayback() {
+    if (m_state.CurrentFile.empty()) return;
+    if (m_stream) m_stream->stop();
+    m_transport.SetPlayerPaused(false);
+}
+
+void TFormPlayer::FreeStream() {
+    m_stream.reset();
+}
+
+// ---- timers ----
+
+void TFormPlayer::Timer1Timer() {
+    if (m_state.CurrentFile.empty() || activity() != kPlaybackPlaying) return;
+    m_stream->fftData(std::span<float, PlaybackStream::kFftBins>(m_fft.data(), PlaybackStream::kFftBins));
+    Spectrum.Draw(PaintScreen->image, m_fft, 5, -3, m_state.Playing);
+    PaintScreen->update();
+}
+
+void TFormPlayer::TimerStatusTimer() {
+    if (m_state.CurrentFile.empty()) return;
+    const int active = activity();
+    if (active == kPlaybackStopped && !m_dragging) {
+        // Ended or stopped: the display returns to the start and the bars fall.
+        m_own.Playing = false;
+        placePositionKnob(kPosLeft);
+        LabTime->setText(qs(PlayerTimeText(0)));
+        Spectrum.Draw(PaintScreen->image, m_fft, 5, -3, m_state.Playing);
+        PaintScreen->update();
+    } else if (active == kPlaybackPlaying) {
+        const int64_t position = m_stream->positionBytes();
+        const QString text = qs(PlayerTimeText(m_stream->bytesToSeconds(position)));
+        LabTime->setText(text);
+        if (!m_dragging) m_hint->LabHint->setText("Playback Position - " + text);
+        int x = ImagePP->x();
+        if (m_pendingSeek < 0 && m_bytesPerPixel > 0)
+            x = static_cast<int>(std::llround(static_cast<double>(position) / m_bytesPerPixel)) + kPosLeft;
+        placePositionKnob(x);
+    }
+}
+
+// ---- knobs ----
+
+void TFormPlayer::placePositionKnob(int x) {
+    x = std::clamp(x, kPosLeft, kPosRight);
+    ImagePP->move(x, ImagePP->y());
+    ImagePos->resize(x - ImagePos->x(), ImagePos->height());
+}
+
+void TFormPlayer::placeVolumeKnob(int x) {
+    x = std::clamp(x, kVolLeft, kVolRight);
+    ImagePV->move(x, ImagePV->y());
+    ImageVol->resize(std::max(0, x - ImageVol->x()), ImageVol->height());
+}
+
+QString TFormPlayer::positionHint(int64_t bytes) const {
+    return "Playback Position - " + qs(PlayerTimeText(m_stream ? m_stream->bytesToSeconds(bytes) : 0));
+}
+
+void TFormPlayer::positionKnobMouse(QEvent::Type type, QMouseEvent* e) {
+    const int mouseX = static_cast<int>(e->position().x());
+    if (type == QEvent::MouseButtonPress) {
+        m_dragging = e->button() == Qt::LeftButton;
+        if (m_dragging) {
+            m_grabX = mouseX;
+            m_pendingSeek = m_stream ? m_stream->positionBytes() : -1;
+        }
+    } else if (type == QEvent::MouseMove) {
+        ImagePP->setPixmap(Form4().pixmap("ImageHandle2"));
+        m_hoverShown = true;
+        QString text = m_hint->LabHint->text();
+        if (m_dragging) {
+            placePositionKnob(ImagePP->x() + (mouseX - m_grabX));
+            m_pendingSeek = std::llround((ImagePP->x() - kPosLeft) * m_bytesPerPixel);
+            text = positionHint(m_pendingSeek);
+        }
+        if (ImagePP->x() == kPosLeft) text = "Playback Position - 00:00:00";
+        m_hint->showAt(e->globalPosition().toPoint() + QPoint(16, 16), text);
+    } else if (type == QEvent::MouseButtonRelease) {
+        m_dragging = false;
+        if (!m_state.Paused && !m_state.CurrentFile.empty()) {
+            if (m_stream) m_stream->play(true);
+            m_own.Playing = true;
+        }
+        if (m_pendingSeek >= 0 && m_stream) m_stream->setPosition(m_pendingSeek);
+        m_pendingSeek = -1;
+    }
+}
+
+void TFormPlayer::volumeKnobMouse(QEvent::Type type, QMouseEvent* e) {
+    const int mouseX = static_cast<int>(e->position().x());
+    if (type == QEvent::MouseButtonPress) {
+        m_dragging = e->button() == Qt::LeftButton;
+        if (m_dragging) m_grabX = mouseX;
+    } else if (type == QEvent::MouseMove) {
+        ImagePV->setPixmap(Form4().pixmap("ImageHandle2"));
+        m_hoverShown = true;
+        if (!m_dragging) return;
+        placeVolumeKnob(ImagePV->x() + (mouseX - m_grabX));
+        m_settings.PlayerVolume = std::clamp((ImagePV->x() - kVolLeft) * m_volPerPixel, 0.0f, 1.0f);
+        if (m_stream) m_stream->setVolume(m_settings.PlayerVolume);
+    } else if (type == QEvent::MouseButtonRelease) {
+        m_dragging = false;
+    }
+}
+
+bool TFormPlayer::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool mouse =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (!mouse) return SkinWindow::eventFilter(watched, event);
+    auto* e = static_cast<QMouseEvent*>(event);
+    if (watched == ImagePP) {
+        positionKnobMouse(type, e);
+        return true;
+    }
+    if (watched == ImagePV) {
+        volumeKnobMouse(type, e);
+        return true;
+    }
+    if ((watched == ImagePos || watched == ImageVol) && type == QEvent::MouseMove) RestoreSkin();
+    return SkinWindow::eventFilter(watched, event);
+}
+
+// ---- buttons, keys, hover ----
+
+void TFormPlayer::ImagePlayMouseUp() {
+    m_transport.SetPlayerPaused(false);
+    if (m_state.CurrentFile.empty()) return;
+    if (m_stream) m_stream->play(true);
+    m_own.Playing = true;
+}
+
+void TFormPlayer::ImagePauseMouseUp() {
+    if (m_state.CurrentFile.empty()) return;
+    if (!m_state.Paused) {
+        if (m_stream) m_stream->pause();
+        m_transport.SetPlayerPaused(true);
+    } else {
+        if (m_stream) m_stream->play(false);
+        m_transport.SetPlayerPaused(false);
+    }
+}
+
+void TFormPlayer::ImageStopMouseUp() {
+    StopPlayback(); // the next position tick resets the display
+}
+
+void TFormPlayer::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OpenAndPlay();
+        break;
+    case Qt::Key_Escape:
+        close();
+        break;
+    case Qt::Key_Delete:
+        close();
+        emit deleteRequested();
+        break;
+    default:
+        SkinWindow::keyPressEvent(e);
+    }
+}
+
+void TFormPlayer::mouseMoveEvent(QMouseEvent*) {
+    RestoreSkin();
+}
+
+// Puts back the normal pictures of the buttons and knobs after a hover, and closes the hint.
+void TFormPlayer::RestoreSkin() {
+    resetSkin({{ImagePlay, "ImagePlay1"},
+               {ImagePause, "ImagePause1"},
+               {ImageStop, "ImageStop1"},
+               {ImageCloseP, "ImageCloseP1"},
+               {ImageClose, "ImageClose1"}});
+    if (m_hoverShown) {
+        ImagePP->setPixmap(Form4().pixmap("ImageHandle1"));
+        ImagePV->setPixmap(Form4().pixmap("ImageHandle1"));
+        m_hoverShown = false;
+    }
+    if (m_hint) m_hint->closeHint();
+}
+
+// ---- show and close ----
+
+void TFormPlayer::showEvent(QShowEvent* e) {
+    SkinWindow::showEvent(e);
+    if (m_main) {
+        m_main->setEnabled(false);
+        move(m_main->pos() + QPoint(35, 15));
+    }
+    m_own.PlayerOpen = true;
+    ImagePos->resize(0, ImagePos->height());
+    RestoreSkin();
+}
+
+void TFormPlayer::closeEvent(QCloseEvent* e) {
+    ClosePlayer();
+    e->accept();
+}
+
+void TFormPlayer::ClosePlayer() {
+    m_stream.reset();
+    m_transport.SetPlayerPaused(false);
+    if (m_main) m_main->setEnabled(true);
+    m_own.PlayerOpen = false;
+    if (isVisible()) hide();
+    if (m_hint) m_hint->closeHint();
 }

@@ -20,8 +20,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLa
     setFont(skinFont(12));
     resize(kNormalSize);
 
-    ImageIcon = new QLabel(this);
-    ImageIcon->setPixmap(programIconPixmap(48));
+    ImageIcon = new QLabel(this); // its picture is set when the box is first shown
     ImageIcon->setGeometry(24, 24, 48, 48);
 
     QFont title = skinFont(23, true);
@@ -29,7 +28,6 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLa
     LabTitleShadow = new QLabel(QStringLiteral("Tessivox"), this);
     LabTitleShadow->setFont(title);
     LabTitleShadow->setStyleSheet(QStringLiteral("color: rgb(192,192,192); background: transparent;"));
-    LabTitleShadow->adjustSize();
     LabTitleShadow->move(93, 31);
     LabTitle = new QLabel(QStringLiteral("Tessivox"), this);
     LabTitle->setFont(title);
@@ -37,13 +35,11 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLa
                                 .arg(kTitleColour.red())
                                 .arg(kTitleColour.green())
                                 .arg(kTitleColour.blue()));
-    LabTitle->adjustSize();
     LabTitle->move(92, 30);
 
     auto* version = new QLabel(this);
     version->setText(QStringLiteral("桌面录音机 %1").arg(QCoreApplication::applicationVersion()).trimmed());
     version->setStyleSheet(QStringLiteral("color: rgb(32,48,112);"));
-    version->adjustSize();
     version->move(94, 64);
 
     LabWWW = new QLabel(this);
@@ -61,7 +57,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLa
 void TFormAbout::setUrl(const QUrl& url) {
     m_url = url;
     LabWWW->setText(url.toString());
-    LabWWW->adjustSize();
+    if (isVisible()) LabWWW->adjustSize(); // otherwise when the box is shown
 }
 
 void TFormAbout::LabWWWClick() {
@@ -78,6 +74,11 @@ bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {
+    // The icon and the texts' sizes wait for the first showing: the box is created at start but
+    // rarely opened, and shaping its texts loads fonts.
+    if (ImageIcon->pixmap().isNull()) ImageIcon->setPixmap(programIconPixmap(48));
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label != ImageIcon) label->adjustSize();
     const QSize size = logicalDpiX() == 120 ? kLargeSize : kNormalSize;
     resize(size);
     // Link and button keep their places relative to the bottom of the box.

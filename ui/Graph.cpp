@@ -2,8 +2,12 @@
 
 #include <QFont>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,31 +16,37 @@ int roundEven(float x) {
     return static_cast<int>(std::lrintf(x));
 }
 
-QColor wrapped(int r, int g, int b) {
-    return QColor(r & 0xFF, g & 0xFF, b & 0xFF);
+QRgb wrapped(int r, int g, int b) {
+    return qRgb(r & 0xFF, g & 0xFF, b & 0xFF);
 }
 
-// Pixel drawing with the classic canvas rules over an RGB32 image; everything outside is clipped.
+const QRgb kGrid = kGridColor.rgb();
+const QRgb kBack = kSkinBackColor.rgb();
+
+// Pixel drawing with the classic canvas rules straight into the rows of an RGB32 image;
+// everything outside is clipped.
 class Canvas {
 public:
-    explicit Canvas(QImage& image) : m_image(image) {}
+    explicit Canvas(QImage& image)
+        : m_bits(image.bits()), m_stride(image.bytesPerLine()), m_width(image.width()),
+          m_height(image.height()) {}
 
-    void pixel(int x, int y, const QColor& c) {
-        if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height()) m_image.setPixel(x, y, c.rgb());
+    void pixel(int x, int y, QRgb c) {
+        if (x >= 0 && y >= 0 && x < m_width && y < m_height) row(y)[x] = c;
     }
     // From (x0, y) up to, not including, (x1, y). dotted: every other pixel from the start.
-    void hLine(int x0, int x1, int y, const QColor& c, bool dotted = false) {
+    void hLine(int x0, int x1, int y, QRgb c, bool dotted = false) {
         const int step = x1 >= x0 ? 1 : -1;
         for (int x = x0, i = 0; x != x1; x += step, ++i)
             if (!dotted || i % 2 == 0) pixel(x, y, c);
     }
-    void vLine(int x, int y0, int y1, const QColor& c, bool dotted = false) {
+    void vLine(int x, int y0, int y1, QRgb c, bool dotted = false) {
         const int step = y1 >= y0 ? 1 : -1;
         for (int y = y0, i = 0; y != y1; y += step, ++i)
             if (!dotted || i % 2 == 0) pixel(x, y, c);
     }
     // Any line from (x0, y0) towards (x1, y1), end point excluded (Bresenham).
-    void line(int x0, int y0, int x1, int y1, const QColor& c) {
+    void line(int x0, int y0, int x1, int y1, QRgb c) {
         const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
         const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
         int err = dx - dy;
@@ -55,23 +65,21 @@ public:
         }
     }
     // Both corners inclusive.
-    void fill(int left, int top, int right, int bottom, const QColor& c) {
+    void fill(int left, int top, int right, int bottom, QRgb c) {
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, m_width - 1);
+        bottom = std::min(bottom, m_height - 1);
         for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x)
-                pixel(x, y, c);
-    }
-    void text(int x, int y, const QString& s) {
-        QPainter p(&m_image);
-        QFont f = p.font();
-        f.setPixelSize(11);
-        f.setStyleStrategy(QFont::NoAntialias);
-        p.setFont(f);
-        p.setPen(kGridColor);
-        p.drawText(QRect(x, y, 20, 14), Qt::AlignLeft | Qt::AlignTop, s);
+            std::fill(row(y) + left, row(y) + std::max(left, right + 1), c);
     }
 
 private:
-    QImage& m_image;
+    QRgb* row(int y) { return reinterpret_cast<QRgb*>(m_bits + static_cast<qsizetype>(y) * m_stride); }
+
+    uchar* m_bits;
+    qsizetype m_stride;
+    int m_width, m_height;
 };
 
 QImage blankPanel(int width, int height) {
@@ -83,14 +91,91 @@ QImage blankPanel(int width, int height) {
 // Dotted grid: seven horizontal and nine vertical lines by eighths and tenths.
 void drawGrid(Canvas& c, int w, int h) {
     for (int i = 1; i <= 7; ++i)
-        c.hLine(1, w, i * h / 8, kGridColor, true);
+        c.hLine(1, w, i * h / 8, kGrid, true);
     for (int i = 1; i <= 9; ++i)
-        c.vLine(i * w / 10, 1, h - 1, kGridColor, true);
+        c.vLine(i * w / 10, 1, h - 1, kGrid, true);
 }
 
-void drawLetters(Canvas& c, int x, int rightY) {
-    c.text(x, 0, QStringLiteral("L"));
-    c.text(x, rightY, QStringLiteral("R"));
+// The channel letters, shaped by the font engine; only the static layers are drawn this way.
+void drawLetters(QImage& image, int x, int rightY) {
+    QPainter p(&image);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(f);
+    p.setPen(kGridColor);
+    p.drawText(QRect(x, 0, 20, 14), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("L"));
+    p.drawText(QRect(x, rightY, 20, 14), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("R"));
+}
+
+// The parts of each panel that do not change from block to block, drawn once: background,
+// grid, fixed lines and letters. Each block starts from a copy of its panel's layer.
+struct StaticLayer {
+    QImage image;
+    // Pixels of the letters that the meter draws over its bars; stamped again after the bars.
+    std::vector<std::pair<QPoint, QRgb>> lettersOnTop;
+};
+
+struct StaticLayers {
+    StaticLayer oscilloscope[2], spectrum[2], levelMeter[2]; // [stereo]
+};
+
+StaticLayers buildStaticLayers() {
+    StaticLayers layers;
+    for (int stereo = 0; stereo <= 1; ++stereo) {
+        {
+            const int w = kOscilloscopeWidth, h = kOscilloscopeHeight;
+            QImage image = blankPanel(w, h);
+            Canvas c(image);
+            drawGrid(c, w, h);
+            if (stereo) {
+                c.hLine(1, w, h / 2, kGrid);
+                drawLetters(image, 2, h - 12);
+            }
+            layers.oscilloscope[stereo].image = image;
+        }
+        {
+            const int w = kSpectrumWidth, h = kSpectrumHeight;
+            QImage image = blankPanel(w, h);
+            Canvas c(image);
+            c.hLine(1, 170, h / 2, kGrid);
+            drawGrid(c, w, h);
+            if (stereo) drawLetters(image, 2, h - 12);
+            layers.spectrum[stereo].image = image;
+        }
+        {
+            const int w = kLevelMeterWidth;
+            QImage image = blankPanel(w, kLevelMeterHeight);
+            StaticLayer& layer = layers.levelMeter[stereo];
+            if (stereo) {
+                Canvas c(image);
+                c.hLine(1, w, 14, kGrid);
+                const QImage withoutLetters = image.copy();
+                drawLetters(image, 3, 13);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixel(x, y) != withoutLetters.pixel(x, y))
+                            layer.lettersOnTop.emplace_back(QPoint(x, y), image.pixel(x, y));
+            }
+            layer.image = image;
+        }
+    }
+    return layers;
+}
+
+// Built on first use, on the window thread (the letters need the application's fonts).
+const StaticLayers& staticLayers() {
+    static const StaticLayers layers = buildStaticLayers();
+    return layers;
+}
+
+// Starts target as a copy of the layer, reusing target's pixels when it has the same size.
+void copyLayer(const QImage& layer, QImage& target) {
+    if (target.size() != layer.size() || target.format() != layer.format()) {
+        target = layer.copy();
+        return;
+    }
+    std::memcpy(target.bits(), layer.constBits(), static_cast<size_t>(layer.sizeInBytes()));
 }
 
 struct Sampling {
@@ -107,7 +192,7 @@ int16_t sampleAt(std::span<const int16_t> s, int index) {
 }
 
 void drawTrace(Canvas& c, std::span<const int16_t> s, int centreY, const LevelDisplayState& st,
-               int blockFrames, const QColor& colour) {
+               int blockFrames, QRgb colour) {
     const Sampling sm = samplingFor(blockFrames);
     int curX = 0;
     int curY = centreY - roundEven(sampleAt(s, 0) * st.waveScale);
@@ -122,13 +207,15 @@ void drawTrace(Canvas& c, std::span<const int16_t> s, int centreY, const LevelDi
 }
 
 struct BandColours {
-    QColor peak;
-    std::array<QColor, 4> bar;
+    QRgb peak;
+    std::array<QRgb, 4> bar;
 };
-const BandColours kLeftBandColours{{200, 200, 255},
-                                   {{{120, 150, 195}, {135, 165, 215}, {150, 180, 235}, {165, 195, 255}}}};
-const BandColours kRightBandColours{{200, 255, 200},
-                                    {{{120, 195, 150}, {135, 215, 165}, {150, 235, 180}, {165, 255, 195}}}};
+const BandColours kLeftBandColours{
+    qRgb(200, 200, 255),
+    {{qRgb(120, 150, 195), qRgb(135, 165, 215), qRgb(150, 180, 235), qRgb(165, 195, 255)}}};
+const BandColours kRightBandColours{
+    qRgb(200, 255, 200),
+    {{qRgb(120, 195, 150), qRgb(135, 215, 165), qRgb(150, 235, 180), qRgb(165, 255, 195)}}};
 
 void drawBands(Canvas& c, std::span<const float> bands, std::array<int32_t, kLevelBands>& peaks,
                std::array<int32_t, kLevelBands>& bars, const LevelDisplayState& st, bool stereo, int baseY,
@@ -158,12 +245,12 @@ struct MeterRows {
 };
 
 // Columns by x mod 5: 2, 3, 4, 0 in these colours; 1 is the gap.
-const std::array<QColor, 4> kLeftMeterColours{
-    {{165, 195, 255}, {150, 180, 235}, {135, 165, 215}, {120, 150, 195}}};
-const std::array<QColor, 4> kRightMeterColours{
-    {{165, 255, 195}, {150, 235, 180}, {135, 215, 165}, {120, 195, 150}}};
+const std::array<QRgb, 4> kLeftMeterColours{
+    {qRgb(165, 195, 255), qRgb(150, 180, 235), qRgb(135, 165, 215), qRgb(120, 150, 195)}};
+const std::array<QRgb, 4> kRightMeterColours{
+    {qRgb(165, 255, 195), qRgb(150, 235, 180), qRgb(135, 215, 165), qRgb(120, 195, 150)}};
 
-QColor meterColumnColour(int x, const std::array<QColor, 4>& colours) {
+QRgb meterColumnColour(int x, const std::array<QRgb, 4>& colours) {
     switch (x % 5) {
     case 2:
         return colours[0];
@@ -174,7 +261,7 @@ QColor meterColumnColour(int x, const std::array<QColor, 4>& colours) {
     case 0:
         return colours[3];
     default:
-        return kSkinBackColor;
+        return kBack;
     }
 }
 
@@ -185,7 +272,7 @@ int drawMeterChannel(Canvas& c, float peak, int32_t& hold, MeterRows rows, bool 
     if (hold < level) hold = roundEven(static_cast<float>(level) / 4.0f) * 4;
     if (hold > 14) {
         const int q = roundEven(346.0f * static_cast<float>(hold + 12) / 360.0f) / 4;
-        const QColor marker = right ? wrapped(q + 110, q + 160, q + 110) : wrapped(q + 100, q + 120, q + 160);
+        const QRgb marker = right ? wrapped(q + 110, q + 160, q + 110) : wrapped(q + 100, q + 120, q + 160);
         c.fill(hold - 4, rows.top, hold - 1, rows.bottom, marker);
     }
     const auto& colours = right ? kRightMeterColours : kLeftMeterColours;
@@ -196,6 +283,63 @@ int drawMeterChannel(Canvas& c, float peak, int32_t& hold, MeterRows rows, bool 
 
 void drawClipLamp(Canvas& c, int32_t clipHold, MeterRows rows) {
     if (clipHold > 0) c.fill(362, rows.top, 369, rows.bottom, wrapped(2 * clipHold + 195, 0, 0));
+}
+
+// The moving parts of each panel over a copy of its static layer.
+void renderOscilloscope(QImage& image, const LevelInputs& in, const LevelDisplayState& state, bool stereo) {
+    copyLayer(staticLayers().oscilloscope[stereo].image, image);
+    Canvas c(image);
+    const int h = kOscilloscopeHeight;
+    if (stereo) {
+        drawTrace(c, in.leftSamples, h / 4, state, in.CaptureBlockFrames, kLeftBandColours.peak);
+        drawTrace(c, in.rightSamples, 3 * h / 4, state, in.CaptureBlockFrames, kRightBandColours.peak);
+    } else {
+        drawTrace(c, in.leftSamples, h / 2, state, in.CaptureBlockFrames, kLeftBandColours.peak);
+    }
+}
+
+void renderSpectrum(QImage& image, const LevelInputs& in, LevelDisplayState& state, bool stereo) {
+    copyLayer(staticLayers().spectrum[stereo].image, image);
+    Canvas c(image);
+    const int h = kSpectrumHeight;
+    if (stereo) {
+        drawBands(c, in.leftBands, state.leftPeakLine, state.leftBar, state, true, h / 2, 15,
+                  kLeftBandColours);
+        drawBands(c, in.rightBands, state.rightPeakLine, state.rightBar, state, true, h, 15,
+                  kRightBandColours);
+    } else {
+        drawBands(c, in.leftBands, state.leftPeakLine, state.leftBar, state, false, h, 0, kLeftBandColours);
+    }
+}
+
+void renderLevelMeter(QImage& image, const LevelInputs& in, LevelDisplayState& state, bool stereo) {
+    const StaticLayer& layer = staticLayers().levelMeter[stereo];
+    copyLayer(layer.image, image);
+    Canvas c(image);
+    int scaleLevel = 0;
+    if (stereo) {
+        drawMeterChannel(c, in.LeftPeak, state.LeftMeterHold, {1, 10}, false, state);
+        scaleLevel = drawMeterChannel(c, in.RightPeak, state.RightMeterHold, {18, 27}, true, state);
+        // The dividing line is part of the layer; the letters go over the bars.
+        for (const auto& [at, colour] : layer.lettersOnTop)
+            c.pixel(at.x(), at.y(), colour);
+    } else {
+        scaleLevel = drawMeterChannel(c, in.LeftPeak, state.LeftMeterHold, {1, 27}, false, state);
+    }
+    for (int k = 0; k <= 10; ++k) {
+        const int x = kMeterZeroX + (346 * k) / 10;
+        if (x > scaleLevel + 12) c.vLine(x, 1, 29, kGrid, true);
+    }
+    if (stereo) {
+        drawClipLamp(c, in.LeftClipHold, {1, 10});
+        drawClipLamp(c, in.RightClipHold, {18, 27});
+    } else {
+        drawClipLamp(c, in.LeftClipHold, {1, 27});
+    }
+    if (in.thresholdOn && !in.ImageThresh.isNull()) {
+        QPainter p(&image);
+        p.drawImage(QPoint(in.ThresholdMarkerX - 3, 0), in.ImageThresh);
+    }
 }
 
 } // namespace
@@ -220,66 +364,20 @@ void PrepareLevelFrame(LevelDisplayState& state, const LevelInputs& in, bool ste
 }
 
 QImage drawOscilloscope(const LevelInputs& in, const LevelDisplayState& state, bool stereo) {
-    const int w = kOscilloscopeWidth, h = kOscilloscopeHeight;
-    QImage image = blankPanel(w, h);
-    Canvas c(image);
-    drawGrid(c, w, h);
-    if (stereo) {
-        c.hLine(1, w, h / 2, kGridColor);
-        drawLetters(c, 2, h - 12);
-        drawTrace(c, in.leftSamples, h / 4, state, in.CaptureBlockFrames, kLeftBandColours.peak);
-        drawTrace(c, in.rightSamples, 3 * h / 4, state, in.CaptureBlockFrames, kRightBandColours.peak);
-    } else {
-        drawTrace(c, in.leftSamples, h / 2, state, in.CaptureBlockFrames, kLeftBandColours.peak);
-    }
+    QImage image;
+    renderOscilloscope(image, in, state, stereo);
     return image;
 }
 
 QImage drawSpectrum(const LevelInputs& in, LevelDisplayState& state, bool stereo) {
-    const int w = kSpectrumWidth, h = kSpectrumHeight;
-    QImage image = blankPanel(w, h);
-    Canvas c(image);
-    c.hLine(1, 170, h / 2, kGridColor);
-    drawGrid(c, w, h);
-    if (stereo) {
-        drawLetters(c, 2, h - 12);
-        drawBands(c, in.leftBands, state.leftPeakLine, state.leftBar, state, true, h / 2, 15,
-                  kLeftBandColours);
-        drawBands(c, in.rightBands, state.rightPeakLine, state.rightBar, state, true, h, 15,
-                  kRightBandColours);
-    } else {
-        drawBands(c, in.leftBands, state.leftPeakLine, state.leftBar, state, false, h, 0, kLeftBandColours);
-    }
+    QImage image;
+    renderSpectrum(image, in, state, stereo);
     return image;
 }
 
 QImage drawLevelMeter(const LevelInputs& in, LevelDisplayState& state, bool stereo) {
-    const int w = kLevelMeterWidth;
-    QImage image = blankPanel(w, kLevelMeterHeight);
-    Canvas c(image);
-    int scaleLevel = 0;
-    if (stereo) {
-        drawMeterChannel(c, in.LeftPeak, state.LeftMeterHold, {1, 10}, false, state);
-        scaleLevel = drawMeterChannel(c, in.RightPeak, state.RightMeterHold, {18, 27}, true, state);
-        c.hLine(1, w, 14, kGridColor);
-        drawLetters(c, 3, 13);
-    } else {
-        scaleLevel = drawMeterChannel(c, in.LeftPeak, state.LeftMeterHold, {1, 27}, false, state);
-    }
-    for (int k = 0; k <= 10; ++k) {
-        const int x = kMeterZeroX + (346 * k) / 10;
-        if (x > scaleLevel + 12) c.vLine(x, 1, 29, kGridColor, true);
-    }
-    if (stereo) {
-        drawClipLamp(c, in.LeftClipHold, {1, 10});
-        drawClipLamp(c, in.RightClipHold, {18, 27});
-    } else {
-        drawClipLamp(c, in.LeftClipHold, {1, 27});
-    }
-    if (in.thresholdOn && !in.ImageThresh.isNull()) {
-        QPainter p(&image);
-        p.drawImage(QPoint(in.ThresholdMarkerX - 3, 0), in.ImageThresh);
-    }
+    QImage image;
+    renderLevelMeter(image, in, state, stereo);
     return image;
 }
 
@@ -311,9 +409,10 @@ void LevelDisplay::clear() {
 
 void LevelDisplay::draw(const LevelInputs& in, bool stereo) {
     PrepareLevelFrame(m_state, in, stereo);
-    m_oscilloscope = drawOscilloscope(in, m_state, stereo);
-    m_spectrum = drawSpectrum(in, m_state, stereo);
-    m_levelMeter = drawLevelMeter(in, m_state, stereo);
+    // Into the images of the previous block: no allocation while they are not shared.
+    renderOscilloscope(m_oscilloscope, in, m_state, stereo);
+    renderSpectrum(m_spectrum, in, m_state, stereo);
+    renderLevelMeter(m_levelMeter, in, m_state, stereo);
     FinishLevelFrame(m_state, stereo);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/SkinFont.h"
 #include "ui/SkinPalette.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,10 +13,10 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
-
-constexpr qreal kPixelRatio = 2.0;
 
 // The skin palette, derived from the background (53, 67, 72) and the text colour (160, 200, 255).
 const QColor kBack = kSkinBackColor;
@@ -28,9 +29,10 @@ const QColor kEdge{14, 19, 22};
 const QColor kRecordRed{214, 44, 40};
 const QColor kRecordRedHover{255, 92, 76};
 
-QPixmap canvas(int width, int height) {
-    QPixmap pm(QSize(width, height) * kPixelRatio);
-    pm.setDevicePixelRatio(kPixelRatio);
+// A transparent picture of width x height device-independent pixels, ratio device pixels each.
+QPixmap canvas(int width, int height, qreal ratio) {
+    QPixmap pm(QSize(width, height) * ratio);
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     return pm;
 }
@@ -300,8 +302,8 @@ QPainterPath handleGrip() {
 
 using GlyphFn = std::function<QPainterPath(QSizeF)>;
 
-QPixmap button(int width, int height, Body body, bool hover, const GlyphFn& glyph) {
-    QPixmap pm = canvas(width, height);
+QPixmap button(int width, int height, Body body, bool hover, const GlyphFn& glyph, qreal ratio) {
+    QPixmap pm = canvas(width, height, ratio);
     QPainter p(&pm);
     prepare(p);
     const QSizeF size(width, height);
@@ -310,8 +312,8 @@ QPixmap button(int width, int height, Body body, bool hover, const GlyphFn& glyp
     return pm;
 }
 
-QPixmap recordButton(bool hover) {
-    QPixmap pm = canvas(28, 28);
+QPixmap recordButton(bool hover, qreal ratio) {
+    QPixmap pm = canvas(28, 28, ratio);
     QPainter p(&pm);
     prepare(p);
     drawBody(p, QSizeF(28, 28), Body::Round, hover);
@@ -335,8 +337,8 @@ QPixmap recordButton(bool hover) {
     return pm;
 }
 
-QPixmap handleButton(bool hover) {
-    QPixmap pm = canvas(11, 21);
+QPixmap handleButton(bool hover, qreal ratio) {
+    QPixmap pm = canvas(11, 21, ratio);
     QPainter p(&pm);
     prepare(p);
     drawBody(p, QSizeF(11, 21), Body::Knob, hover);
@@ -354,8 +356,8 @@ QPointF centre(QSizeF s) {
 
 // ---- Small single pictures ----------------------------------------------------------------
 
-QPixmap formatIcon(const QColor& band) {
-    QPixmap pm = canvas(16, 16);
+QPixmap formatIcon(const QColor& band, qreal ratio) {
+    QPixmap pm = canvas(16, 16, ratio);
     QPainter p(&pm);
     prepare(p);
     QPainterPath page;
@@ -393,8 +395,8 @@ QPixmap formatIcon(const QColor& band) {
     return pm;
 }
 
-QPixmap sortArrow(bool up) {
-    QPixmap pm = canvas(16, 16);
+QPixmap sortArrow(bool up, qreal ratio) {
+    QPixmap pm = canvas(16, 16, ratio);
     QPainter p(&pm);
     prepare(p);
     QPainterPath arrow;
@@ -414,8 +416,8 @@ QPixmap sortArrow(bool up) {
 
 // The tab markers of the format dialog: a dim recessed dot for the other formats (0) and a lit
 // green dot with a check for the output format (1).
-QPixmap tabMarker(bool current) {
-    QPixmap pm = canvas(16, 16);
+QPixmap tabMarker(bool current, qreal ratio) {
+    QPixmap pm = canvas(16, 16, ratio);
     QPainter p(&pm);
     prepare(p);
     const QPointF c(8, 8);
@@ -469,9 +471,9 @@ QPainterPath handGlyph() {
 
 // The illustration of the recording mode window: the level meter's two rows with the red
 // threshold marker, a hand dragging the marker by its lower cap and arrows showing the way it moves.
-QPixmap thresholdIllustration() {
+QPixmap thresholdIllustration(qreal ratio) {
     constexpr int kWidth = 86, kHeight = 42;
-    QPixmap pm = canvas(kWidth, kHeight);
+    QPixmap pm = canvas(kWidth, kHeight, ratio);
     QPainter p(&pm);
     prepare(p);
     // The meter's well, as on the main window.
@@ -711,8 +713,8 @@ void drawButtonRow(QPainter& p) {
     }
 }
 
-QPixmap background() {
-    QPixmap pm = canvas(400, 300);
+QPixmap background(qreal ratio) {
+    QPixmap pm = canvas(400, 300, ratio);
     QPainter p(&pm);
     prepare(p);
     // Brushed dark metal with a soft vertical gradient, lighter along the top edge.
@@ -828,41 +830,102 @@ std::vector<ButtonDef> buttonDefs() {
     };
 }
 
+qreal screenPixelRatio() {
+    // The highest ratio of all screens, so the pictures stay crisp on each of them.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return ratio > 0 ? ratio : 1.0;
+}
+
+// The program icon's sizes: window lists, task bars and the About box.
+constexpr int kIconSizes[] = {16, 32, 48, 64};
+
+QPixmap paintProgramIcon(int logicalSize, qreal ratio) {
+    QPixmap pm = canvas(logicalSize, logicalSize, ratio);
+    QPainter p(&pm);
+    drawProgramIcon(p, logicalSize);
+    return pm;
+}
+
+// The icon's pictures, painted once at the screen's ratio on first use.
+const std::vector<QPixmap>& iconPixmaps() {
+    static const std::vector<QPixmap> pixmaps = [] {
+        std::vector<QPixmap> painted;
+        for (int size : kIconSizes)
+            painted.push_back(paintProgramIcon(size, screenPixelRatio()));
+        return painted;
+    }();
+    return pixmaps;
+}
+
 } // namespace
 
-TForm4::TForm4(bool vistaOrLater) {
+TForm4::TForm4(bool vistaOrLater, qreal pixelRatio)
+    : m_ratio(pixelRatio > 0 ? pixelRatio : screenPixelRatio()), m_threshold(thresholdMarker()) {
+    const auto add = [this](const QString& name, QSize size, std::function<QPixmap(qreal)> paint) {
+        m_pictures.insert(name, Picture{size, std::move(paint)});
+    };
     for (const ButtonDef& def : buttonDefs()) {
         const QString base = QStringLiteral("Image") + QLatin1String(def.name);
-        m_pixmaps.insert(base + '1', button(def.width, def.height, def.body, false, def.glyph));
-        m_pixmaps.insert(base + '2', button(def.width, def.height, def.body, true, def.glyph));
+        const QSize size(def.width, def.height);
+        for (bool hover : {false, true})
+            add(base + (hover ? '2' : '1'), size, [def, hover](qreal ratio) {
+                return button(def.width, def.height, def.body, hover, def.glyph, ratio);
+            });
     }
-    m_pixmaps.insert(QStringLiteral("ImageRecord1"), recordButton(false));
-    m_pixmaps.insert(QStringLiteral("ImageRecord2"), recordButton(true));
-    m_pixmaps.insert(QStringLiteral("ImageHandle1"), handleButton(false));
-    m_pixmaps.insert(QStringLiteral("ImageHandle2"), handleButton(true));
-
+    for (bool hover : {false, true}) {
+        const QChar suffix = hover ? '2' : '1';
+        add(QStringLiteral("ImageRecord") + suffix, {28, 28},
+            [hover](qreal r) { return recordButton(hover, r); });
+        add(QStringLiteral("ImageHandle") + suffix, {11, 21},
+            [hover](qreal r) { return handleButton(hover, r); });
+    }
     const QString control = vistaOrLater ? QStringLiteral("ImageVista") : QStringLiteral("ImageXP");
-    m_pixmaps.insert(QStringLiteral("ImageControl1"), m_pixmaps.value(control + '1'));
-    m_pixmaps.insert(QStringLiteral("ImageControl2"), m_pixmaps.value(control + '2'));
+    m_aliases.insert(QStringLiteral("ImageControl1"), control + '1');
+    m_aliases.insert(QStringLiteral("ImageControl2"), control + '2');
 
-    m_pixmaps.insert(QStringLiteral("ImageWav"), formatIcon(QColor(52, 120, 210)));
-    m_pixmaps.insert(QStringLiteral("ImageMP3"), formatIcon(QColor(226, 122, 30)));
-    m_pixmaps.insert(QStringLiteral("ImageOgg"), formatIcon(QColor(60, 160, 80)));
-    m_pixmaps.insert(QStringLiteral("ImageWMA"), formatIcon(QColor(130, 80, 190)));
-    m_pixmaps.insert(QStringLiteral("ImageFlac"), formatIcon(QColor(20, 150, 160)));
-    m_pixmaps.insert(QStringLiteral("ImageUp"), sortArrow(true));
-    m_pixmaps.insert(QStringLiteral("ImageDown"), sortArrow(false));
-    m_pixmaps.insert(QStringLiteral("ImageListMenu0"), tabMarker(false));
-    m_pixmaps.insert(QStringLiteral("ImageListMenu1"), tabMarker(true));
-    m_pixmaps.insert(QStringLiteral("ImageDo"), thresholdIllustration());
+    const std::pair<const char*, QColor> formats[] = {{"ImageWav", QColor(52, 120, 210)},
+                                                      {"ImageMP3", QColor(226, 122, 30)},
+                                                      {"ImageOgg", QColor(60, 160, 80)},
+                                                      {"ImageWMA", QColor(130, 80, 190)},
+                                                      {"ImageFlac", QColor(20, 150, 160)}};
+    for (const auto& [name, band] : formats)
+        add(QLatin1String(name), {16, 16}, [band](qreal r) { return formatIcon(band, r); });
+    add(QStringLiteral("ImageUp"), {16, 16}, [](qreal r) { return sortArrow(true, r); });
+    add(QStringLiteral("ImageDown"), {16, 16}, [](qreal r) { return sortArrow(false, r); });
+    add(QStringLiteral("ImageListMenu0"), {16, 16}, [](qreal r) { return tabMarker(false, r); });
+    add(QStringLiteral("ImageListMenu1"), {16, 16}, [](qreal r) { return tabMarker(true, r); });
+    add(QStringLiteral("ImageDo"), {86, 42}, [](qreal r) { return thresholdIllustration(r); });
+    add(QStringLiteral("ImageForm1"), {400, 300}, [](qreal r) { return background(r); });
+    add(QStringLiteral("ImageThresh"), m_threshold.size(),
+        [image = m_threshold](qreal) { return QPixmap::fromImage(image); });
+}
 
-    m_pixmaps.insert(QStringLiteral("ImageForm1"), background());
-    m_threshold = thresholdMarker();
-    m_pixmaps.insert(QStringLiteral("ImageThresh"), QPixmap::fromImage(m_threshold));
+QString TForm4::resolve(const QString& name) const {
+    return m_aliases.value(name, name);
+}
+
+bool TForm4::contains(const QString& name) const {
+    return m_pictures.contains(resolve(name));
+}
+
+QStringList TForm4::names() const {
+    return m_pictures.keys() + m_aliases.keys();
+}
+
+QSize TForm4::pictureSize(const QString& name) const {
+    const auto it = m_pictures.constFind(resolve(name));
+    return it == m_pictures.cend() ? QSize() : it->size;
 }
 
 QPixmap TForm4::pixmap(const QString& name) const {
-    return m_pixmaps.value(name);
+    const QString key = resolve(name);
+    const auto painted = m_painted.constFind(key);
+    if (painted != m_painted.cend()) return *painted;
+    const auto it = m_pictures.constFind(key);
+    if (it == m_pictures.cend()) return {};
+    const QPixmap pm = it->paint(m_ratio);
+    m_painted.insert(key, pm);
+    return pm;
 }
 
 TForm4& Form4() {
@@ -871,15 +934,17 @@ TForm4& Form4() {
 }
 
 QPixmap programIconPixmap(int logicalSize) {
-    QPixmap pm = canvas(logicalSize, logicalSize);
-    QPainter p(&pm);
-    drawProgramIcon(p, logicalSize);
-    return pm;
+    for (const QPixmap& pm : iconPixmaps())
+        if (pm.deviceIndependentSize().toSize() == QSize(logicalSize, logicalSize)) return pm;
+    return paintProgramIcon(logicalSize, screenPixelRatio());
 }
 
 QIcon programIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(programIconPixmap(size));
+    static const QIcon icon = [] {
+        QIcon built;
+        for (const QPixmap& pm : iconPixmaps())
+            built.addPixmap(pm);
+        return built;
+    }();
     return icon;
 }

@@ -7,13 +7,14 @@
 bool SkinResetPending = false;
 
 SkinButton::SkinButton(QWidget* parent, const QString& normalName, const QString& hoverName)
-    : QLabel(parent), m_normalName(normalName), m_hoverName(hoverName) {
+    : QLabel(parent), m_normalName(normalName), m_hoverName(hoverName), m_current(normalName) {
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_TranslucentBackground);
-    showNormal();
-    const QPixmap pm = Form4().pixmap(normalName);
-    if (!pm.isNull()) setFixedSize(pm.deviceIndependentSize().toSize());
+    // The picture itself is set when the button is first shown: windows created at start but
+    // opened later do not paint their pictures before then.
+    const QSize size = Form4().pictureSize(normalName);
+    if (!size.isEmpty()) setFixedSize(size);
 }
 
 void SkinButton::setPictures(const QString& normalName, const QString& hoverName) {
@@ -23,9 +24,15 @@ void SkinButton::setPictures(const QString& normalName, const QString& hoverName
 }
 
 void SkinButton::showPicture(const QString& name) {
-    if (name == m_current) return;
+    if (name == m_current && m_pictureSet) return;
     m_current = name;
+    m_pictureSet = true;
     setPixmap(Form4().pixmap(name));
+}
+
+void SkinButton::showEvent(QShowEvent* event) {
+    if (!m_pictureSet) showPicture(m_current);
+    QLabel::showEvent(event);
 }
 
 void SkinButton::mouseMoveEvent(QMouseEvent* event) {

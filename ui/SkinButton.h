@@ -46,6 +46,7 @@ signals:
     void activated(); // emitted after the action, when the action ran
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -60,6 +61,7 @@ private:
     bool m_normalBeforeAction = false;
     bool m_setsResetPending = true;
     bool m_down = false;
+    bool m_pictureSet = false; // false until the first picture is shown or the button is shown
 };
 
 // Puts each button back to the given normal picture when `SkinResetPending` is set, then clears

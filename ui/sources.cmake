@@ -6,4 +6,5 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Hint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/About.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Graph.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SkinWindow.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SkinWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BassSpectr.cpp)

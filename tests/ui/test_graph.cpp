@@ -441,4 +441,35 @@ TEST_F(LevelFixture, LevelDisplayComposesPanelsAtTheirPlaces) {
     EXPECT_EQ(window.pixelColor(15, 95), QColor(Qt::black));
 }
 
+TEST_F(LevelFixture, RedrawingIntoThePreviousImagesLeavesNothingOfTheLastBlock) {
+    // The display draws each block into the images of the one before; the panels must equal
+    // fresh drawings of the same block, also when the layout switches between stereo and mono.
+    LevelDisplay display;
+    display.setScales(2, 4410);
+    LevelDisplayState fresh = display.state();
+    struct Step {
+        bool stereo;
+        int16_t sample;
+        float peak, band;
+        bool threshold;
+    };
+    for (Step step : {Step{true, 30000, 32767, 40000, true}, Step{false, -20000, 20000, 30000, false},
+                      Step{true, 0, 0, 0, false}, Step{false, 0, 0, 0, true}}) {
+        SCOPED_TRACE(step.stereo);
+        std::fill(left.begin(), left.end(), step.sample);
+        std::fill(right.begin(), right.end(), static_cast<int16_t>(-step.sample));
+        leftPeak = rightPeak = step.peak;
+        leftBands.fill(step.band);
+        rightBands.fill(step.band / 2);
+        thresholdOn = step.threshold;
+        const LevelInputs in = inputs();
+        display.draw(in, step.stereo);
+        PrepareLevelFrame(fresh, in, step.stereo);
+        EXPECT_EQ(display.oscilloscope(), drawOscilloscope(in, fresh, step.stereo));
+        EXPECT_EQ(display.spectrum(), drawSpectrum(in, fresh, step.stereo));
+        EXPECT_EQ(display.levelMeter(), drawLevelMeter(in, fresh, step.stereo));
+        FinishLevelFrame(fresh, step.stereo);
+    }
+}
+
 } // namespace

@@ -47,6 +47,9 @@ protected:
     QWidget window;
 };
 
+bool anyPixel(const QImage& image, int top, int bottom, const std::function<bool(const QColor&)>& test);
+bool isRed(const QColor& c);
+
 struct StoreCase {
     const char* name;
     int width, height;
@@ -88,6 +91,40 @@ TEST_F(SkinTest, EveryStorePictureExistsWithItsSize) {
         EXPECT_TRUE(varied);
     }
     EXPECT_TRUE(Form4().pixmap(QStringLiteral("NoSuchPicture")).isNull());
+}
+
+TEST_F(SkinTest, PicturesArePaintedAtTheStoresPixelRatio) {
+    // The store paints for the screen; on a 1.5x or 2x screen every picture keeps its size in
+    // window pixels and carries that many device pixels, with detail in each.
+    for (qreal ratio : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const TForm4 store(true, ratio);
+        EXPECT_EQ(store.pixelRatio(), ratio);
+        for (const char* name : {"ImageForm1", "ImageClose2", "ImageHandle1", "ImageControl1", "ImageDo"}) {
+            SCOPED_TRACE(name);
+            const QPixmap pm = store.pixmap(QString::fromLatin1(name));
+            const QSize logical = store.pictureSize(QString::fromLatin1(name));
+            ASSERT_FALSE(logical.isEmpty());
+            EXPECT_EQ(pm.devicePixelRatio(), ratio);
+            EXPECT_EQ(pm.size(), logical * ratio);
+            EXPECT_EQ(pm.deviceIndependentSize().toSize(), logical);
+        }
+        // The marker is copied pixel for pixel into the level meter: always its own size.
+        EXPECT_EQ(store.pixmap("ImageThresh").size(), QSize(7, 32));
+        const QImage art = store.pixmap("ImageDo").toImage();
+        EXPECT_TRUE(anyPixel(art, 0, static_cast<int>(14 * ratio), isRed));
+    }
+    EXPECT_TRUE(Form4().pictureSize("NoSuchPicture").isEmpty());
+}
+
+TEST_F(SkinTest, ButtonOfAWindowNotShownYetGetsItsPictureWhenShown) {
+    auto* b = new SkinButton(&window, "ImageTag1", "ImageTag2");
+    EXPECT_EQ(b->size(), QSize(27, 27)); // laid out at once
+    EXPECT_TRUE(b->pixmap().isNull());
+    EXPECT_EQ(b->currentPicture(), "ImageTag1");
+    window.show();
+    EXPECT_EQ(b->pixmap().toImage(), Form4().pixmap("ImageTag1").toImage());
+    window.hide();
 }
 
 TEST_F(SkinTest, HoverPicturesDifferFromNormalOnes) {
@@ -340,6 +377,18 @@ TEST_F(SkinTest, AboutCloseButtonClosesWithoutOpeningAnything) {
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(programIcon().isNull());
+}
+
+TEST_F(SkinTest, ProgramIconIsBuiltOnceInTheSizesWindowsUse) {
+    const QIcon icon = programIcon();
+    EXPECT_EQ(programIcon().cacheKey(), icon.cacheKey()); // the main window and the About box share it
+    for (int size : {16, 32, 48, 64}) {
+        SCOPED_TRACE(size);
+        const QPixmap pm = programIconPixmap(size);
+        EXPECT_EQ(pm.deviceIndependentSize().toSize(), QSize(size, size));
+        EXPECT_EQ(pm.cacheKey(), programIconPixmap(size).cacheKey()); // not painted again
+    }
+    EXPECT_EQ(programIconPixmap(20).deviceIndependentSize().toSize(), QSize(20, 20)); // any other size
 }
 
 // Renders the background with every normal button at its place, for a human to look at.

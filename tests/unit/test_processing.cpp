@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -291,6 +292,129 @@ TEST_F(SpectrumFixture, GroupOuterOrderMatchesDescribedOrderBitForBit) {
         const auto right = referenceMagnitudes(v->RightSamples.data() + 1, p.FftSize);
         EXPECT_EQ(std::vector<float>(v->LeftSpectrum.begin(), v->LeftSpectrum.end()), left);
         EXPECT_EQ(std::vector<float>(v->RightSpectrum.begin(), v->RightSpectrum.end()), right);
+    }
+}
+
+// Fingerprints of whole blocks through conversion, peaks and spectrum. The display's look depends
+// on the exact float results, so a change of build flags or of the loops (fused multiply-adds,
+// another summation order, a different rounding call) must leave every bit as it is.
+uint64_t fnv1a(uint64_t hash, const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < bytes; ++i) {
+        hash ^= p[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+enum class Signal { Noise, Tones, FullRangeRamp, Clipping };
+
+void fillCapture(std::vector<uint8_t>& capture, int frames, Signal signal, uint32_t seed) {
+    capture = pcmBlock(frames, [&](int i) -> std::pair<int16_t, int16_t> {
+        switch (signal) {
+        case Signal::Noise:
+            seed = seed * 1664525u + 1013904223u;
+            return {static_cast<int16_t>(seed >> 16), static_cast<int16_t>((seed >> 8) & 0xFFFF)};
+        case Signal::Tones:
+            return {
+                static_cast<int16_t>(std::lround(9000 * std::sin(0.0627 * i) + 2500 * std::sin(0.71 * i))),
+                static_cast<int16_t>(std::lround(7000 * std::cos(0.0213 * i)))};
+        case Signal::FullRangeRamp: // odd steps hit halves under a boost of 1.5
+            return {static_cast<int16_t>(-32768 + 7 * i), static_cast<int16_t>(32767 - 13 * i)};
+        case Signal::Clipping:
+            return {static_cast<int16_t>(i % 2 ? 30000 : -31000),
+                    static_cast<int16_t>(20000 - (i % 977) * 41)};
+        }
+        return {0, 0};
+    });
+}
+
+struct ChecksumCase {
+    const char* name;
+    int32_t rateHz;
+    int32_t channels;
+    float boost;
+    Signal signal;
+    uint64_t bands;   // band values of both channels over three consecutive blocks
+    uint64_t samples; // converted samples, output bytes and peaks
+};
+
+const ChecksumCase kChecksumCases[] = {
+    {"Noise44100", 44100, 2, 1.0f, Signal::Noise, 0x4bdbc3d96c3a572aull, 0x6da711ab8292eecbull},
+    {"Tones44100Boosted", 44100, 2, 1.26f, Signal::Tones, 0x99b77a6b65e9beadull, 0xd51248fe7ab51dc6ull},
+    {"RampMono48000", 48000, 1, 1.5f, Signal::FullRangeRamp, 0xb9018500c0397824ull, 0xa8436a51d62af4edull},
+    {"Noise96000", 96000, 2, 1.0f, Signal::Noise, 0x1e52e032ba86da1dull, 0x48f67764f66e2ce9ull},
+    {"ClippingMono96000", 96000, 1, 3.0f, Signal::Clipping, 0x39c23d3d00f907ffull, 0x77cc8d5670272ca1ull},
+    {"Tones96000", 96000, 2, 0.7f, Signal::Tones, 0xb58d824155111305ull, 0x4c09332d8f0c2c37ull},
+};
+
+class ProcessingChecksumTest : public testing::TestWithParam<ChecksumCase> {};
+
+TEST_P(ProcessingChecksumTest, BlocksKeepEveryBit) {
+    const ChecksumCase& c = GetParam();
+    const CaptureParams p = ComputeCaptureParams(pcmSettings(false, c.rateHz, 16, c.channels));
+    auto v = std::make_unique<BlockValues>();
+    SpectrumAnalyzer analyzer;
+    std::vector<uint8_t> capture;
+    uint64_t bands = 14695981039346656037ull;
+    uint64_t samples = bands;
+    for (uint32_t block = 0; block < 3; ++block) {
+        fillCapture(capture, p.CaptureBlockFrames, c.signal, 777u + block);
+        ConvertBlock(capture.data(), p, c.boost, *v);
+        MeasurePeaks(p, *v);
+        analyzer.ComputeSpectrum(p, *v);
+        for (const auto* a : {&v->LeftBands, &v->RightBands})
+            bands = fnv1a(bands, a->data(), sizeof(*a));
+        for (const auto* a : {&v->LeftSpectrum, &v->RightSpectrum})
+            bands = fnv1a(bands, a->data(), sizeof(*a));
+        const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(p.CaptureBlockFrames);
+        samples = fnv1a(samples, v->LeftSamples.data(), frameBytes);
+        samples = fnv1a(samples, v->RightSamples.data(), frameBytes);
+        samples = fnv1a(samples, v->OutputBlock.data(), static_cast<size_t>(p.OutputBlockBytes));
+        samples = fnv1a(samples, &v->LeftPeak, sizeof(float));
+        samples = fnv1a(samples, &v->RightPeak, sizeof(float));
+    }
+    EXPECT_EQ(bands, c.bands) << std::hex << "0x" << bands;
+    EXPECT_EQ(samples, c.samples) << std::hex << "0x" << samples;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProcessingChecksumTest, testing::ValuesIn(kChecksumCases),
+                         [](const testing::TestParamInfo<ChecksumCase>& caseInfo) {
+                             return caseInfo.param.name;
+                         });
+
+// The converter's rounding against the library's nearbyint for every 16-bit sample value and a
+// few boosts, halves included (1.5 and 0.5 turn odd samples into halves).
+TEST(ConvertBlock, RoundingMatchesNearbyintForEverySampleValue) {
+    for (int32_t channels : {2, 1}) {
+        const CaptureParams p = ComputeCaptureParams(mp3Settings(channels, 16));
+        auto v = std::make_unique<BlockValues>();
+        for (float boost : {0.5f, 1.0f, 1.26f, 1.5f, 2.5f, 7.3f}) {
+            SCOPED_TRACE(boost);
+            for (int start = -32768; start < 32768; start += p.CaptureBlockFrames) {
+                const auto at = [&](int i) { return static_cast<int16_t>(std::min(32767, start + i)); };
+                const auto other = [&](int i) {
+                    return static_cast<int16_t>(std::min(32767, start + i + 1));
+                };
+                ConvertBlock(pcmBlock(p.CaptureBlockFrames,
+                                      [&](int i) {
+                                          return std::pair{at(i), other(i)};
+                                      })
+                                 .data(),
+                             p, boost, *v);
+                const auto boosted = [boost](int16_t raw) {
+                    const float value = std::clamp(static_cast<float>(raw) * boost, -32767.0f, 32767.0f);
+                    return static_cast<int16_t>(std::nearbyint(value));
+                };
+                for (int i = 0; i < p.CaptureBlockFrames; ++i) {
+                    const int16_t l = boosted(at(i)), r = boosted(other(i));
+                    const int16_t expectedLeft =
+                        channels == 1 ? static_cast<int16_t>(std::nearbyint(l * 0.5f + r * 0.5f)) : l;
+                    ASSERT_EQ(v->LeftSamples[i], expectedLeft) << start + i;
+                    ASSERT_EQ(v->RightSamples[i], r) << start + i;
+                }
+            }
+        }
     }
 }
 

@@ -1,0 +1,129 @@
+// The refresh of the file list (folder scan with each file's length, then the fill of the rows)
+// over a folder of 1000 recordings: 200 each of WAV, MP3 (constant and variable bit rate, with
+// lame's tag frame), OGG, FLAC and WMA, made once by the real encoders and copied.
+#include "files/FileListModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class QuietUser : public UserPort {
+public:
+    void showMessage(const std::string&, const std::string&) override {}
+    bool confirm(const std::string&) override { return true; }
+    void processEvents() override {}
+    void setBusyCursor(bool) override {}
+};
+
+// The folder is made once per process and removed at exit.
+struct Recordings {
+    std::string folder;
+    Recordings() {
+        folder = (fs::temp_directory_path() / ("tessivox-bench-" + std::to_string(::getpid()))).string();
+        const std::string seed = folder + "/seed";
+        fs::create_directories(seed);
+        const std::string wav = seed + "/a.wav";
+        bool ok =
+            run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=c=pink:a=0.2:d=10", "-ac",
+                 "2", "-ar", "44100", wav}) &&
+            run({"lame", "--quiet", "-b", "128", wav, seed + "/a.mp3"}) &&
+            run({"lame", "--quiet", "-V", "4", wav, seed + "/b.mp3"}) &&
+            run({"oggenc", "-Q", "-b", "128", "-o", seed + "/a.ogg", wav}) &&
+            run({"flac", "-s", "-f", "-o", seed + "/a.flac", wav}) &&
+            run({"ffmpeg", "-v", "error", "-y", "-i", wav, "-b:a", "128k", "-c:a", "wmav2", seed + "/a.wma"});
+        if (!ok) std::abort();
+        const char* kinds[] = {"a.wav", "a.mp3", "b.mp3", "a.ogg", "a.flac", "a.wma"};
+        const int counts[] = {200, 100, 100, 200, 200, 200};
+        int n = 1;
+        for (int k = 0; k < 6; ++k)
+            for (int i = 0; i < counts[k]; ++i, ++n) {
+                char name[32];
+                std::snprintf(name, sizeof name, "record%03d%s", n, fs::path(kinds[k]).extension().c_str());
+                fs::copy_file(seed + "/" + kinds[k], folder + "/" + name);
+            }
+        fs::remove_all(seed);
+    }
+    ~Recordings() { fs::remove_all(folder); }
+};
+
+Recordings& recordings() {
+    static Recordings r;
+    return r;
+}
+
+void BM_RefreshFileList(benchmark::State& state) {
+    AppSettingsData settings;
+    settings.Folder = recordings().folder;
+    settings.SortOrder = static_cast<int32_t>(state.range(0));
+    RecorderStateData recorder;
+    QuietUser user;
+    auto media = createFfmpegMediaInfo();
+    FileListModel model(settings, recorder, *media, user);
+    for (auto _ : state) {
+        model.RefreshFileList();
+        benchmark::DoNotOptimize(model.ListCount());
+    }
+    if (model.ListCount() != 1000) state.SkipWithError("the folder does not list 1000 files");
+}
+BENCHMARK(BM_RefreshFileList)
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// One file's length, by kind: record001 (WAV), 201 (CBR MP3), 301 (VBR MP3), 401 (OGG),
+// 601 (FLAC), 801 (WMA).
+void BM_LengthSeconds(benchmark::State& state) {
+    static const char* const names[] = {"record001.wav", "record201.mp3",  "record301.mp3",
+                                        "record401.ogg", "record601.flac", "record801.wma"};
+    const std::string path = recordings().folder + "/" + names[state.range(0)];
+    auto media = createFfmpegMediaInfo();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(media->lengthSeconds(path));
+    state.SetLabel(names[state.range(0)]);
+}
+BENCHMARK(BM_LengthSeconds)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
+// The fill alone: 1000 rows by repeated maximum.
+void BM_FillList(benchmark::State& state) {
+    AppSettingsData settings;
+    settings.Folder = recordings().folder;
+    RecorderStateData recorder;
+    QuietUser user;
+    auto media = createFfmpegMediaInfo();
+    FileListModel model(settings, recorder, *media, user);
+    model.ScanFolder();
+    for (auto _ : state) {
+        settings.SortOrder = settings.SortOrder == 1 ? 6 : 1;
+        model.FillList();
+    }
+}
+BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

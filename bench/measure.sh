@@ -1,0 +1,306 @@
+#!/usr/bin/env bash
+# Whole-process cost of the recorder beside command-line tools, in one run on one machine:
+#   CPU (% of one core) while monitoring, recording WAV and recording MP3 (program + its lame),
+#   against parecord to WAV and `parecord --raw | lame -r` reading the same source at the same
+#   time; context switches per second; start to window mapped against a bare Qt Widgets window;
+#   `velqoron --command state` as a whole process; resident memory after start and while
+#   recording.
+# The input is a 440 Hz tone paced in real time into a private PulseAudio pipe source; the
+# display is a private Xvfb. CPU comes from /proc (scheduler run time of every thread), so other
+# load on the machine changes the figures little; each figure is the median of the repeats.
+#
+# Usage: bench/measure.sh [-d SECONDS] [-r REPEATS] [-s STARTS] [-c CALLS] [-b BUILD_DIR] [-p BIN_DIR]
+#   -d  length of each measured stretch (default 20)
+#   -r  repeats of the CPU stretches (default 3)
+#   -s  timed starts of each program (default 5)
+#   -c  timed `--command state` calls (default 20)
+#   -b  build folder holding bin/ and bench/ (default: build beside this script's folder)
+#   -p  program folder to measure (default: BUILD_DIR/bin), e.g. an older build's, while the
+#       helpers still come from BUILD_DIR/bench
+set -euo pipefail
+
+SECONDS_PER_RUN=20
+REPEATS=3
+STARTS=5
+CALLS=20
+BUILD=$(cd "$(dirname "$0")/.." && pwd)/build
+PROGRAM_DIR=""
+while getopts "d:r:s:c:b:p:h" opt; do
+  case $opt in
+    d) SECONDS_PER_RUN=$OPTARG ;;
+    r) REPEATS=$OPTARG ;;
+    s) STARTS=$OPTARG ;;
+    c) CALLS=$OPTARG ;;
+    b) BUILD=$(cd "$OPTARG" && pwd) ;;
+    p) PROGRAM_DIR=$(cd "$OPTARG" && pwd) ;;
+    *) awk 'NR > 1 && /^#/ {sub(/^# ?/, ""); print; next} NR > 1 {exit}' "$0"; exit 2 ;;
+  esac
+done
+PROGRAM_DIR=${PROGRAM_DIR:-$BUILD/bin}
+
+BENCH=$BUILD/bench
+for tool in pulseaudio pactl parecord lame Xvfb; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
+done
+for f in "$PROGRAM_DIR/velqoron" "$BENCH/bench_pace_fifo" "$BENCH/bench_time_to_map" "$BENCH/bench_hello_window"; do
+  [ -x "$f" ] || { echo "not built: $f" >&2; exit 1; }
+done
+
+T=$(mktemp -d /tmp/tessivox-measure.XXXXXX)
+export XDG_RUNTIME_DIR=$T/run XDG_CONFIG_HOME=$T/cfg HOME=$T/home
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME/Music" "$T/res"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+XVFB="" PACER="" RECORDER="" PAREC="" LAME=""
+
+cleanup() {
+  set +e
+  # Only the processes this script started and that still run.
+  for p in $RECORDER $PAREC $LAME $PACER $XVFB; do kill "$p" 2>/dev/null; done
+  [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null
+  exec 9>&- 2>/dev/null
+  sleep 0.3
+  rm -rf "$T"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+trap 'echo "measure.sh: a command failed on line $LINENO" >&2' ERR
+note() { echo "... $*" >&2; }
+
+# ---- private sound server, display and paced input ----------------------------------------
+
+rm -f "$T/src.fifo"
+pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=file:"$T/pa.log" \
+  -L module-native-protocol-unix \
+  -L "module-null-sink sink_name=testsink sink_properties=device.description=Test_Sink" \
+  -L "module-pipe-source source_name=testsrc file=$T/src.fifo format=s16le rate=44100 channels=2 source_properties=device.description=Test_Pipe_Source"
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-source testsrc
+exec 9<>"$T/src.fifo" # the source never sees an end of file, even between feeders
+
+Xvfb ":$((400 + $$ % 300))" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+XVFB=$!
+for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
+[ -s "$T/display" ] || fail "Xvfb did not start: $(cat "$T/xvfb.log")"
+DISPLAY=":$(head -n1 "$T/display")"
+export DISPLAY
+
+"$BENCH/bench_pace_fifo" "$T/src.fifo" 100000 &
+PACER=$!
+
+# The program from a copy of its folder: its settings file lives beside it.
+APP=$T/app
+mkdir -p "$APP"
+cp -r "$PROGRAM_DIR/." "$APP/"
+export QT_QPA_PLATFORM=xcb
+
+settings() { # wav | mp3
+  if [ "$1" = wav ]; then
+    printf '[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n' >"$APP/velqoron.ini"
+  else
+    printf '[WAV Settings]\nWav=0\n[MP3 Settings]\nMP3=1\nBitRate=128\n' >"$APP/velqoron.ini"
+  fi
+}
+
+# ---- /proc readings ----------------------------------------------------------------------
+
+# Nanoseconds on a CPU of every thread of the given processes.
+cpu_ns() {
+  local sum=0 run rest f
+  for p in "$@"; do
+    for f in /proc/"$p"/task/*/schedstat; do
+      read -r run rest <"$f" 2>/dev/null || continue
+      sum=$((sum + run))
+    done
+  done
+  echo "$sum"
+}
+
+# Voluntary and involuntary context switches of every thread of the given processes.
+switches() {
+  local sum=0 f
+  for p in "$@"; do
+    for f in /proc/"$p"/task/*/status; do
+      sum=$((sum + $(awk '/ctxt_switches/ {s += $2} END {print s + 0}' "$f" 2>/dev/null || echo 0)))
+    done
+  done
+  echo "$sum"
+}
+
+rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
+children() { # the processes whose parent is $1
+  local f
+  for f in /proc/[0-9]*/stat; do
+    awk -v parent="$1" '{sub(/^.*\) /, ""); if ($2 == parent) print FILENAME}' "$f" 2>/dev/null
+  done | sed 's|/proc/\([0-9]*\)/stat|\1|'
+}
+record() { echo "$2" >>"$T/res/$1"; } # figure value
+
+# Measures groups of processes over the same stretch; arguments are pairs of a name and a
+# "pid pid ..." string. Records <name>_cpu (% of a core) and <name>_csw (switches per second).
+measure_groups() {
+  local -a names=() pids=() cpu0=() csw0=()
+  while [ $# -ge 2 ]; do names+=("$1"); pids+=("$2"); shift 2; done
+  local i t0 t1 secs
+  # shellcheck disable=SC2086
+  for i in "${!names[@]}"; do cpu0[i]=$(cpu_ns ${pids[i]}); csw0[i]=$(switches ${pids[i]}); done
+  t0=$(date +%s%N)
+  sleep "$SECONDS_PER_RUN"
+  t1=$(date +%s%N)
+  secs=$(awk -v d=$((t1 - t0)) 'BEGIN {print d / 1e9}')
+  for i in "${!names[@]}"; do
+    # shellcheck disable=SC2086
+    record "${names[i]}_cpu" "$(awk -v c=$(($(cpu_ns ${pids[i]}) - cpu0[i])) -v s="$secs" 'BEGIN {printf "%.3f", c / 1e7 / s}')"
+    # shellcheck disable=SC2086
+    record "${names[i]}_csw" "$(awk -v c=$(($(switches ${pids[i]}) - csw0[i])) -v s="$secs" 'BEGIN {printf "%.1f", c / s}')"
+  done
+}
+
+# ---- the recorder's life cycle -------------------------------------------------------------
+
+start_recorder() {
+  "$APP/velqoron" >>"$T/velqoron.log" 2>&1 &
+  RECORDER=$!
+  for _ in $(seq 150); do
+    "$APP/velqoron" --command state >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  cat "$T/velqoron.log" >&2
+  fail "the recorder did not answer on its command socket"
+}
+
+stop_recorder() {
+  kill -TERM "$RECORDER"
+  for _ in $(seq 100); do
+    if ! kill -0 "$RECORDER" 2>/dev/null; then
+      wait "$RECORDER" 2>/dev/null || true
+      RECORDER=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the recorder did not end"
+}
+
+command_ok() { "$APP/velqoron" --command "$1" | grep -q "$2" || fail "$1: $("$APP/velqoron" --command state)"; }
+
+start_parecord_wav() {
+  parecord --device=testsrc --file-format=wav "$T/base-$1.wav" &
+  PAREC=$!
+}
+
+start_parecord_lame() {
+  rm -f "$T/raw.fifo"
+  mkfifo "$T/raw.fifo"
+  lame --quiet -r -s 44.1 --bitwidth 16 -b 128 -m s - "$T/base-$1.mp3" <"$T/raw.fifo" 2>>"$T/lame.log" &
+  LAME=$!
+  parecord --raw --device=testsrc --format=s16le --rate=44100 --channels=2 >"$T/raw.fifo" &
+  PAREC=$!
+}
+
+stop_pid() { kill -INT "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; PAREC=""; }
+
+# ---- CPU, context switches and memory while running ------------------------------------------
+
+for rep in $(seq "$REPEATS"); do
+  note "repeat $rep of $REPEATS: monitoring and WAV (${SECONDS_PER_RUN} s each)"
+  settings wav
+  start_recorder
+  sleep 3 # past the start-up work
+  record rss_start_kb "$(rss_kb "$RECORDER")"
+  start_parecord_wav "mon$rep"
+  sleep 1
+  measure_groups monitor "$RECORDER" parecord_mon "$PAREC"
+  stop_pid "$PAREC"
+
+  command_ok record "Recording=1"
+  start_parecord_wav "wav$rep"
+  sleep 1
+  measure_groups wav "$RECORDER" parecord_wav "$PAREC"
+  record rss_wav_kb "$(rss_kb "$RECORDER")"
+  stop_pid "$PAREC"
+  command_ok stop "Recording=0"
+  stop_recorder
+
+  note "repeat $rep of $REPEATS: MP3 (${SECONDS_PER_RUN} s)"
+  settings mp3
+  start_recorder
+  sleep 2
+  command_ok record "Recording=1"
+  sleep 1
+  ENCODER=$(children "$RECORDER" | sed -n 1p)
+  [ -n "$ENCODER" ] || fail "no encoder process under the recorder"
+  start_parecord_lame "$rep"
+  sleep 1
+  measure_groups mp3_program "$RECORDER" mp3_lame "$ENCODER" \
+    parecord_pipe_parecord "$PAREC" parecord_pipe_lame "$LAME"
+  record rss_mp3_kb "$(rss_kb "$RECORDER")"
+  stop_pid "$PAREC"
+  wait "$LAME" 2>/dev/null || true
+  LAME=""
+
+  if [ "$rep" -eq "$REPEATS" ]; then
+    note "--command state as a whole process, $CALLS calls"
+    for _ in $(seq "$CALLS"); do
+      # Wall time, and the client's own CPU time (user + system) from the shell's timing.
+      TIMEFORMAT='%R %U %S'
+      times=$({ time "$APP/velqoron" --command state >/dev/null; } 2>&1)
+      record command_state_ms "$(echo "$times" | awk '{printf "%.1f", $1 * 1000}')"
+      record command_state_cpu_ms "$(echo "$times" | awk '{printf "%.1f", ($2 + $3) * 1000}')"
+    done
+  fi
+  command_ok stop "Recording=0"
+  stop_recorder
+done
+
+# ---- start to window mapped, memory after start ---------------------------------------------
+
+settings wav
+note "start to window mapped: $STARTS starts each, after one untimed start"
+for prog in recorder hello; do
+  if [ $prog = recorder ]; then cmd=("$APP/velqoron"); else cmd=("$BENCH/bench_hello_window"); fi
+  "$BENCH/bench_time_to_map" -- "${cmd[@]}" >/dev/null 2>>"$T/velqoron.log" || fail "$prog: no window"
+  for _ in $(seq "$STARTS"); do
+    out=$("$BENCH/bench_time_to_map" --rss-after 2 -- "${cmd[@]}" 2>>"$T/velqoron.log") || fail "$prog: no window"
+    record "${prog}_map_ms" "$(echo "$out" | awk '/^map_ms/ {print $2}')"
+    record "${prog}_map_cpu_ms" "$(echo "$out" | awk '/^map_cpu_ms/ {print $2}')"
+    record "${prog}_map_rss_kb" "$(echo "$out" | awk '/^rss_kb/ {print $2}')"
+  done
+done
+
+# ---- report -----------------------------------------------------------------------------------
+
+median() { sort -g "$T/res/$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}'; }
+mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
+
+mon=$(median monitor_cpu); pmon=$(median parecord_mon_cpu)
+wav=$(median wav_cpu); pwav=$(median parecord_wav_cpu)
+mp3p=$(median mp3_program_cpu); mp3l=$(median mp3_lame_cpu)
+pipep=$(median parecord_pipe_parecord_cpu); pipel=$(median parecord_pipe_lame_cpu)
+mp3=$(awk -v a="$mp3p" -v b="$mp3l" 'BEGIN {printf "%.3f", a + b}')
+pipe=$(awk -v a="$pipep" -v b="$pipel" 'BEGIN {printf "%.3f", a + b}')
+rmap=$(median recorder_map_ms); hmap=$(median hello_map_ms)
+rmapc=$(median recorder_map_cpu_ms); hmapc=$(median hello_map_cpu_ms)
+
+echo
+echo "Tessivox beside command-line tools: ${SECONDS_PER_RUN} s stretches, medians of $REPEATS (starts: $STARTS, calls: $CALLS)"
+printf '%-44s %-22s %-30s %s\n' "figure" "tessivox" "same run" "ratio"
+printf '%-44s %-22s %-30s %s\n' "CPU % of a core, monitoring" "$mon" "parecord to WAV $pmon" "$(ratio "$mon" "$pmon")"
+printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording WAV" "$wav" "parecord to WAV $pwav" "$(ratio "$wav" "$pwav")"
+printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording MP3 128" "$mp3 ($mp3p + $mp3l)" \
+  "parecord|lame $pipe ($pipep + $pipel)" "$(ratio "$mp3" "$pipe")"
+printf '%-44s %-22s %-30s %s\n' "context switches/s, monitoring" "$(median monitor_csw)" \
+  "parecord $(median parecord_mon_csw)" "$(ratio "$(median monitor_csw)" "$(median parecord_mon_csw)")"
+printf '%-44s %-22s %-30s %s\n' "context switches/s, recording WAV" "$(median wav_csw)" \
+  "parecord $(median parecord_wav_csw)" "$(ratio "$(median wav_csw)" "$(median parecord_wav_csw)")"
+printf '%-44s %-22s %-30s %s\n' "start to window mapped, warm (ms)" "$rmap" "hello window $hmap" "$(ratio "$rmap" "$hmap")"
+printf '%-44s %-22s %-30s %s\n' "  its CPU time until then (ms)" "$rmapc" "hello window $hmapc" "$(ratio "$rmapc" "$hmapc")"
+printf '%-44s %-22s %-30s %s\n' "velqoron --command state, whole process (ms)" "$(median command_state_ms)" "" ""
+printf '%-44s %-22s %-30s %s\n' "  its CPU time (ms, 10 ms steps)" "$(median command_state_cpu_ms)" "" ""
+printf '%-44s %-22s %-30s %s\n' "resident MB, 2 s after window mapped" "$(mb "$(median recorder_map_rss_kb)")" \
+  "hello window $(mb "$(median hello_map_rss_kb)")" \
+  "$(ratio "$(median recorder_map_rss_kb)" "$(median hello_map_rss_kb)")"
+printf '%-44s %-22s %-30s %s\n' "resident MB, 3 s after start (monitoring)" "$(mb "$(median rss_start_kb)")" "" ""
+printf '%-44s %-22s %-30s %s\n' "resident MB, recording WAV" "$(mb "$(median rss_wav_kb)")" "" ""
+printf '%-44s %-22s %-30s %s\n' "resident MB, recording MP3 (program only)" "$(mb "$(median rss_mp3_kb)")" "" ""

@@ -1,0 +1,15 @@
+#pragma once
+// The file list window's own artwork, drawn in code once: its background, the 24x24 file-kind
+// icons and the pictures of its popup menu.
+#include <QPixmap>
+#include <QString>
+
+// The background `ImageFileList`: 399x299 with a recessed well around the grid.
+QPixmap fileListBackground();
+// The file-kind icon of a listed extension (".WAV", ".MP3", ".WMA", ".OGG", ".FLAC"; upper
+// case), 24x24 with the glyph in its middle; a null pixmap for any other extension.
+QPixmap fileKindIcon(const QString& upperExtension);
+// Menu picture 0 to 5: play, stop, rename, convert, move, delete.
+QPixmap fileMenuPicture(int index);
+// The small "file properties" picture left of the labels.
+QPixmap filePropertiesPicture();

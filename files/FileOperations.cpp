@@ -1,0 +1,184 @@
+// The file operations of the list window: rename, delete, move and the start of a conversion.
+#include "files/Filelist.h"
+#include "files/convert.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString shown(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Whether two paths name the same file, as two spellings of one name do on a file system that
+// ignores letter case.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Moves a file, across file systems too (rename, else copy and remove); "" or the error text.
+std::string moveFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return {};
+    if (errno != EXDEV) return std::strerror(errno);
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return std::strerror(errno);
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) {
+        const std::string error = std::strerror(errno);
+        std::fclose(in);
+        return error;
+    }
+    char buffer[65536];
+    size_t n;
+    bool ok = true;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        ok = ok && std::fwrite(buffer, 1, n, out) == n;
+    ok = !std::ferror(in) && ok;
+    std::fclose(in);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        std::remove(to.c_str());
+        return "the copy could not be written completely";
+    }
+    if (std::remove(from.c_str()) != 0)
+        return std::string("copied, but the original stays: ") + std::strerror(errno);
+    return {};
+}
+
+// A rename answer names a file in the output folder itself: no folder part, not "." or "..".
+bool isPlainName(const QString& answer) {
+    return !answer.isEmpty() && !answer.contains('/') && answer != "." && answer != ".." &&
+           !answer.contains(QChar(0));
+}
+
+} // namespace
+
+void TForm2::RenameCurrent() {
+    const std::string current = m_state.CurrentFile;
+    if (current.empty() || !exists(current)) return;
+    m_user.processEvents();
+    const std::string ext = FileExtension(current);
+    const std::string name = FileNamePart(current);
+    const QString defaultText = shown(name.substr(0, name.size() - ext.size()));
+    const QString answer = dialogs.inputText("重命名文件", "", defaultText);
+    if (answer == defaultText) return;
+    if (!isPlainName(answer)) {
+        dialogs.message("文件名无效：" + answer + "\r文件名不能包含 \"/\"，也不能是 \".\" 或 \"..\"。");
+        return;
+    }
+    const std::string target = m_settings.Folder + "/" + answer.toUtf8().toStdString() + ext;
+    // A name that differs only in letter case may name the same file: it is renamed, never
+    // deleted as if it were another file.
+    const bool same = sameFile(target, current);
+    if (!same && exists(target)) {
+        if (!dialogs.confirm(answer + " 已存在。\r你想替换它吗?")) return;
+        ::unlink(target.c_str());
+    }
+    if (::rename(current.c_str(), target.c_str()) == 0)
+        m_setCurrentFile(target);
+    else
+        dialogs.message("无法重命名文件 " + displayName(current) + "：" +
+                        QString::fromLocal8Bit(std::strerror(errno)));
+    RefreshFileList();
+    ShowFileLabels();
+}
+
+void TForm2::DeleteSelected() {
+    const auto [top, bottom] = selectedRows();
+    if (top < 1) return;
+    std::vector<std::string> paths;
+    for (int r = top; r <= bottom; ++r)
+        if (!m_model.RowPath(r).empty()) paths.push_back(m_model.RowPath(r));
+    if (paths.empty()) return;
+    QString text;
+    if (paths.size() == 1) {
+        text = "你确定要删除选中的文件 " + displayName(paths.front()) + "?";
+    } else {
+        text = "您确定要删除 " + QString::number(paths.size()) + " 所选文件吗?\r\r";
+        for (const auto& p : paths)
+            text += displayName(p) + "\r";
+    }
+    if (!dialogs.yesNo(text, "删除文件")) return;
+    m_user.processEvents();
+    QString failures;
+    for (const auto& p : paths)
+        if (::unlink(p.c_str()) != 0 && errno != ENOENT)
+            failures += displayName(p) + "：" + QString::fromLocal8Bit(std::strerror(errno)) + "\r";
+    m_setCurrentFile({});
+    m_user.processEvents();
+    RefreshFileList();
+    ShowFileLabels();
+    if (!failures.isEmpty()) dialogs.message("以下文件无法删除：\r" + failures);
+}
+
+void TForm2::MoveSelected() {
+    const auto [top, bottom] = selectedRows();
+    if (top < 1) return;
+    std::vector<std::string> paths;
+    QString list;
+    for (int r = top; r <= bottom; ++r) {
+        if (m_model.RowPath(r).empty()) continue;
+        paths.push_back(m_model.RowPath(r));
+        list += displayName(paths.back()) + ", ";
+    }
+    if (paths.empty()) return;
+    const QString chosen = dialogs.saveFileName("移动文件", shown(m_settings.Folder), list);
+    if (chosen.isEmpty()) return;
+    const std::string targetFolder = folderOf(chosen.toUtf8().toStdString());
+    m_user.processEvents();
+    QString failures;
+    for (const auto& from : paths) {
+        const std::string to = targetFolder + "/" + FileNamePart(from);
+        // Moving a file onto itself (the target folder is its own folder) leaves it alone.
+        if (sameFile(from, to)) continue;
+        if (exists(to)) ::unlink(to.c_str());
+        const std::string error = moveFile(from, to);
+        if (!error.empty())
+            failures += displayName(from) + "：" + QString::fromLocal8Bit(error.c_str()) + "\r";
+    }
+    m_setCurrentFile({});
+    QDir::setCurrent(shown(m_settings.Folder));
+    m_user.processEvents();
+    RefreshFileList();
+    ShowFileLabels();
+    if (!failures.isEmpty()) dialogs.message("以下文件无法移动：\r" + failures);
+}
+
+void TForm2::ConvertToMp3() {
+    const std::string source = m_state.CurrentFile;
+    if (UpperExtension(source) != ".WAV" || !peers.convertForm) return;
+    const std::string target = source.substr(0, source.size() - FileExtension(source).size()) + ".mp3";
+    if (exists(target)) {
+        if (!dialogs.confirm(shown(target) + " already exists.\rDo you want to overwrite it?")) return;
+        ::unlink(target.c_str());
+    }
+    SGridFiles->setEnabled(false);
+    peers.convertForm->placeOver(peers.mainWindow);
+    peers.convertForm->show();
+    m_user.processEvents();
+    peers.convertForm->RunConversion(source, target);
+    SGridFiles->setEnabled(true);
+    m_user.processEvents();
+    RefreshFileList();
+}

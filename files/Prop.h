@@ -1,0 +1,71 @@
+#pragma once
+// File properties: sample rate, channels, sample width and bit rate of the current file, partly
+// from the decoder and partly from the file's own headers, and their one-line summary. Window
+// thread; the Ogg tool's run lets pending window events run about every 100 ms.
+#include "core/UserPort.h"
+#include "platform/MediaInfo.h"
+#include "platform/Result.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct FileProps {
+    int32_t SampleRate = 0; // Hz
+    uint16_t Channels = 0;
+    uint16_t Bits = 0;       // sample width
+    int32_t BitRate = 0;     // kbit/s
+    bool VBR = false;        // MP3: the first three frames differ in bit rate
+    std::string ChannelText; // "mono", "stereo"; for MP3 also "joint stereo", "dual channel"
+};
+
+// The last 128 bytes of an MP3 file (where an ID3v1 tag lives); filled only for MP3 files of
+// at least 1000 bytes.
+struct TagBuffer {
+    std::array<uint8_t, 128> bytes{};
+    bool filled = false;
+};
+
+// The summary of an unreadable file.
+inline const std::string kPropertiesUnreadable = "无法读取";
+inline constexpr size_t kMpegReadBytes = 3105;
+
+// The sample width of a canonical PCM WAV header (RIFF, WAVE, "fmt " at 12, format tag 1) in
+// its first 50 bytes; other files leave props.Bits as it is.
+void ReadWavBits(const std::string& path, FileProps& props);
+// The MPEG audio walk over the first bytes of an MP3 file (at most kMpegReadBytes): sample
+// rate, channel mode and the bit rates of the first three frames; never reads outside `bytes`.
+void ParseMpegHeader(const uint8_t* bytes, size_t size, FileProps& props);
+// Reads the file's first bytes and last 128 bytes and runs the walk; a file under 1000 bytes
+// gives a sample rate of 0 and no tag.
+void ParseMpegFile(const std::string& path, FileProps& props, TagBuffer& tag);
+// The value of the last "Nominal bitrate" line from the second line on, rounded; `fallback`
+// when there is none.
+int32_t NominalBitrate(const std::vector<std::string>& lines, int32_t fallback = 0);
+
+class FileProperties {
+public:
+    FileProperties(MediaInfo& media, UserPort& user);
+
+    // Fills Props, PropertiesText and, for MP3 files, the tag buffer.
+    void ComputeProperties(const std::string& path);
+
+    FileProps Props;
+    std::string PropertiesText;
+    TagBuffer Tag;
+    // The collected output of the Ogg information tool; it only grows.
+    std::vector<std::string> CaptureText{"M", "e", "m", "o", "1"};
+
+    // Runs the Ogg information tool on a file and appends its output; the program's own
+    // version starts ogginfo. Tests replace it to stand for a missing tool.
+    std::function<Result(const std::string& path, std::string& output)> runOggInfo;
+
+private:
+    void appendCapture(const std::string& output);
+
+    MediaInfo& m_media;
+    UserPort& m_user;
+};

@@ -1,0 +1,459 @@
+// The file list window under offscreen: rows clicked with real mouse events, the popup's items
+// triggered as a user would, and every question answered by the test through the dialog seams.
+#include "files/Filelist.h"
+#include "files/convert.h"
+#include "tests/support/AudioFiles.h"
+#include "tests/support/RecordingUserPort.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FileListWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testApplication("test_file_list_window");
+        ASSERT_FALSE(dir.path().empty());
+        settings.Folder = dir.path();
+        user.onProcessEvents = [] { QCoreApplication::processEvents(); };
+    }
+
+    // Makes the window over the folder as it is now and answers its questions from the test.
+    TForm2& open() {
+        form = std::make_unique<TForm2>(
+            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
+        form->dialogs.inputText = [this](const QString& caption, const QString&, const QString& text) {
+            asked.push_back(caption + "|" + text);
+            return answerText.isNull() ? text : answerText;
+        };
+        form->dialogs.confirm = [this](const QString& text) {
+            asked.push_back(text);
+            return answerYes;
+        };
+        form->dialogs.yesNo = [this](const QString& text, const QString& title) {
+            asked.push_back(title + "|" + text);
+            return answerYes;
+        };
+        form->dialogs.saveFileName = [this](const QString& title, const QString&, const QString& name) {
+            asked.push_back(title + "|" + name);
+            return savedName;
+        };
+        form->dialogs.message = [this](const QString& text) { messages.push_back(text); };
+        form->peers.openAndPlay = [this] { ++plays; };
+        form->show();
+        return *form;
+    }
+
+    int rowOf(const std::string& name) {
+        for (int r = 1; r < form->model().rowCount(); ++r)
+            if (FileNamePart(form->model().RowPath(r)) == name) return r;
+        return -1;
+    }
+
+    void mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent e(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
+        QApplication::sendEvent(target, &e);
+    }
+
+    // Clicks the middle of a data row (1-based) like the user does.
+    void clickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* viewport = form->SGridFiles->viewport();
+        const QPoint at = form->SGridFiles->visualRect(form->SGridFiles->model()->index(row - 1, 0)).center();
+        mouse(viewport, QEvent::MouseButtonPress, at, mods);
+        mouse(viewport, QEvent::MouseButtonRelease, at, mods);
+    }
+
+    void clickHeader(int x) {
+        QHeaderView* header = form->SGridFiles->horizontalHeader();
+        mouse(header->viewport(), QEvent::MouseButtonPress, QPoint(x, 8));
+        mouse(header->viewport(), QEvent::MouseButtonRelease, QPoint(x, 8));
+    }
+
+    void choose(const std::string& name) {
+        const int row = rowOf(name);
+        ASSERT_GT(row, 0) << name;
+        clickRow(row);
+        ASSERT_EQ(state.CurrentFile, dir.file(name));
+    }
+
+    // Opens the popup's decision and triggers an item, as a right click and a choice would.
+    void menu(QAction* item) {
+        form->PMenuPopup();
+        ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+        item->trigger();
+    }
+
+    TempDir dir;
+    AppSettingsData settings;
+    RecorderStateData state;
+    RecordingUserPort user;
+    std::unique_ptr<TForm2> form;
+    std::vector<QString> asked, messages;
+    QString answerText; // null: the input box is cancelled
+    bool answerYes = true;
+    QString savedName;
+    int plays = 0;
+};
+
+TEST_F(FileListWindowTest, SelectingARowMakesItTheCurrentFileWithItsLabels) {
+    ASSERT_TRUE(writeToneWav(dir.file("take.wav"), 44100, 2, 16, 44100));
+    ASSERT_TRUE(writeToneWav(dir.file("other.wav"), 8000, 1, 8, 8000));
+    open();
+    choose("take.wav");
+    EXPECT_EQ(form->LabFile->text(), "take.wav");
+    EXPECT_EQ(form->LabProp->text(), "  [1412 kbps, 44100 Hz, 16 bit stereo]");
+    const QFontMetrics fm(form->font());
+    EXPECT_EQ(form->LabProp->x(), form->LabFile->x() + fm.horizontalAdvance("take.wav"));
+
+    // While recording, a click moves the highlight but not the current file.
+    state.Recording = true;
+    clickRow(rowOf("other.wav"));
+    EXPECT_EQ(state.CurrentFile, dir.file("take.wav"));
+}
+
+TEST_F(FileListWindowTest, LabelsFitIn300PixelsNameFirst) {
+    const std::string medium = std::string(20, 'M') + ".wav";
+    const std::string name = std::string(80, 'W') + ".wav";
+    ASSERT_TRUE(writeToneWav(dir.file(medium), 8000, 1, 8, 800));
+    ASSERT_TRUE(writeToneWav(dir.file(name), 8000, 1, 8, 800));
+    open();
+    const QFontMetrics fm(form->font());
+
+    // A name that fits: the summary is cut at its end to the room left.
+    choose(medium);
+    const QString nameText = QString::fromStdString(medium);
+    const QString info = form->LabProp->text();
+    EXPECT_TRUE(QString("  [68 kbps, 8000 Hz, 8 bit mono]").startsWith(info)) << info.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(nameText) + fm.horizontalAdvance(info), 300);
+    EXPECT_GT(fm.horizontalAdvance(nameText) + fm.horizontalAdvance(info + "]"), 300);
+
+    // A name wider than 300 pixels is cut and the summary is not shown.
+    choose(name);
+    EXPECT_LE(fm.horizontalAdvance(form->LabFile->text()), 300);
+    EXPECT_GT(fm.horizontalAdvance(form->LabFile->text() + "W"), 300);
+    EXPECT_TRUE(form->LabFile->text().startsWith("WWW"));
+    EXPECT_TRUE(form->LabProp->text().isEmpty());
+}
+
+TEST_F(FileListWindowTest, HeaderClicksSortExceptNearAColumnBoundary) {
+    ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 100, 1, 8, 1000));
+    ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 100, 1, 8, 2000));
+    open();
+    EXPECT_EQ(rowOf("a.wav"), 1);
+    clickHeader(160 + 3); // 3 px right of the name/duration boundary
+    EXPECT_EQ(settings.SortOrder, 1);
+    clickHeader(160 + 30); // the middle of the duration header
+    EXPECT_EQ(settings.SortOrder, 3);
+    EXPECT_EQ(rowOf("b.wav"), 1);
+    clickHeader(80);
+    EXPECT_EQ(settings.SortOrder, 1);
+
+    // A double click right after a click on the header row plays nothing; on a row it plays.
+    QWidget* viewport = form->SGridFiles->viewport();
+    mouse(viewport, QEvent::MouseButtonDblClick, QPoint(20, 5));
+    EXPECT_EQ(plays, 0);
+    clickRow(1);
+    mouse(viewport, QEvent::MouseButtonDblClick, QPoint(20, 5));
+    EXPECT_EQ(plays, 1);
+}
+
+TEST_F(FileListWindowTest, PopupOffersConversionOnlyForSixteenBitWavAtTheThreeRates) {
+    const struct {
+        const char* name;
+        int rate, bits;
+        bool offered;
+    } cases[] = {
+        {"cd.wav", 44100, 16, true},   {"dat.wav", 48000, 16, true},  {"band.wav", 32000, 16, true},
+        {"low.wav", 22050, 16, false}, {"byte.wav", 44100, 8, false}, {"wide.wav", 44100, 24, false},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(writeToneWav(dir.file(c.name), c.rate, 1, c.bits, c.rate / 10));
+    ASSERT_TRUE(encode({"lame", "--quiet", "-b", "128", dir.file("cd.wav"), dir.file("song.mp3")}));
+    open();
+
+    // No current file: every item disabled and the convert item absent.
+    form->PMenuPopup();
+    for (QAction* a :
+         {form->pmPlay, form->pmStop, form->pmRename, form->pmWav2MP3, form->pmMove, form->pmDelete})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(form->pmWav2MP3->isVisible());
+
+    for (const auto& c : cases) {
+        choose(c.name);
+        form->PMenuPopup();
+        EXPECT_EQ(form->pmWav2MP3->isVisible(), c.offered) << c.name;
+        EXPECT_TRUE(form->pmRename->isEnabled());
+    }
+    choose("song.mp3");
+    form->PMenuPopup();
+    EXPECT_FALSE(form->pmWav2MP3->isVisible());
+
+    state.Recording = true;
+    form->PMenuPopup();
+    EXPECT_FALSE(form->pmPlay->isEnabled());
+    state.Recording = false;
+
+    settings.Mp3Vbr = true;
+    settings.Mp3MinBitRate = 96;
+    settings.Mp3MaxBitRate = 256;
+    EXPECT_EQ(form->convertCaption(), "Convert to MP3 (96-256 kbps)");
+    settings.Mp3Vbr = false;
+    settings.Mp3BitRate = 128;
+    EXPECT_EQ(form->convertCaption(), "Convert to MP3 (128 kbps)");
+}
+
+// One popup item drawn into an image the size of a menu row.
+QImage drawnItem(TForm2& form, int itemNumber, bool selected) {
+    QImage image(160, 22, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    form.DrawMenuItem(p, itemNumber, image.rect(), selected, "播放");
+    return image;
+}
+
+// Pixels of the picture column (x < 20) that are clearly green, and the darkest channel value
+// in the text (x >= 25).
+int greenPictureDots(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 20; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+        }
+    return n;
+}
+int darkestText(const QImage& image) {
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 25; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            darkest = std::min({darkest, c.red(), c.green(), c.blue()});
+        }
+    return darkest;
+}
+
+TEST_F(FileListWindowTest, MenuItemsAreSilverWithoutPicturesUntilAFileIsCurrent) {
+    ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
+    open();
+    QImage idle = drawnItem(*form, 1, false);
+    EXPECT_EQ(greenPictureDots(idle), 0);
+    EXPECT_GE(darkestText(idle), 180);                         // silver text only
+    EXPECT_EQ(idle.pixelColor(10, 10), QColor(225, 225, 225)); // the grey ramp: 255 - 3 x at x = 10
+    EXPECT_EQ(idle.pixelColor(60, 1), QColor(235, 235, 230));
+
+    choose("a.wav");
+    QImage ready = drawnItem(*form, 1, false);
+    EXPECT_GT(greenPictureDots(ready), 10);
+    EXPECT_LT(darkestText(ready), 100);
+
+    QImage selected = drawnItem(*form, 1, true);
+    EXPECT_EQ(selected.pixelColor(0, 0), QColor(130, 150, 135));
+    EXPECT_EQ(selected.pixelColor(80, 1), QColor(245, 255, 240));
+    EXPECT_EQ(selected.pixelColor(80, 5), QColor(237, 247, 232));
+
+    QImage separator = drawnItem(*form, 0, false);
+    EXPECT_EQ(separator.pixelColor(40, 3), QColor(150, 150, 150));
+    EXPECT_EQ(darkestText(separator), 150); // the line alone, no caption
+}
+
+TEST_F(FileListWindowTest, RenameKeepsTheExtensionAndAsksBeforeReplacing) {
+    ASSERT_TRUE(writeFileOfSize(dir.file("record001.flac"), 300));
+    ASSERT_TRUE(writeFileOfSize(dir.file("take.flac"), 200));
+    open();
+    choose("record001.flac");
+    answerText = "take1";
+    menu(form->pmRename);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "重命名文件|record001");
+    EXPECT_TRUE(fs::exists(dir.file("take1.flac")));
+    EXPECT_FALSE(fs::exists(dir.file("record001.flac")));
+    EXPECT_EQ(state.CurrentFile, dir.file("take1.flac"));
+    EXPECT_GT(rowOf("take1.flac"), 0);
+    EXPECT_EQ(form->LabFile->text(), "take1.flac");
+
+    // Answering No to the replace question leaves both files as they were.
+    answerText = "take";
+    answerYes = false;
+    menu(form->pmRename);
+    EXPECT_EQ(asked.back(), "take 已存在。\r你想替换它吗?");
+    EXPECT_EQ(fs::file_size(dir.file("take1.flac")), 300u);
+    EXPECT_EQ(fs::file_size(dir.file("take.flac")), 200u);
+
+    // Cancelling (the default comes back) changes nothing.
+    answerText = QString();
+    menu(form->pmRename);
+    EXPECT_TRUE(fs::exists(dir.file("take1.flac")));
+}
+
+TEST_F(FileListWindowTest, RenameNeverLosesTheFileItRenames) {
+    ASSERT_TRUE(writeToneWav(dir.file("rec.wav"), 8000, 1, 8, 800));
+    const std::string content = contentOf(dir.file("rec.wav"));
+    open();
+    choose("rec.wav");
+
+    // Only the letter case changes.
+    answerText = "REC";
+    menu(form->pmRename);
+    EXPECT_EQ(contentOf(dir.file("REC.wav")), content);
+    EXPECT_EQ(state.CurrentFile, dir.file("REC.wav"));
+
+    // A second name of the same file, as a case-insensitive file system gives one: no question,
+    // and the file is never deleted as if it were another one.
+    ASSERT_EQ(::link(dir.file("REC.wav").c_str(), dir.file("Rec.wav").c_str()), 0);
+    const size_t questions = asked.size();
+    answerText = "Rec";
+    menu(form->pmRename);
+    EXPECT_EQ(asked.size(), questions + 1); // only the input box
+    EXPECT_EQ(contentOf(dir.file("Rec.wav")), content);
+
+    // Answers that leave the output folder or name no file are refused with a message.
+    for (const char* answer : {"../escape", "sub/name", ".", "..", ""}) {
+        answerText = answer;
+        messages.clear();
+        menu(form->pmRename);
+        EXPECT_EQ(messages.size(), 1u) << answer;
+    }
+    EXPECT_EQ(contentOf(dir.file("Rec.wav")), content);
+    EXPECT_FALSE(fs::exists(dir.path() + "/../escape.wav"));
+}
+
+TEST_F(FileListWindowTest, DeletingThreeRowsAsksWithTheCountAndTheNames) {
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+        ASSERT_TRUE(writeFileOfSize(dir.file(name), 100));
+    open();
+    clickRow(1);
+    clickRow(3, Qt::ShiftModifier);
+    answerYes = false;
+    menu(form->pmDelete);
+    ASSERT_EQ(asked.size(), 1u);
+    const QString names = QString::fromStdString(FileNamePart(form->model().RowPath(1)) + "\r" +
+                                                 FileNamePart(form->model().RowPath(2)) + "\r" +
+                                                 FileNamePart(form->model().RowPath(3)) + "\r");
+    EXPECT_EQ(asked[0], "删除文件|您确定要删除 3 所选文件吗?\r\r" + names);
+    EXPECT_EQ(form->model().ListCount(), 4);
+
+    answerYes = true;
+    menu(form->pmDelete);
+    EXPECT_EQ(form->model().ListCount(), 1);
+    EXPECT_TRUE(fs::exists(dir.file("d.wav")));
+    EXPECT_TRUE(state.CurrentFile.empty());
+    EXPECT_TRUE(form->LabFile->text().isEmpty());
+}
+
+TEST_F(FileListWindowTest, DeleteKeyAsksForTheOneSelectedFileAndGoesOnPastAFailure) {
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        ASSERT_TRUE(writeFileOfSize(dir.file(name), 100));
+    open();
+    clickRow(1);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(form->SGridFiles, &del);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "删除文件|你确定要删除选中的文件 a.wav?");
+    EXPECT_FALSE(fs::exists(dir.file("a.wav")));
+
+    // b.wav turns into a folder after the scan: its delete fails, c.wav is still deleted.
+    clickRow(1);
+    clickRow(2, Qt::ShiftModifier);
+    fs::remove(dir.file("b.wav"));
+    fs::create_directories(dir.file("b.wav") + "/inside");
+    menu(form->pmDelete);
+    EXPECT_FALSE(fs::exists(dir.file("c.wav")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("b.wav")) << messages[0].toStdString();
+}
+
+TEST_F(FileListWindowTest, MoveToAnotherFolderAndIntoTheOutputFolderItself) {
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        ASSERT_TRUE(writeToneWav(dir.file(name), 8000, 1, 8, 800));
+    const std::string content = contentOf(dir.file("a.wav"));
+    open();
+    clickRow(1);
+    clickRow(3, Qt::ShiftModifier);
+
+    // The output folder itself: nothing is lost.
+    savedName = QString::fromStdString(dir.file("whatever.wav"));
+    menu(form->pmMove);
+    EXPECT_EQ(asked.back(), "移动文件|a.wav, b.wav, c.wav, ");
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        EXPECT_EQ(contentOf(dir.file(name)), content) << name;
+    EXPECT_EQ(form->model().ListCount(), 3);
+
+    // Another folder, where b.wav is taken by a folder: a and c move, b stays and is reported.
+    TempDir other;
+    fs::create_directories(other.file("b.wav") + "/inside");
+    clickRow(1);
+    clickRow(3, Qt::ShiftModifier);
+    savedName = QString::fromStdString(other.file("x"));
+    menu(form->pmMove);
+    EXPECT_EQ(contentOf(other.file("a.wav")), content);
+    EXPECT_EQ(contentOf(other.file("c.wav")), content);
+    EXPECT_TRUE(fs::exists(dir.file("b.wav")));
+    EXPECT_EQ(form->model().ListCount(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("b.wav"));
+    EXPECT_TRUE(state.CurrentFile.empty());
+}
+
+TEST_F(FileListWindowTest, NamesThatAreNotUtf8CanBeRenamedMovedAndDeleted) {
+    const std::string odd = "rec\xB2\xE2.wav"; // GB2312 bytes
+    ASSERT_TRUE(writeToneWav(dir.file(odd), 8000, 1, 8, 800));
+    ASSERT_TRUE(writeToneWav(dir.file("odd2\xFF.wav"), 8000, 1, 8, 800));
+    open();
+    choose(odd);
+    EXPECT_FALSE(form->LabFile->text().isEmpty());
+    answerText = "renamed";
+    menu(form->pmRename);
+    EXPECT_TRUE(fs::exists(dir.file("renamed.wav")));
+    EXPECT_FALSE(fs::exists(dir.file(odd)));
+
+    TempDir other;
+    choose("odd2\xFF.wav");
+    savedName = QString::fromStdString(other.file("x"));
+    menu(form->pmMove);
+    EXPECT_TRUE(fs::exists(other.file("odd2\xFF.wav")));
+
+    ASSERT_TRUE(writeToneWav(dir.file(odd), 8000, 1, 8, 800));
+    form->RefreshFileList();
+    choose(odd);
+    menu(form->pmDelete);
+    EXPECT_FALSE(fs::exists(dir.file(odd)));
+}
+
+TEST_F(FileListWindowTest, TagButtonShowsAndHidesTheEditorBesideTheList) {
+    QWidget editor;
+    open();
+    form->peers.tagEditor = &editor;
+    int tagShown = 0;
+    form->peers.showTag = [&tagShown] { ++tagShown; };
+    for (bool docked : {true, false}) {
+        mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonPress, QPoint(5, 5));
+        mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonRelease, QPoint(5, 5));
+        EXPECT_EQ(state.TagEditorDocked, docked);
+        EXPECT_EQ(editor.isVisible(), docked);
+        EXPECT_EQ(editor.pos(), QPoint(form->x() + form->width(), form->y()));
+    }
+    EXPECT_EQ(tagShown, 1);
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// The player window inside the real program, offscreen, over a private PulseAudio daemon whose null
+// sink is the default output: opening from the main window, the timers' display, the knobs, the
+// buttons and keys, the end of a file, a file beyond 2^31 bytes of PCM and a file that cannot play.
+#include "app/Main.h"
+#include "app/Windows.h"
+#include "player/Player.h"
+#include "player/PlayerTimeText.h"
+#include "tests/support/PrivatePulse.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+#include "tests/support/ToneFiles.h"
+#include "ui/Hint.h"
+#include "ui/SkinButton.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace {
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void click(QWidget* button) {
+    sendMouse(button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(button, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+}
+
+// Drags a knob by dx pixels: press at x = 5 inside it, move, release.
+void drag(QWidget* knob, int dx, bool release = true) {
+    sendMouse(knob, QEvent::MouseButtonPress, {5, 10}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(knob, QEvent::MouseMove, {5 + dx, 10}, Qt::NoButton, Qt::LeftButton);
+    if (release) sendMouse(knob, QEvent::MouseButtonRelease, {5 + dx, 10}, Qt::LeftButton, Qt::NoButton);
+}
+
+void key(QWidget* target, int code) {
+    QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// Lets the window's timers run until condition holds.
+bool runUntil(const std::function<bool()>& condition,
+              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApplication("ui_test_player");
+        ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
+        QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_messages << box->text();
+                box->accept();
+            }
+        });
+        m_boxCloser.start(20);
+        static char name[] = "velqoron";
+        static char* argv[] = {name, nullptr};
+        m_windows = std::make_unique<Windows>(1, argv);
+        m_windows->context.iniPath = m_dir.file("velqoron.ini");
+        std::ofstream(m_windows->context.iniPath)
+            << "[Settings]\nVolume=100\nFolder=" << m_dir.path() << "\n";
+        m_windows->createAll();
+        ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+    }
+    void TearDown() override {
+        m_windows.reset();
+        m_boxCloser.stop();
+    }
+
+    std::string tone(const std::string& name, double seconds) {
+        const std::string path = m_dir.file(name);
+        EXPECT_EQ(makeToneFile(path, {seconds, 1000, 0.5, 44100, 2}), "");
+        return path;
+    }
+    // The main window's Play button with `CurrentFile` set.
+    void playFromMainWindow(const std::string& path) {
+        state().CurrentFile = path;
+        click(main()->ui.ImagePlay);
+    }
+    bool knobMoved() { return player()->ImagePP->x() > TFormPlayer::kPosLeft; }
+
+    TForm1* main() { return m_windows->Form1.get(); }
+    TFormPlayer* player() { return m_windows->FormPlayer.get(); }
+    RecorderStateData& state() { return m_windows->context.RecorderState; }
+    AppSettingsData& settings() { return m_windows->context.AppSettings; }
+
+    PrivatePulse m_pulse;
+    TempDir m_dir{"tessivox-player"};
+    QTimer m_boxCloser;
+    QStringList m_messages;
+    std::unique_ptr<Windows> m_windows;
+};
+
+} // namespace
+
+TEST_F(PlayerTest, PlaysFromTheMainWindowToTheEndAndPlaysAgain) {
+    playFromMainWindow(tone("tone.wav", 1.5));
+    EXPECT_TRUE(player()->isVisible());
+    EXPECT_TRUE(state().PlayerOpen);
+    EXPECT_FALSE(main()->isEnabled());
+    EXPECT_EQ(player()->pos(), main()->pos() + QPoint(35, 15));
+    EXPECT_EQ(player()->size(), QSize(332, 269));
+    EXPECT_EQ(player()->LabTotalTime->text(), "00:00:02");
+    EXPECT_EQ(player()->LabFile->text(), "tone.wav");
+    EXPECT_TRUE(state().Playing);
+
+    // The position advances on the knob and in the time; the spectrum shows bars.
+    ASSERT_TRUE(runUntil([&] { return player()->LabTime->text() == "00:00:01" && knobMoved(); }));
+    const QImage& screen = player()->PaintScreen->image;
+    bool bars = false;
+    for (int y = 0; y < 108 && !bars; ++y)
+        for (int x = 5; x < 279 && !bars; ++x)
+            bars = screen.pixelColor(x, y) == QColor(165, 195, 255);
+    EXPECT_TRUE(bars);
+
+    // The end: knob back at the left, "00:00:00", not playing, the window still open.
+    ASSERT_TRUE(runUntil([&] { return !state().Playing; }));
+    EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosLeft);
+    EXPECT_EQ(player()->ImagePos->width(), 0);
+    EXPECT_EQ(player()->LabTime->text(), "00:00:00");
+    EXPECT_TRUE(player()->isVisible());
+
+    // Play starts the same file again from its beginning.
+    click(player()->ImagePlay);
+    EXPECT_TRUE(state().Playing);
+    EXPECT_EQ(player()->stream()->isActive(), kPlaybackPlaying);
+    EXPECT_LT(player()->stream()->positionBytes(), 44100 * 4 / 2);
+    ASSERT_TRUE(runUntil([&] { return knobMoved(); }));
+}
+
+TEST_F(PlayerTest, PauseShowsPauseOnTheMainWindowAndEscapeClosesUnpaused) {
+    playFromMainWindow(tone("tone.wav", 5));
+    ASSERT_TRUE(runUntil([&] { return knobMoved(); }));
+    click(player()->ImagePause);
+    EXPECT_TRUE(state().Paused);
+    EXPECT_EQ(player()->stream()->isActive(), kPlaybackPaused);
+    main()->RefreshStatus();
+    EXPECT_EQ(main()->ui.LabStatus->text(), "Pause");
+
+    click(player()->ImagePause);
+    EXPECT_FALSE(state().Paused);
+    EXPECT_EQ(player()->stream()->isActive(), kPlaybackPlaying);
+    main()->RefreshStatus();
+    EXPECT_NE(main()->ui.LabStatus->text(), "Pause");
+
+    // Stop keeps the window; the next tick resets the display.
+    click(player()->ImageStop);
+    EXPECT_EQ(player()->stream()->isActive(), kPlaybackStopped);
+    ASSERT_TRUE(runUntil([&] { return !state().Playing; }));
+    EXPECT_EQ(player()->LabTime->text(), "00:00:00");
+
+    click(player()->ImagePause); // paused again, then closed by Esc
+    EXPECT_TRUE(state().Paused);
+    key(player(), Qt::Key_Escape);
+    EXPECT_FALSE(player()->isVisible());
+    EXPECT_FALSE(state().Paused);
+    EXPECT_FALSE(state().PlayerOpen);
+    EXPECT_TRUE(main()->isEnabled());
+    EXPECT_EQ(player()->stream(), nullptr);
+}
+
+TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
+    playFromMainWindow(tone("long.wav", 10));
+    ASSERT_TRUE(runUntil([&] { return knobMoved(); }));
+    PlaybackStream* stream = player()->stream();
+    const int64_t length = stream->lengthBytes();
+    ASSERT_EQ(length, 10 * 44100 * 4);
+
+    // Dragged past either end, the knob stops at the bound.
+    drag(player()->ImagePP, -400, false);
+    EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosLeft);
+    EXPECT_EQ(player()->pendingSeek(), 0);
+    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Playback Position - 00:00:00");
+    sendMouse(player()->ImagePP, QEvent::MouseMove, {5 + 400, 10}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosRight);
+    EXPECT_EQ(player()->pendingSeek(), length);
+
+    // Half-way along the track is half the length.
+    const int half = (TFormPlayer::kPosLeft + TFormPlayer::kPosRight) / 2;
+    sendMouse(player()->ImagePP, QEvent::MouseMove, {5 + half - TFormPlayer::kPosRight, 10}, Qt::NoButton,
+              Qt::LeftButton);
+    EXPECT_EQ(player()->ImagePP->x(), half);
+    EXPECT_EQ(player()->pendingSeek(), length / 2);
+    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Playback Position - 00:00:05");
+    sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(player()->pendingSeek(), -1);
+    EXPECT_EQ(stream->positionBytes(), length / 2);
+    ASSERT_TRUE(runUntil([&] { return player()->LabTime->text() == "00:00:06"; }));
+    EXPECT_GE(player()->ImagePP->x(), half);
+
+    // Released while paused: the position moves and playback stays paused.
+    click(player()->ImagePause);
+    drag(player()->ImagePP, -40);
+    EXPECT_EQ(player()->stream()->isActive(), kPlaybackPaused);
+    EXPECT_TRUE(state().Paused);
+    const int64_t target = player()->stream()->positionBytes();
+    EXPECT_LT(target, length / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(player()->stream()->positionBytes(), target);
+
+    // Pressed and released without moving: seeks to the position read at the press.
+    click(player()->ImagePause);
+    sendMouse(player()->ImagePP, QEvent::MouseButtonPress, {5, 10}, Qt::LeftButton, Qt::LeftButton);
+    const int64_t atPress = player()->pendingSeek();
+    EXPECT_GE(atPress, target);
+    sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_GE(player()->stream()->positionBytes(), atPress - 4);
+    EXPECT_LT(player()->stream()->positionBytes(), atPress + 44100 * 4 / 5);
+}
+
+TEST_F(PlayerTest, VolumeKnobRunsFromSilentToFullAndIsKept) {
+    playFromMainWindow(tone("tone.wav", 3));
+    EXPECT_EQ(player()->ImagePV->x(), TFormPlayer::kVolRight); // Volume=100 in the settings
+    drag(player()->ImagePV, -500);
+    EXPECT_EQ(player()->ImagePV->x(), TFormPlayer::kVolLeft);
+    EXPECT_EQ(settings().PlayerVolume, 0.0f);
+    EXPECT_EQ(player()->ImageVol->width(), TFormPlayer::kVolLeft - 211 < 0 ? 0 : TFormPlayer::kVolLeft - 211);
+    drag(player()->ImagePV, 43);
+    EXPECT_EQ(player()->ImagePV->x(), TFormPlayer::kVolLeft + 43);
+    EXPECT_FLOAT_EQ(settings().PlayerVolume, 0.5f);
+    drag(player()->ImagePV, 500);
+    EXPECT_EQ(player()->ImagePV->x(), TFormPlayer::kVolRight);
+    EXPECT_EQ(settings().PlayerVolume, 1.0f);
+    EXPECT_EQ(player()->ImageVol->width(), TFormPlayer::kVolRight - 211);
+}
+
+TEST_F(PlayerTest, FileBeyondTwoGigabytesShowsItsLengthAndSeeksNearItsEnd) {
+    // 3.5 hours of 48 kHz stereo: 2 419 200 000 bytes of PCM, more than 2^31.
+    const std::string path = m_dir.file("long.wav");
+    ASSERT_TRUE(makeSparseWav(path, 48000, 2, 12600u * 48000u * 4u));
+    playFromMainWindow(path);
+    EXPECT_EQ(player()->LabTotalTime->text(), "03:30:00");
+    drag(player()->ImagePP, 157, false);
+    EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosRight - 1);
+    const int64_t expected = std::llround(157 * (2419200000.0 / 158));
+    EXPECT_EQ(player()->pendingSeek(), expected);
+    sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(player()->stream()->positionBytes(), expected / 4 * 4);
+    ASSERT_TRUE(runUntil([&] { return player()->LabTime->text().startsWith("03:28:4"); }));
+    EXPECT_GE(player()->ImagePP->x(), TFormPlayer::kPosRight - 1);
+    m_windows.reset(); // closes the stream before the file goes
+    std::filesystem::remove(path);
+}
+
+TEST_F(PlayerTest, FileThatCannotPlayShowsZeroAndNothingPlays) {
+    const std::string path = m_dir.file("broken.mp3");
+    std::ofstream(path) << "this is no audio\n";
+    playFromMainWindow(path);
+    EXPECT_TRUE(player()->isVisible());
+    EXPECT_EQ(player()->stream(), nullptr);
+    EXPECT_EQ(player()->LabTotalTime->text(), "00:00:00");
+    EXPECT_FALSE(player()->LabTotalTime->toolTip().isEmpty());
+    ASSERT_TRUE(runUntil([&] { return !state().Playing; }));
+    click(player()->ImagePlay);
+    click(player()->ImagePause);
+    click(player()->ImageStop);
+    EXPECT_EQ(player()->LabTime->text(), "00:00:00");
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(PlayerTest, FileLineCutsLongNamesAndFitsTheSummaryAfterShortOnes) {
+    player()->setPropertiesText("128 kbit/s, 44100 Hz, Stereo, and much more text here");
+    const std::string shortName = tone("a.wav", 0.5);
+    playFromMainWindow(shortName);
+    const QFontMetrics fm(player()->font());
+    EXPECT_EQ(player()->LabFile->text(), "a.wav");
+    EXPECT_TRUE(player()->LabProp->text().startsWith("  [128 kbit/s"));
+    EXPECT_LE(fm.horizontalAdvance(player()->LabFile->text()) +
+                  fm.horizontalAdvance(player()->LabProp->text()),
+              260);
+    EXPECT_EQ(player()->LabProp->x(), player()->LabFile->x() + fm.horizontalAdvance("a.wav"));
+
+    const std::string longName = tone(std::string(60, 'n') + ".wav", 0.5);
+    state().CurrentFile = longName;
+    key(player(), Qt::Key_Return); // Enter reopens and plays the current file
+    EXPECT_TRUE(player()->LabProp->text().isEmpty());
+    EXPECT_LE(fm.horizontalAdvance(player()->LabFile->text()), 260);
+    EXPECT_TRUE(std::string(60, 'n').starts_with(player()->LabFile->text().toStdString()));
+
+    // Delete closes the player, then runs the file list's delete operation.
+    bool deleted = false;
+    QObject::connect(player(), &TFormPlayer::deleteRequested, [&] { deleted = !player()->isVisible(); });
+    key(player(), Qt::Key_Delete);
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(state().PlayerOpen);
+}

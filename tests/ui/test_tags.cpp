@@ -1,0 +1,235 @@
+// The tag editor window over real MP3 files made by lame: following the selection, showing and
+// saving tags (GB18030 Chinese included), the sorted genre box, the Save button's enabling, the
+// CD-ROM refusal, a failed write, and docking beside the file list.
+#include "app/OutputFolder.h"
+#include "player/Tags.h"
+#include "tests/support/RecordingUserPort.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+#include "tests/support/ToneFiles.h"
+#include "ui/SkinButton.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void click(QWidget* button) {
+    for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                 std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent e(type, QPointF(5, 5), QPointF(button->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+                      Qt::MouseButtons(buttons), Qt::NoModifier);
+        QApplication::sendEvent(button, &e);
+    }
+}
+
+// "中文标题" in the GB2312 code page, as a Windows tool writes it.
+const char kChineseGb[] = "\xD6\xD0\xCE\xC4\xB1\xEA\xCC\xE2";
+
+class TagEditorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testApplication("ui_test_tags");
+        dir = new TempDir("tessivox-tags");
+        ASSERT_EQ(makeToneFile(dir->file("source.mp3"), {1.0, 440, 0.5, 44100, 2}), "");
+        audio = readFile(dir->file("source.mp3"));
+        ASSERT_GT(audio.size(), 1000u);
+    }
+    static void TearDownTestSuite() { delete dir; }
+    void SetUp() override { settings.Folder = dir->path(); }
+
+    // A copy of the MP3 audio, with a tag when one is given.
+    std::string mp3(const std::string& name, const Id3v1Block* tag = nullptr,
+                    const std::vector<uint8_t>& body = audio) {
+        std::vector<uint8_t> bytes = body;
+        if (tag) bytes.insert(bytes.end(), tag->begin(), tag->end());
+        writeFile(dir->file(name), bytes);
+        return dir->file(name);
+    }
+    void select(const std::string& path) {
+        state.CurrentFile = path;
+        editor.FileSelected();
+    }
+    static Id3v1Block tagWith(const std::string& title, uint8_t genre) {
+        Id3v1Block b{};
+        std::memcpy(b.data(), "TAG", 3);
+        std::memcpy(b.data() + 3, title.data(), title.size());
+        std::memcpy(b.data() + 93, "1998", 4);
+        b[127] = genre;
+        return b;
+    }
+
+    static inline TempDir* dir = nullptr;
+    static inline std::vector<uint8_t> audio;
+    AppSettingsData settings;
+    RecorderStateData state;
+    RecordingUserPort user;
+    TFormTag editor{settings, state, state, user};
+};
+
+} // namespace
+
+TEST_F(TagEditorTest, FollowsTheSelectionAndShowsChineseTitles) {
+    EXPECT_FALSE(editor.saveEnabled());
+    EXPECT_FALSE(editor.EditTitle->isEnabled());
+    const Id3v1Block tag = tagWith(kChineseGb, 8);
+    const std::string tagged = mp3("tagged.mp3", &tag);
+    const Id3v1Block noGenre = tagWith("Plain", 200);
+    const std::vector<uint8_t> small(audio.begin(), audio.begin() + 600);
+    struct Case {
+        std::string path;
+        bool inUse;
+        QString title, year, genre;
+    };
+    const Case cases[] = {
+        {tagged, true, "中文标题", "1998", "Jazz"},
+        {mp3("none.mp3", &noGenre), true, "Plain", "1998", ""},
+        {mp3("small.mp3", &tag, small), true, "", "", ""}, // under 1000 bytes: the tag is not read
+        {mp3("untagged.MP3"), true, "", "", ""},
+        {mp3("tagged.wav", &tag), false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        select(c.path);
+        EXPECT_EQ(editor.EditTitle->isEnabled(), c.inUse) << c.path;
+        EXPECT_EQ(editor.CmbBoxGenre->isEnabled(), c.inUse) << c.path;
+        EXPECT_EQ(editor.LabTitle->palette().color(QPalette::WindowText),
+                  c.inUse ? QColor(0, 0, 0) : QColor(128, 128, 128))
+            << c.path;
+        EXPECT_EQ(editor.EditTitle->text(), c.title) << c.path;
+        EXPECT_EQ(editor.EditYear->text(), c.year) << c.path;
+        EXPECT_EQ(editor.CmbBoxGenre->currentText(), c.genre) << c.path;
+        EXPECT_EQ(editor.CmbBoxGenre->currentIndex() >= 0, !c.genre.isEmpty()) << c.path;
+    }
+}
+
+TEST_F(TagEditorTest, SavesInPlaceOnceWithTheGenreOfItsName) {
+    const std::string path = mp3("save.mp3");
+    EXPECT_FALSE(editor.saveEnabled());
+    state.CurrentFile = path;
+    editor.FileSelected();
+    EXPECT_FALSE(editor.saveEnabled()); // emptying empty fields changes nothing
+    editor.EditTitle->setText("中文标题 and more text beyond thirty bytes");
+    EXPECT_TRUE(editor.saveEnabled());
+    editor.EditArtist->setText("Artist");
+    editor.EditYear->setText("98");
+    // "Blues" is not first in the sorted box, yet it is stored as 0.
+    const int blues = editor.CmbBoxGenre->findText("Blues");
+    ASSERT_GT(blues, 0);
+    EXPECT_EQ(editor.CmbBoxGenre->itemText(0), "A capella");
+    editor.CmbBoxGenre->setCurrentIndex(blues);
+
+    click(editor.ImageSave);
+    click(editor.ImageSave); // the second save finds the first tag and replaces it
+    EXPECT_TRUE(user.messages.empty());
+    EXPECT_EQ(user.eventPasses, 2);
+    const std::vector<uint8_t> after = readFile(path);
+    ASSERT_EQ(after.size(), audio.size() + 128);
+    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin()));
+    Id3v1Block block{};
+    std::copy(after.end() - 128, after.end(), block.begin());
+    const Id3v1Fields f = ReadId3v1Fields(block);
+    EXPECT_EQ(f.title, "中文标题 and more text beyond "); // 30 bytes: 8 for the characters, 22 more
+    EXPECT_EQ(f.artist, "Artist");
+    EXPECT_EQ(f.year, "98  ");
+    EXPECT_EQ(block[127], 0);
+    EXPECT_TRUE(editor.tags().justSaved);
+
+    // Shown again after the save: the values just written.
+    editor.EditTitle->setText("typed, not saved");
+    editor.ShowTag();
+    EXPECT_EQ(editor.EditTitle->text().toStdString(), f.title);
+    // Selecting the file again reads it from disk.
+    select(path);
+    EXPECT_FALSE(editor.tags().justSaved);
+    EXPECT_EQ(editor.EditTitle->text().toStdString(), f.title);
+    EXPECT_EQ(editor.CmbBoxGenre->currentText(), "Blues");
+}
+
+TEST_F(TagEditorTest, RefusesACdRomFolderAndReportsAFailedWrite) {
+    const std::string path = mp3("refused.mp3");
+    select(path);
+    editor.EditTitle->setText("x");
+    const std::string mountinfo = "36 25 11:0 / " + dir->path() + " ro - iso9660 /dev/sr0 ro\n";
+    editor.isCdRomFolder = [&](const std::string& folder) { return IsCdRomFolder(folder, mountinfo); };
+    click(editor.ImageSave);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_EQ(user.messages[0], "Could not save to the CDROM drive");
+    EXPECT_EQ(readFile(path).size(), audio.size());
+    EXPECT_FALSE(editor.tags().justSaved);
+
+    editor.isCdRomFolder = [](const std::string&) { return false; };
+    std::filesystem::remove(path); // the file went away meanwhile
+    click(editor.ImageSave);
+    ASSERT_EQ(user.messages.size(), 2u);
+    EXPECT_NE(user.messages[1].find("No such file"), std::string::npos) << user.messages[1];
+    EXPECT_FALSE(editor.tags().justSaved);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(TagEditorTest, NonMp3FilesAreNeverWritten) {
+    const std::string path = dir->file("take.wav");
+    writeFile(path, audio);
+    select(path);
+    editor.EditTitle->setEnabled(true); // even with a field forced into use
+    editor.EditTitle->setText("x");
+    EXPECT_FALSE(editor.saveEnabled());
+    editor.SaveTag();
+    EXPECT_EQ(readFile(path).size(), audio.size());
+}
+
+TEST_F(TagEditorTest, GenreItemsAreDrawnInTheSkinColours) {
+    QAbstractItemView* view = editor.CmbBoxGenre->view();
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 100, 13);
+    option.font = editor.CmbBoxGenre->font();
+    const QModelIndex index = editor.CmbBoxGenre->model()->index(0, 0);
+    for (bool selected : {false, true}) {
+        QImage image(100, 13, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+        view->itemDelegate()->paint(&p, option, index);
+        p.end();
+        EXPECT_EQ(image.pixelColor(99, 12), selected ? QColor(133, 147, 152) : QColor(53, 67, 72));
+        EXPECT_EQ(view->itemDelegate()->sizeHint(option, index).height(), 13);
+    }
+}
+
+TEST_F(TagEditorTest, DocksRightOfTheFileListAndTogglesWithTheTagButton) {
+    QWidget list;
+    list.setGeometry(100, 400, 432, 300);
+    editor.ShowHide(&list);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(state.TagEditorDocked);
+    EXPECT_EQ(editor.pos(), QPoint(532, 400));
+    list.move(150, 420);
+    editor.DockBeside(&list);
+    EXPECT_EQ(editor.pos(), QPoint(582, 420));
+    editor.ShowHide(&list);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(state.TagEditorDocked);
+    editor.ShowHide(&list);
+    click(editor.ImageClose);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(state.TagEditorDocked);
+}
