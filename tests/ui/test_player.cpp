@@ -81,8 +81,7 @@ protected:
         m_windows = std::make_unique<Windows>(1, argv);
         const std::string ini = m_dir.file("velqoron.ini");
         m_windows->context.settingsLocation = {ini, ini};
-        std::ofstream(ini)
-            << "[Settings]\nVolume=100\nFolder=" << m_dir.path() << "\n";
+        std::ofstream(ini) << "[Settings]\nVolume=100\nFolder=" << m_dir.path() << "\n";
         m_windows->createAll();
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
     }
