@@ -1,7 +1,9 @@
 #pragma once
 // The running recorder's local command socket: `velqoron --command record|pause|stop|quit|state`
 // reaches the running instance, so desktop shortcuts (and Wayland sessions, which have no
-// global key grabs) can drive it. One line in, one line back.
+// global key grabs) can drive it, and a second start brings the running window to the front
+// ("raise"). One line in, one line back; a line is at most a few KiB, a few dozen clients at a
+// time, and a client that says nothing for a few seconds is dropped.
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
@@ -21,7 +23,7 @@ public:
     bool listen();
 
     // Client side: sends one command to the running instance and returns its answer; false when
-    // no instance answers.
+    // no instance answers. Waits a few seconds at most for the answer.
     static bool send(const QString& programName, const QString& command, QString& answer);
 
 private:
@@ -29,4 +31,5 @@ private:
     QString m_path;
     std::function<QString(const QString&)> m_handler;
     QLocalServer m_server;
+    int m_connections = 0; // open client connections
 };

@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/ControlPlacement.h"
+#include "app/DataPaths.h"
 #include "app/OutputFolder.h"
 #include "app/QtText.h"
 #include "app/RemoteControl.h"
@@ -71,7 +72,7 @@ void TForm1::FormCreate() {
     setAutoFillBackground(true);
     s.BoostFactor = 3.0f;
     createControls();
-    LoadSettings(s, m_ctx.iniPath);
+    LoadSettings(s, m_ctx.settingsLocation.readPath);
     InitLevelDisplay();
 
     connect(&TimerRec, &QTimer::timeout, this, [this] { TimerRecTimer(); });
@@ -95,6 +96,9 @@ void TForm1::FormCreate() {
         return;
     }
     st.VistaOrLater = true; // the device always follows the default source
+    // Before anything lists the folder: files an earlier run could not complete are mended.
+    if (const std::string repaired = RepairedWavText(RecoverOutputFolder(s.Folder)); !repaired.empty())
+        showError(repaired, {});
     m_lastFolder = s.Folder;
     QDir::setCurrent(qs(s.Folder));
     m_remote->grabKeys();
@@ -452,7 +456,9 @@ void TForm1::OpenRecordingControl() {
 }
 
 void TForm1::OpenHelp() {
-    openLocation(m_ctx.programFolder + "/velqoron.html");
+    // Beside the program, or in the installation's data folder.
+    const std::string help = FindDataFile(m_ctx.programFolder, "velqoron.html");
+    openLocation(help.empty() ? m_ctx.programFolder + "/velqoron.html" : help);
 }
 
 void TForm1::OpenAbout() {
@@ -486,7 +492,10 @@ bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording && !m_ctx.user.confirm("您确定要中断录制吗?")) return false;
     if (const Result ended = m_ctx.endSession(); !ended) {
-        showError(ended.error, ended.details);
+        // The recording is complete either way; only the settings would be lost by closing.
+        if (m_ctx.user.confirm(errorMessage(ended.error, ended.details) +
+                               "\n\nClose without saving the settings?"))
+            return true;
         // The window stays open and in use: capture goes on as before the close request.
         m_ctx.capture->OpenCapture();
         return false;
@@ -544,7 +553,13 @@ QString TForm1::HandleCommand(const QString& word) {
     } else if (word == "stop") {
         StopCommand();
     } else if (word == "quit") {
-        if (!close()) return "cancelled";
+        // A quit from outside always ends the program, as a termination signal does.
+        Terminate();
+    } else if (word == "raise") {
+        if (isMinimized()) showNormal();
+        show();
+        raise();
+        activateWindow();
     } else if (word != "state") {
         return {};
     }

@@ -1,5 +1,8 @@
 #include "app/OutputFolder.h"
 
+#include "engine/WavRepair.h"
+#include "platform/OutputFile.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,4 +176,20 @@ bool IsCdRomFolder(const std::string& folder, const std::string& mountinfoText) 
         bestSource = unescapeMountPath(f[dash + 2]);
     }
     return bestType == "iso9660" || bestType == "udf" || bestSource.rfind("/dev/sr", 0) == 0;
+}
+
+std::vector<std::string> RecoverOutputFolder(const std::string& folder) {
+    if (folder.empty()) return {};
+    static_cast<void>(restoreKeptOutputs(folder));
+    return RepairWavFolder(folder);
+}
+
+std::string RepairedWavText(const std::vector<std::string>& repaired) {
+    if (repaired.empty()) return {};
+    std::string names;
+    for (const auto& path : repaired)
+        names += (names.empty() ? "" : ", ") + fs::path(path).filename().string();
+    return repaired.size() == 1 ? "A recording that was not completed has been repaired: " + names
+                                : std::to_string(repaired.size()) +
+                                      " recordings that were not completed have been repaired: " + names;
 }

@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 
 #include <string>
+#include <vector>
 
 // Keeps an existing Folder; otherwise Folder becomes the user's music folder, created (one level)
 // when missing. The failure reads "Can not create <folder>".
@@ -30,3 +31,11 @@ bool NextRecordName(const std::string& folder, const RecordNaming& naming, Outpu
 bool IsCdRomFolder(const std::string& folder);
 // The same test over the given mountinfo text; folder must be absolute.
 bool IsCdRomFolder(const std::string& folder, const std::string& mountinfoText);
+
+// Mends what an earlier run left in folder: an encoder's output kept under its hidden second
+// name takes its name again, and every WAV file whose lengths disagree with its size gets
+// lengths that describe its whole frames. Returns the names of the WAV files repaired.
+std::vector<std::string> RecoverOutputFolder(const std::string& folder);
+
+// The one message about repaired WAV files; empty when none was repaired.
+std::string RepairedWavText(const std::vector<std::string>& repaired);

@@ -10,13 +10,30 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
+Windows* g_session = nullptr; // while the event loop runs
+
+// Qt's X11 connection ends the process with exit() when the X server goes away. The recording
+// is then completed here, as a termination signal would, but without a window event: the
+// display is gone and pending events would run into the same exit again.
+void completeSessionAtExit() {
+    Windows* windows = std::exchange(g_session, nullptr);
+    if (!windows) return;
+    ProgramContext& context = windows->context;
+    context.user.setDisplayLost();
+    context.transport->blockSignals(true);
+    context.capture->blockSignals(true);
+    context.device->blockSignals(true);
+    static_cast<void>(context.endSession());
+}
 
 void onTerminationSignal(int) {
     const char byte = 1;
@@ -55,8 +72,24 @@ int sendCommand(int argc, char** argv, const char* word) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--command") == 0) return sendCommand(argc, argv, argv[i + 1]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--command") != 0) continue;
+        if (i + 1 == argc) {
+            std::fprintf(stderr, "--command needs a word: record, pause, stop, quit, state or raise\n");
+            return 2;
+        }
+        return sendCommand(argc, argv, argv[i + 1]);
+    }
+
+    // One recorder at a time: a second start brings the running one to the front and ends.
+    {
+        QCoreApplication probe(argc, argv);
+        QString answer;
+        if (CommandChannel::send("velqoron", "raise", answer)) {
+            std::fprintf(stderr, "Tessivox is already running; its window was brought to the front.\n");
+            return 0;
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessivox");
@@ -64,5 +97,9 @@ int main(int argc, char** argv) {
     Windows windows(argc, argv);
     windows.createAll();
     watchTerminationSignals(*windows.Form1);
-    return app.exec();
+    g_session = &windows;
+    std::atexit(completeSessionAtExit);
+    const int status = app.exec();
+    g_session = nullptr;
+    return status;
 }

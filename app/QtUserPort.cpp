@@ -4,20 +4,24 @@
 #include <QMessageBox>
 
 void QtUserPort::showMessage(const std::string& text, const std::string& caption) {
+    if (m_displayLost) return;
     const QString title = caption.empty() ? QApplication::applicationName() : QString::fromStdString(caption);
     QMessageBox::information(m_owner, title, QString::fromStdString(text));
 }
 
 bool QtUserPort::confirm(const std::string& text) {
+    if (m_displayLost) return true;
     return QMessageBox::question(m_owner, QApplication::applicationName(), QString::fromStdString(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtUserPort::processEvents() {
+    if (m_displayLost) return;
     QCoreApplication::processEvents();
 }
 
 void QtUserPort::setBusyCursor(bool busy) {
+    if (m_displayLost) return;
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else

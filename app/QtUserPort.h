@@ -12,7 +12,10 @@ public:
     bool confirm(const std::string& text) override;
     void processEvents() override;
     void setBusyCursor(bool busy) override;
+    // The connection to the display is gone: nothing is shown or processed from then on.
+    void setDisplayLost() { m_displayLost = true; }
 
 private:
     QWidget* m_owner;
+    bool m_displayLost = false;
 };

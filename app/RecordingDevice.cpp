@@ -1,5 +1,7 @@
 #include "app/RecordingDevice.h"
 
+#include <chrono>
+
 namespace {
 bool isContinuationByte(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -61,10 +63,19 @@ void RecordingDevice::InitRecordingDevice() {
     RefreshDeviceTable();
 }
 
+void RecordingDevice::reconnect() {
+    if (m_server.connected()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastConnectAttempt < kReconnectInterval) return;
+    m_lastConnectAttempt = now;
+    static_cast<void>(m_server.connect()); // refused at once while no server answers
+}
+
 void RecordingDevice::DeviceChecks() {
+    reconnect();
     RefreshDeviceTable();
     if (m_devices.empty()) {
-        m_capture.CloseCapture();
+        m_capture.LoseCapture(m_server.connected() ? "The recording device went away" : kSoundServerGone);
         m_own.SourceText.clear();
         m_own.DefaultDeviceName.clear();
         m_user.processEvents();

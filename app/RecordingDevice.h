@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     int DeviceIndexOf(const std::string& name) const;
 
     void InitRecordingDevice();
-    // The checks of every status tick: a vanished, returned or changed default source.
+    // The checks of every status tick: a lost server connection (tried again about once a
+    // second), a vanished, returned or changed default source.
     void DeviceChecks();
     // Completes SourceText while not recording: "..." after a cut name, ")" after any name,
     // or the no-device text.
@@ -59,6 +61,9 @@ signals:
     void defaultSourceChanged();
 
 private:
+    void reconnect();
+
+    static constexpr std::chrono::milliseconds kReconnectInterval{900};
     DeviceState& m_own;
     const RecorderStateData& m_state;
     SoundServer& m_server;
@@ -66,4 +71,5 @@ private:
     UserPort& m_user;
     std::vector<DeviceEntry> m_devices;
     uint64_t m_seenChanges = 0;
+    std::chrono::steady_clock::time_point m_lastConnectAttempt{};
 };

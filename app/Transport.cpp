@@ -4,6 +4,7 @@
 #include "core/StatusView.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -19,6 +20,35 @@ Transport::Transport(const AppSettingsData& settings, RecorderStateData& state, 
     isCdRomFolder = [this] { return IsCdRomFolder(m_settings.Folder); };
     clockSeconds = steadySeconds;
     connect(&m_capture, &CaptureEngine::blockRecorded, this, &Transport::recordBlock);
+    connect(&m_capture, &CaptureEngine::inputLost, this, &Transport::inputLost);
+}
+
+void Transport::inputLost(const std::string& reason) {
+    if (!m_state.Recording) return;
+    endRecording();
+    // Told from the event loop rather than from the capture timer's tick, so that the capture
+    // goes on draining (and the next recording records) while the message is up.
+    QMetaObject::invokeMethod(
+        this, [this, reason] { emit error(reason, "the recording was stopped and its file completed"); },
+        Qt::QueuedConnection);
+}
+
+void Transport::reportLoss() {
+    // Counters start again at 0 when the capture reopens.
+    const uint64_t droppedNow = m_capture.droppedBytes(), overflowsNow = m_capture.overflows();
+    const uint64_t dropped = droppedNow >= m_droppedAtStart ? droppedNow - m_droppedAtStart : droppedNow;
+    const uint64_t overflows =
+        overflowsNow >= m_overflowsAtStart ? overflowsNow - m_overflowsAtStart : overflowsNow;
+    m_droppedAtStart = droppedNow; // a recording that goes on in a new file counts afresh
+    m_overflowsAtStart = overflowsNow;
+    if (dropped == 0 && overflows == 0) return;
+    // The input delivers 16-bit stereo at the capture rate.
+    const double seconds = static_cast<double>(dropped) / (4.0 * m_capture.params().captureRateHz);
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.1f", seconds < 0.1 ? 0.1 : seconds);
+    emit error(dropped > 0 ? std::string(amount) + " s of sound were lost during the recording"
+                           : std::string("Some sound was lost during the recording"),
+               "the computer did not keep up with the capture");
 }
 
 void Transport::recordBlock(const uint8_t* block, int bytes) {
@@ -40,6 +70,8 @@ void Transport::StartRecording() {
     m_user.processEvents();
     nextFileName();
     m_own.Recording = true;
+    m_droppedAtStart = m_capture.droppedBytes();
+    m_overflowsAtStart = m_capture.overflows();
     if (!m_settings.ThresholdOn) {
         m_own.Paused = false;
         openSink();
@@ -68,6 +100,7 @@ void Transport::endRecording() {
     m_own.Recording = false;
     m_own.Paused = false;
     if (!m_sinks.CloseSink()) m_own.CurrentFile.clear();
+    reportLoss();
     m_user.processEvents();
     std::error_code ec;
     if (!m_state.CurrentFile.empty() && std::filesystem::exists(m_state.CurrentFile, ec)) {
@@ -81,7 +114,9 @@ void Transport::endRecording() {
 
 void Transport::FolderChanged() {
     m_own.CurrentFile.clear();
+    const std::string repaired = RepairedWavText(RecoverOutputFolder(m_settings.Folder));
     emit fileListStale();
+    if (!repaired.empty()) emit error(repaired, {});
 }
 
 void Transport::StopCommand() {

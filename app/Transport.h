@@ -37,7 +37,8 @@ public:
     void HotkeyPause(); // F7: inverts Paused in any state
     // The player's pause and resume share the Paused flag; its Play, Stop and Close clear it.
     void SetPlayerPaused(bool paused) { m_own.Paused = paused; }
-    // The output folder changed: the last file is forgotten and the file list is stale.
+    // The output folder changed: the last file is forgotten, what an earlier run left incomplete
+    // in the new folder is mended (and said so), and the file list is stale.
     void FolderChanged();
 
     // Runs after each capture drain: ends a recording whose sink failed, then threshold mode.
@@ -69,6 +70,10 @@ private:
     // StopRecording without counting a stop request: the threshold step's own file split.
     void endRecording();
     void recordBlock(const uint8_t* block, int bytes);
+    // The capture input stopped for good: a running recording is completed and the user told.
+    void inputLost(const std::string& reason);
+    // Tells the user once how much sound the capture lost during the recording that ended.
+    void reportLoss();
 
     const AppSettingsData& m_settings;
     RecordingState& m_own;
@@ -78,4 +83,6 @@ private:
     UserPort& m_user;
     double m_lastAboveSeconds = 0;
     uint64_t m_stopRequests = 0; // StopRecording and StopCommand calls from outside
+    // The capture's loss counters when the recording started.
+    uint64_t m_droppedAtStart = 0, m_overflowsAtStart = 0;
 };

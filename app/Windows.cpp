@@ -1,5 +1,6 @@
 #include "app/Windows.h"
 
+#include "app/DataPaths.h"
 #include "app/Main.h"
 #include "config/Mode.h"
 #include "config/RecSettings.h"
@@ -34,7 +35,7 @@ ProgramContext::~ProgramContext() {
 }
 
 Result ProgramContext::endSession() {
-    return ::endSession(*transport, *capture, AppSettings, iniPath, user);
+    return ::endSession(*transport, *capture, AppSettings, settingsLocation, user);
 }
 
 Windows::Windows(int argc, char** argv) {
@@ -42,7 +43,10 @@ Windows::Windows(int argc, char** argv) {
     context.programPath = context.programFolder + "/velqoron";
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
-    context.iniPath = SettingsFilePath(programFolder(), "velqoron");
+    // An installed program's folder is not the user's: its settings live in the configuration home.
+    context.settingsLocation = IsInstalledProgram(context.programFolder)
+                                   ? ConfigHomeSettingsLocation("velqoron")
+                                   : ChooseSettingsLocation(context.programFolder, "velqoron");
 }
 
 Windows::~Windows() {

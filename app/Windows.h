@@ -5,6 +5,7 @@
 #include "app/RecordingDevice.h"
 #include "app/Transport.h"
 #include "config/AppSettings.h"
+#include "config/SettingsLocation.h"
 #include "core/RecorderState.h"
 #include "engine/Capture.h"
 #include "engine/WavRecord.h"
@@ -39,7 +40,7 @@ struct ProgramContext {
     std::string programPath;   // this executable
     std::string programFolder; // its folder, where the help page lies
     std::vector<std::string> arguments;
-    std::string iniPath;
+    SettingsLocation settingsLocation; // the settings file read at the start and the one saved
     AppSettingsData AppSettings;
     RecorderStateData RecorderState;
     QtUserPort user;

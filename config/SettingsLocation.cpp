@@ -76,6 +76,14 @@ SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const 
     return {pathOf(places.read), pathOf(places.write)};
 }
 
+SettingsLocation ConfigHomeSettingsLocation(const std::string& programName) {
+    const std::string folder = configHomeFolder(programName);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec); // a failure shows later as a failed save
+    const std::string path = folder + "/" + programName + ".ini";
+    return {path, path};
+}
+
 bool SaveSettings(const AppSettingsData& s, const SettingsLocation& location, std::string& error,
                   const SettingsLayout& layout) {
     if (location.writePath != location.readPath && !location.readPath.empty()) {

@@ -38,6 +38,10 @@ SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const 
 SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const std::string& fileName,
                                         const std::string& configFolderName);
 
+// Both paths under the configuration home, its folder created: the settings of an installed
+// program, whose folder is not the user's.
+SettingsLocation ConfigHomeSettingsLocation(const std::string& programName);
+
 // Saves to location.writePath. When that is not the file that was read, it starts as a copy of
 // the one that was read, so lines the program does not own (comments, unknown keys) carry over.
 // On failure error is "Unable to write to <writePath>".

@@ -4,6 +4,7 @@
 // Window thread only.
 #include "app/Transport.h"
 #include "config/AppSettings.h"
+#include "config/SettingsLocation.h"
 #include "core/UserPort.h"
 #include "engine/Capture.h"
 #include "platform/Result.h"
@@ -14,4 +15,4 @@
 // capture and writes the settings file. The failure says the settings could not be written;
 // the recording is complete either way.
 Result endSession(Transport& transport, CaptureEngine& capture, const AppSettingsData& settings,
-                  const std::string& iniPath, UserPort& user);
+                  const SettingsLocation& location, UserPort& user);

@@ -51,6 +51,12 @@ void CaptureEngine::CloseCapture() {
     m_own.CaptureOpen = false;
 }
 
+void CaptureEngine::LoseCapture(const std::string& reason) {
+    if (!m_own.CaptureOpen) return;
+    emit inputLost(reason);
+    CloseCapture();
+}
+
 CaptureBuffer* CaptureEngine::nextFilledBuffer() {
     CaptureBuffer* oldest = nullptr;
     for (CaptureBuffer& buffer : m_buffers) {
@@ -83,5 +89,7 @@ int CaptureEngine::DrainCapture() {
         m_waveIn.requeue(*buffer);
         ++processed;
     }
+    // What was filled before the input failed has been taken above.
+    if (m_waveIn.failed()) LoseCapture(kSoundServerGone);
     return processed;
 }

@@ -6,7 +6,7 @@
 // Owns the capture state (CaptureOpen); reads the recording state, which the transport owns.
 // Reports through signals: opened() with the new parameters, blockShown() after the spectrum
 // of each block (unless the player is open), blockRecorded() with each block to be written,
-// error() when the wave input cannot open.
+// error() when the wave input cannot open, inputLost() when the open input stopped for good.
 //
 // Threads: every member runs on the window thread, and the signals are emitted there. The wave
 // input's reader thread only fills queued buffers and publishes their byte counts (see
@@ -26,6 +26,8 @@
 
 constexpr int kCaptureBuffers = 40;
 constexpr float kBlockSeconds = 0.1f;
+// The reason given when the sound server connection broke.
+inline constexpr const char* kSoundServerGone = "The sound server went away";
 
 class CaptureEngine : public QObject {
     Q_OBJECT
@@ -41,6 +43,13 @@ public:
     // server is emitted as error().
     void OpenCapture();
     void CloseCapture();
+    // The open input is gone (its stream failed, the sound server or the source went away):
+    // inputLost(reason) goes out while the capture is still open, so a recording can be
+    // completed, then the capture closes.
+    void LoseCapture(const std::string& reason);
+    // What the input could not deliver since the capture opened (see platform/WaveIn.h).
+    uint64_t droppedBytes() const { return m_own.CaptureOpen ? m_waveIn.droppedBytes() : 0; }
+    uint64_t overflows() const { return m_own.CaptureOpen ? m_waveIn.overflows() : 0; }
     // Processes every completely filled buffer, smallest sequence number first, at most 40.
     // Returns the number of blocks processed.
     int DrainCapture();
@@ -57,6 +66,7 @@ signals:
     // One converted block of bytes bytes, while recording and not paused.
     void blockRecorded(const uint8_t* block, int bytes);
     void error(const std::string& text, const std::string& details);
+    void inputLost(const std::string& reason);
 
 private:
     CaptureBuffer* nextFilledBuffer();

@@ -2,6 +2,9 @@
 // lives inside EncoderProcess.
 #include "engine/WavRecord.h"
 
+#include "engine/WavRepair.h"
+#include "platform/OutputFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,11 +33,6 @@ void put16(uint8_t* p, int v) {
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool isNonEmptyFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 bool writeFully(int fd, const uint8_t* data, size_t bytes) {
@@ -90,43 +88,52 @@ Result Sinks::OpenSink(const CaptureParams& p) {
     m_failure = Result::success();
     m_writeFailed = false;
     m_encoderFailureReported = false;
+    m_blocksWritten = 0;
     m_file = m_state.CurrentFile;
 
     switch (ActiveFormat(m_settings)) {
     case OutputFormat::Wav:
         return openWav(p);
     case OutputFormat::Mp3:
-        return openEncoder(BuildMp3Command(m_settings, m_file), "MP3", true, "Could not start MP3 recording");
+        return openEncoder(BuildMp3Command(m_settings, m_file), "MP3", true, "Could not start MP3 recording",
+                           p.channels);
     case OutputFormat::Ogg:
-        return openEncoder(BuildOggCommand(m_settings, m_file), "OGG", true, "Could not start OGG recording");
+        return openEncoder(BuildOggCommand(m_settings, m_file), "OGG", true, "Could not start OGG recording",
+                           p.channels);
     case OutputFormat::Flac: {
+        // The command describes the converted samples, whatever the settings file holds.
+        AppSettingsData described = m_settings;
+        described.Channels = p.channels;
+        described.SampleRate = p.outputRateHz;
+        described.BitsPerSample = p.bitsPerSample;
         // flac takes --channels/--bps/--sample-rate only for raw input: the blocks go without a
         // header, described by these options.
-        EncoderCommand command = BuildFlacCommand(m_settings, m_file);
+        EncoderCommand command = BuildFlacCommand(described, m_file);
         const std::vector<std::string> raw = {"--force-raw-format", "--endian=little",
-                                              m_settings.BitsPerSample == 8 ? "--sign=unsigned"
-                                                                            : "--sign=signed"};
+                                              p.eightBit ? "--sign=unsigned" : "--sign=signed"};
         int input = 0;
         while (input < static_cast<int>(command.args.size()) && command.args[input] != "-")
             ++input;
         command.args.insert(command.args.begin() + input, raw.begin(), raw.end());
         if (command.pathIndex >= input) command.pathIndex += static_cast<int>(raw.size());
-        return openEncoder(command, "FLAC", false, "Could not start FLAC recording!");
+        return openEncoder(command, "FLAC", false, "Could not start FLAC recording!", p.channels);
     }
     case OutputFormat::Wma:
-        return openWma();
+        return openWma(p.channels);
     }
     return Result::success();
 }
 
 Result Sinks::openWav(const CaptureParams& p) {
-    m_wavChannels = m_settings.Channels;
-    m_wavRateHz = m_settings.SampleRate;
-    m_wavBits = m_settings.BitsPerSample;
+    // The header describes the converted samples, whatever the settings file holds.
+    m_wavChannels = p.channels;
+    m_wavRateHz = p.outputRateHz;
+    m_wavBits = p.bitsPerSample;
     m_wavByteRate = p.byteRate;
     m_wavAlign = p.blockAlign;
     m_wavDataLength = 0;
     m_wavWritten = 0;
+    m_wavRefreshedAt = 0;
 
     const int fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Result::failure("Could not create " + m_file, std::strerror(errno));
@@ -144,14 +151,14 @@ Result Sinks::openWav(const CaptureParams& p) {
 }
 
 Result Sinks::openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
-                          const std::string& failText) {
+                          const std::string& failText, int channels) {
     auto encoder = createEncoderProcess();
+    encoder->setOutputFile(m_file);
     // The user reads the fixed text only: the program's path and errno say nothing to them.
     if (!encoder->start(command.program, command.args)) return Result::failure(failText);
     if (sendWavHeader) {
         // The stream's length is unknown: both length fields carry the largest value, which
         // every encoder treats as "until the end of input".
-        const int channels = m_settings.Channels;
         auto header = WavHeader(0, channels, kEncoderRateHz, 16, kEncoderRateHz * channels * 2, channels * 2);
         put32(&header[4], 0xFFFFFFFF);
         put32(&header[40], 0xFFFFFFFF);
@@ -163,12 +170,12 @@ Result Sinks::openEncoder(const EncoderCommand& command, const std::string& form
     return Result::success();
 }
 
-Result Sinks::openWma() {
+Result Sinks::openWma(int channels) {
     auto writer = createWmaWriter();
-    const Result r = writer->open(m_file, kEncoderRateHz, m_settings.Channels, m_settings.WmaBitRate * 1000);
+    const Result r = writer->open(m_file, kEncoderRateHz, channels, m_settings.WmaBitRate * 1000);
     if (!r) return Result::failure("Could not start WMA recording");
     m_wma = std::move(writer);
-    m_wmaChannels = m_settings.Channels;
+    m_wmaChannels = channels;
     m_kind = Kind::Wma;
     return Result::success();
 }
@@ -183,13 +190,18 @@ void Sinks::WriteBlock(const uint8_t* block, int length) {
         return;
     case Kind::Encoder:
         m_encoder->write(block, static_cast<size_t>(length));
+        ++m_blocksWritten;
         return;
     case Kind::Wma: {
         const size_t frames = static_cast<size_t>(length) / (2 * static_cast<size_t>(m_wmaChannels));
         m_wmaSamples.resize(frames * static_cast<size_t>(m_wmaChannels));
         std::memcpy(m_wmaSamples.data(), block, m_wmaSamples.size() * sizeof(int16_t));
         const Result r = m_wma->write(m_wmaSamples.data(), frames);
-        if (!r) fail("Could not write to " + m_file, r.message());
+        if (!r) {
+            fail("Could not write to " + m_file, r.message());
+            return;
+        }
+        ++m_blocksWritten;
         return;
     }
     }
@@ -209,6 +221,14 @@ void Sinks::writeWav(const uint8_t* block, int length) {
         return;
     }
     m_wavWritten += static_cast<uint64_t>(length);
+    ++m_blocksWritten;
+    // About once a second the header takes the length written so far, so that a program that
+    // dies leaves a file that reads at its length.
+    if (m_wavWritten - m_wavRefreshedAt >= static_cast<uint64_t>(m_wavByteRate)) {
+        m_wavRefreshedAt = m_wavWritten;
+        if (const Result r = RefreshWavLengths(m_wavFd, static_cast<uint32_t>(m_wavWritten)); !r)
+            fail("Could not write to " + m_file, r.details.empty() ? r.error : r.details);
+    }
 }
 
 void Sinks::fail(std::string text, std::string reason) {
@@ -245,7 +265,7 @@ bool Sinks::finishSink() {
         const Result r = m_wma->close();
         if (!r && m_failure) m_failure = Result::failure("Could not complete " + m_file, r.message());
         m_wma.reset();
-        keep = isNonEmptyFile(m_file);
+        keep = keepOrRemove();
         break;
     }
     }
@@ -281,5 +301,12 @@ bool Sinks::finishEncoder() {
     if (!r && !m_encoderFailureReported && m_failure)
         m_failure = Result::failure("The " + m_encoderName + " encoder failed", r.message());
     m_encoder.reset();
-    return isNonEmptyFile(m_file);
+    return keepOrRemove();
+}
+
+bool Sinks::keepOrRemove() {
+    if (keepRecordedFile(m_file, m_blocksWritten)) return true;
+    // A stub that holds no block does not decode; an empty file from a full disk holds nothing.
+    if (isRegularFile(m_file)) ::unlink(m_file.c_str());
+    return false;
 }

@@ -57,22 +57,26 @@ private:
 
     Result openWav(const CaptureParams& p);
     Result openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
-                       const std::string& failText);
-    Result openWma();
+                       const std::string& failText, int channels);
+    Result openWma(int channels);
     void writeWav(const uint8_t* block, int length);
     // Closes whatever is open; returns false when the file must not be kept.
     bool finishSink();
     bool finishWav();
     bool finishEncoder();
+    // Keeps the encoder's or WMA file when it holds a block; otherwise removes it. True when kept.
+    bool keepOrRemove();
     void fail(std::string text, std::string reason);
 
     Kind m_kind = Kind::None;
-    std::string m_file; // the file of the open sink
+    std::string m_file;           // the file of the open sink
+    uint64_t m_blocksWritten = 0; // blocks the open sink accepted
 
     // WAV: the descriptor, the data length marker (0 closed, 44 open) and the header fields.
     int m_wavFd = -1;
     uint32_t m_wavDataLength = 0;
-    uint64_t m_wavWritten = 0; // data bytes written so far
+    uint64_t m_wavWritten = 0;     // data bytes written so far
+    uint64_t m_wavRefreshedAt = 0; // m_wavWritten when the header last took it
     int m_wavChannels = 2, m_wavRateHz = 44100, m_wavBits = 16, m_wavByteRate = 176400, m_wavAlign = 4;
 
     std::unique_ptr<EncoderProcess> m_encoder;

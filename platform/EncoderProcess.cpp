@@ -524,7 +524,10 @@ private:
         if (!m_finished && m_child.poll()) return exited();
         if (!pipeError.empty()) {
             if (m_child.exited() && !exitedCleanly(m_child.status())) return exited();
-            return Result::failure(m_program + " stopped taking its input", pipeError);
+            // The encoder may not have been reaped yet: a full file system is then the cause
+            // worth naming rather than the broken pipe it led to.
+            const std::string full = m_outputPath.empty() ? std::string() : fileSystemFullText(m_outputPath);
+            return Result::failure(m_program + " stopped taking its input", full.empty() ? pipeError : full);
         }
         if (stuck)
             return Result::failure(m_program + " stopped taking its input (no progress for several seconds)");

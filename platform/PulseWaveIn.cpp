@@ -13,6 +13,7 @@
 #include <pulse/error.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -61,10 +62,14 @@ public:
     void requeue(CaptureBuffer& buffer) override;
     void close() override;
     bool isOpen() const override { return m_open; }
+    bool failed() const override { return m_failed.load(std::memory_order_acquire); }
+    uint64_t droppedBytes() const override { return m_dropped.load(std::memory_order_relaxed); }
+    uint64_t overflows() const override { return m_overflows.load(std::memory_order_relaxed); }
 
 private:
     static void onRead(pa_stream* stream, size_t bytes, void* self);
     static void onStreamState(pa_stream* stream, void* self);
+    static void onOverflow(pa_stream* stream, void* self);
     void readAvailable(pa_stream* stream);
     void store(const std::byte* bytes, size_t count);
     bool owns(const CaptureBuffer& buffer) const;
@@ -77,6 +82,10 @@ private:
     uint32_t m_fillBytes = 0; // bytes already in the head buffer, never published
     bool m_stopped = false;   // bytes that arrive meanwhile are dropped
     bool m_open = false;
+    // Written by the mainloop thread, read by any.
+    std::atomic<bool> m_failed{false};
+    std::atomic<uint64_t> m_dropped{0};
+    std::atomic<uint64_t> m_overflows{0};
 };
 
 Result PulseWaveIn::openFormat(const CaptureFormat& format, std::span<CaptureBuffer> buffers) {
@@ -99,6 +108,9 @@ Result PulseWaveIn::openFormat(const CaptureFormat& format, std::span<CaptureBuf
         m_queue.pushBack(&buffer);
     }
     m_fillBytes = 0;
+    m_failed.store(false, std::memory_order_release);
+    m_dropped.store(0, std::memory_order_relaxed);
+    m_overflows.store(0, std::memory_order_relaxed);
 
     Result result = m_connection.open("Tessivox capture");
     if (result) result = connectStream(format);
@@ -122,6 +134,7 @@ Result PulseWaveIn::connectStream(const CaptureFormat& format) {
     if (!m_stream) return Result::failure(m_connection.errorText());
     pa_stream_set_state_callback(m_stream.get(), &PulseWaveIn::onStreamState, this);
     pa_stream_set_read_callback(m_stream.get(), &PulseWaveIn::onRead, this);
+    pa_stream_set_overflow_callback(m_stream.get(), &PulseWaveIn::onOverflow, this);
 
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
@@ -162,6 +175,7 @@ void PulseWaveIn::close() {
         if (m_stream) {
             pa_stream_set_read_callback(m_stream.get(), nullptr, nullptr);
             pa_stream_set_state_callback(m_stream.get(), nullptr, nullptr);
+            pa_stream_set_overflow_callback(m_stream.get(), nullptr, nullptr);
             if (pa_stream_get_state(m_stream.get()) != PA_STREAM_UNCONNECTED)
                 pa_stream_disconnect(m_stream.get());
         }
@@ -178,8 +192,18 @@ bool PulseWaveIn::owns(const CaptureBuffer& buffer) const {
     return !m_buffers.empty() && &buffer >= m_buffers.data() && &buffer < m_buffers.data() + m_buffers.size();
 }
 
-void PulseWaveIn::onStreamState(pa_stream*, void* self) {
-    PulseConnection::signal(static_cast<PulseWaveIn*>(self)->m_connection.mainloop());
+void PulseWaveIn::onStreamState(pa_stream* stream, void* self) {
+    auto* input = static_cast<PulseWaveIn*>(self);
+    // A stream that failed or ended (the server went away, the source was removed) delivers
+    // nothing more. close() removes this callback before it ends the stream itself.
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+        input->m_failed.store(true, std::memory_order_release);
+    PulseConnection::signal(input->m_connection.mainloop());
+}
+
+void PulseWaveIn::onOverflow(pa_stream*, void* self) {
+    static_cast<PulseWaveIn*>(self)->m_overflows.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PulseWaveIn::onRead(pa_stream* stream, size_t, void* self) {
@@ -192,7 +216,10 @@ void PulseWaveIn::readAvailable(pa_stream* stream) {
         size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
         // data is null for a hole in the stream: nothing was recorded there.
-        if (data && !m_stopped) store(static_cast<const std::byte*>(data), bytes);
+        if (!data)
+            m_dropped.fetch_add(bytes, std::memory_order_relaxed);
+        else if (!m_stopped)
+            store(static_cast<const std::byte*>(data), bytes);
         pa_stream_drop(stream);
     }
 }
@@ -212,6 +239,7 @@ void PulseWaveIn::store(const std::byte* bytes, size_t count) {
         }
     }
     // Whatever is left found no queued buffer and is lost, as with a driver out of buffers.
+    if (count > 0) m_dropped.fetch_add(count, std::memory_order_relaxed);
 }
 
 } // namespace

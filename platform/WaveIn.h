@@ -54,6 +54,14 @@ public:
     // Stops capturing; afterwards the reader never touches any buffer. Safe when not open.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // True once the open input has stopped for good: the stream failed or the sound server went
+    // away. The owner polls it and closes the input. Any thread.
+    virtual bool failed() const { return false; }
+    // What the open input could not deliver since it opened: bytes that found no queued buffer
+    // or fell into a hole of the stream, and the overflows the server reported (their size is not
+    // known). Any thread.
+    virtual uint64_t droppedBytes() const { return 0; }
+    virtual uint64_t overflows() const { return 0; }
 };
 
 std::unique_ptr<WaveIn> createPulseWaveIn();

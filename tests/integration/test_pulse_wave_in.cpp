@@ -169,6 +169,31 @@ TEST_F(PulseWaveInTest, NothingIsWrittenAfterClose) {
     m_waveIn->close(); // closing twice is harmless
 }
 
+// What finds no queued buffer is counted as lost, and a server that goes away marks the input as
+// failed for its owner to notice; neither happens while all is well.
+TEST_F(PulseWaveInTest, CountsLostBytesAndNoticesTheServerGoing) {
+    startDaemon();
+    const size_t blockFrames = 4410;
+    BufferRing ring(2, blockFrames);
+    ASSERT_TRUE(m_waveIn->open(44100, ring.buffers).ok);
+    writeBlocks(0, 2, blockFrames);
+    ASSERT_TRUE(ring.waitFull(1));
+    settle();
+    EXPECT_EQ(m_waveIn->droppedBytes(), 0u);
+    EXPECT_FALSE(m_waveIn->failed());
+
+    writeBlocks(2, 3, blockFrames); // no buffer is queued for these
+    const uint64_t lost = 3 * blockFrames * kBytesPerFrame;
+    EXPECT_TRUE(waitUntil([&] { return m_waveIn->droppedBytes() >= lost; }, std::chrono::seconds(15)));
+    EXPECT_EQ(m_waveIn->droppedBytes(), lost);
+    EXPECT_FALSE(m_waveIn->failed());
+
+    m_pulse.reset(); // the daemon ends
+    EXPECT_TRUE(waitUntil([&] { return m_waveIn->failed(); }, std::chrono::seconds(15)));
+    m_waveIn->close();
+    EXPECT_FALSE(m_waveIn->isOpen());
+}
+
 TEST_F(PulseWaveInTest, RefusesBadBuffersAndASecondOpen) {
     startDaemon();
     BufferRing ring(2, 4410);

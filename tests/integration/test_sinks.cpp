@@ -2,6 +2,8 @@
 // WMA writer. Blocks of a 1 kHz sine go straight into Sinks::WriteBlock; the files are decoded
 // with ffmpeg or flac and compared with what was written.
 #include "engine/WavRecord.h"
+#include "platform/OutputFile.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,8 @@ CaptureParams paramsFor(int rateHz, int channels, int bits) {
     CaptureParams p;
     p.OutputBlockFrames = static_cast<uint16_t>(rateHz / 10);
     p.channels = channels;
+    p.outputRateHz = rateHz;
+    p.bitsPerSample = static_cast<uint16_t>(bits);
     p.eightBit = bits == 8;
     p.blockAlign = static_cast<uint16_t>(channels * bits / 8);
     p.byteRate = rateHz * p.blockAlign;
@@ -127,6 +131,23 @@ protected:
         std::ofstream(bin / name) << "#!/bin/sh\n" << script << "\n";
         fs::permissions(bin / name, fs::perms::owner_all);
         setenv("PATH", bin.c_str(), 1);
+    }
+
+    // The channel count and rate ffprobe reads from the file.
+    struct ProcessInfo {
+        int channels = 0, rateHz = 0;
+    };
+    ProcessInfo probe(const std::string& file) {
+        const std::string out = (m_dir / "probe.txt").string();
+        EXPECT_EQ(runProgram({"sh", "-c",
+                              "ffprobe -v error -show_entries stream=channels,sample_rate -of "
+                              "default=nw=1:nk=1 \"$0\" > \"$1\"",
+                              file, out}),
+                  0);
+        std::ifstream in(out);
+        ProcessInfo info;
+        in >> info.rateHz >> info.channels;
+        return info;
     }
 
     std::string decodeS16(const std::string& file) {
@@ -195,6 +216,81 @@ TEST_P(WavSinkTest, FileHoldsExactlyTheBlocksWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WavSinkTest, testing::ValuesIn(kWavCases),
                          [](const testing::TestParamInfo<WavCase>& param) { return param.param.name; });
+
+// While a WAV records, its header follows the data about once a second: a program killed at any
+// moment leaves a file whose lengths cover all but the last second at most.
+TEST_F(SinksTest, WavHeaderFollowsTheDataWhileRecording) {
+    useFormat(OutputFormat::Wav, ".wav");
+    const CaptureParams p = paramsFor(44100, 2, 16);
+    ASSERT_TRUE(sinks.OpenSink(p));
+    const uint32_t blockBytes = p.OutputBlockBytes;
+    const struct {
+        int blocksSoFar;
+        uint32_t expectedData; // what the header says with the file still open
+    } steps[] = {{5, 0}, {10, 10 * blockBytes}, {19, 10 * blockBytes}, {25, 20 * blockBytes}};
+    int written = 0;
+    for (const auto& step : steps) {
+        for (; written < step.blocksSoFar; ++written) {
+            const auto block = sineBlock(44100, 2, 16, written * 4410, 4410);
+            sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
+        }
+        const auto bytes = readBytes(state.CurrentFile);
+        ASSERT_EQ(bytes.size(), 44u + written * blockBytes);
+        EXPECT_EQ(le32(bytes, 40), step.expectedData) << written << " blocks";
+        EXPECT_EQ(le32(bytes, 4), step.expectedData + 36) << written << " blocks";
+    }
+    EXPECT_TRUE(sinks.checkWrites());
+    EXPECT_TRUE(sinks.CloseSink());
+    const auto bytes = readBytes(state.CurrentFile);
+    EXPECT_EQ(le32(bytes, 40), 25 * blockBytes);
+}
+
+struct OddSettingsCase {
+    const char* name;
+    OutputFormat format;
+    const char* ext;
+    int channels, bits, rateHz; // as a hand-edited settings file holds them
+};
+
+const OddSettingsCase kOddSettingsCases[] = {
+    {"WavFiveChannels24Bits", OutputFormat::Wav, ".wav", 5, 24, 44100},
+    {"WavZeroChannelsOddRate", OutputFormat::Wav, ".wav", 0, 12, 12345},
+    {"WavMono8BitsOddRate", OutputFormat::Wav, ".wav", 1, 8, 8000},
+    {"FlacFiveChannels24Bits", OutputFormat::Flac, ".flac", 5, 24, 44100},
+    {"FlacMono8BitsOddRate", OutputFormat::Flac, ".flac", 1, 8, 12345},
+    {"Mp3FiveChannels", OutputFormat::Mp3, ".mp3", 5, 16, 44100},
+    {"WmaFiveChannels", OutputFormat::Wma, ".wma", 5, 16, 44100},
+};
+
+class OddSettingsSinkTest : public SinksTest, public testing::WithParamInterface<OddSettingsCase> {};
+
+// Whatever the settings file holds, the file describes the samples the conversion produces: the
+// same channel count, rate and length come back out of it.
+TEST_P(OddSettingsSinkTest, FileDescribesTheConvertedSamples) {
+    const OddSettingsCase& c = GetParam();
+    useFormat(c.format, c.ext);
+    settings.Channels = c.channels;
+    settings.BitsPerSample = static_cast<uint16_t>(c.bits);
+    settings.SampleRate = c.rateHz;
+    const CaptureParams p = ComputeCaptureParams(settings);
+    const auto written = record(p, 10, p.bitsPerSample);
+    ASSERT_TRUE(opened) << opened.message();
+    EXPECT_TRUE(sinks.checkWrites());
+    ASSERT_TRUE(kept);
+    const ProcessInfo info = probe(state.CurrentFile);
+    EXPECT_EQ(info.channels, p.channels);
+    EXPECT_EQ(info.rateHz,
+              c.format == OutputFormat::Wav || c.format == OutputFormat::Flac ? p.outputRateHz : 44100);
+    const auto decoded = readBytes(decodeS16(state.CurrentFile));
+    const double seconds = static_cast<double>(decoded.size()) / (2.0 * info.channels * info.rateHz);
+    EXPECT_NEAR(seconds, static_cast<double>(written.size()) / p.byteRate, 0.06);
+    EXPECT_GT(peakOf(decoded), kAmplitude * 0.8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddSettingsSinkTest, testing::ValuesIn(kOddSettingsCases),
+                         [](const testing::TestParamInfo<OddSettingsCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST_F(SinksTest, NothingHappensWithoutAnOpenCapture) {
     useFormat(OutputFormat::Wav, ".wav");
@@ -388,6 +484,81 @@ Result writeUntilFailure(Sinks& sinks, const CaptureParams& p) {
     }
     return Result::success();
 }
+
+// A Stop right after Record: the sink received no block, so no file of any format is left (an
+// encoder's header alone does not decode).
+TEST_F(SinksTest, RecordingWithoutABlockLeavesNoFile) {
+    const struct {
+        OutputFormat format;
+        const char* ext;
+    } cases[] = {{OutputFormat::Wav, ".wav"},
+                 {OutputFormat::Mp3, ".mp3"},
+                 {OutputFormat::Ogg, ".ogg"},
+                 {OutputFormat::Flac, ".flac"},
+                 {OutputFormat::Wma, ".wma"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        useFormat(c.format, c.ext);
+        record(paramsFor(44100, 2, 16), 0, 16);
+        EXPECT_TRUE(opened) << opened.message();
+        EXPECT_FALSE(kept);
+        EXPECT_FALSE(fs::exists(state.CurrentFile));
+        EXPECT_TRUE(sinks.checkWrites());
+    }
+}
+
+struct FullDiskCase {
+    const char* name;
+    OutputFormat format;
+    const char* ext;
+    bool fullAtStart; // the disk has no room before the first block
+    const char* diskSize;
+};
+
+const FullDiskCase kFullDiskCases[] = {
+    {"Mp3FillsUp", OutputFormat::Mp3, ".mp3", false, "256k"},
+    {"OggFillsUp", OutputFormat::Ogg, ".ogg", false, "40k"}, // a sine takes oggenc little room
+    {"FlacFillsUp", OutputFormat::Flac, ".flac", false, "256k"},
+    {"Mp3FullAtStart", OutputFormat::Mp3, ".mp3", true, "256k"},
+    {"FlacFullAtStart", OutputFormat::Flac, ".flac", true, "256k"},
+};
+
+class FullDiskSinkTest : public SinksTest, public testing::WithParamInterface<FullDiskCase> {};
+
+// The output folder on a small tmpfs: the failure names the full disk; what was written stays
+// and decodes; a file that could not grow past 0 bytes goes.
+TEST_P(FullDiskSinkTest, FailureNamesTheCauseAndKeepsWhatWasWritten) {
+    const FullDiskCase& c = GetParam();
+    const std::string folder = (m_dir / "disk").string();
+    SmallDisk disk(folder, c.diskSize);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.error();
+    if (c.fullAtStart) {
+        std::ofstream filler(folder + "/filler", std::ios::binary);
+        const std::vector<char> chunk(4096, 'x');
+        while (filler.write(chunk.data(), chunk.size()))
+            filler.flush();
+    }
+    useFormat(c.format, c.ext);
+    settings.Mp3BitRate = 320;
+    state.CurrentFile = folder + "/record001" + c.ext;
+    const CaptureParams p = paramsFor(44100, 2, 16);
+
+    opened = sinks.OpenSink(p);
+    ASSERT_TRUE(opened) << opened.message();
+    Result failure = writeUntilFailure(sinks, p);
+    kept = sinks.CloseSink();
+    if (failure) failure = sinks.checkWrites(); // an encoder may notice only at the end
+    ASSERT_FALSE(failure);
+    EXPECT_NE(failure.message().find("No space left on device"), std::string::npos) << failure.message();
+    EXPECT_EQ(kept, !c.fullAtStart);
+    EXPECT_EQ(fs::exists(state.CurrentFile), !c.fullAtStart);
+    EXPECT_FALSE(fs::exists(keptLinkPath(state.CurrentFile)));
+    if (c.fullAtStart) return;
+    EXPECT_GT(peakOf(readBytes(decodeS16(state.CurrentFile))), kAmplitude * 0.8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDiskSinkTest, testing::ValuesIn(kFullDiskCases),
+                         [](const testing::TestParamInfo<FullDiskCase>& param) { return param.param.name; });
 
 TEST_F(SinksTest, EncoderThatExitsMidRecordingIsReported) {
     standInEncoder("lame", "/usr/bin/head -c 1000 >/dev/null\nexit 3");

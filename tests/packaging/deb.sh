@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cpack builds a .deb from the build tree with computed library dependencies and the encoders as
 # dependencies; unpacked into a temporary root, it holds the installed layout and its program
-# starts and answers on its command socket.
+# starts, answers on its command socket and keeps its settings in the configuration home.
 source "$(dirname "$0")/../support/e2e-lib.sh"
 source "$(dirname "$0")/../support/packaging-lib.sh"
 cpack -G DEB -B "$T/pkg" --config "$TESSIVOX_BUILD/CPackConfig.cmake" >"$T/cpack.log" 2>&1 ||
@@ -30,4 +30,7 @@ start_recorder QT_QPA_PLATFORM=xcb
 command_state | grep -q "Recording=0 Paused=0 CaptureOpen=1" || fail "unexpected state: $(command_state)"
 "$APP/velqoron" --command quit >/dev/null || fail "quit refused"
 wait_exit "$RECORDER_PID"
+# The installed program's folder is not the user's: its settings go to the configuration home.
+[ -f "$XDG_CONFIG_HOME/velqoron/velqoron.ini" ] || fail "no settings under $XDG_CONFIG_HOME/velqoron"
+[ -e "$APP/velqoron.ini" ] && fail "settings written beside the packaged program"
 echo PASS

@@ -39,6 +39,9 @@ public:
         m_queue.clear();
     }
     bool isOpen() const override { return m_open; }
+    bool failed() const override { return inputFailed; }
+    uint64_t droppedBytes() const override { return dropped; }
+    uint64_t overflows() const override { return overflowCount; }
 
     // Fills the oldest queued buffer completely from `source`; false when none is queued.
     bool fillNext(const FrameSource& source) {
@@ -77,6 +80,10 @@ public:
     int closeCalls = 0;
     int openedRateHz = 0;
     std::vector<Requeue> requeued; // every requeue, in order
+    // What the input reports about itself: stopped for good, and what it could not deliver.
+    bool inputFailed = false;
+    uint64_t dropped = 0;
+    uint64_t overflowCount = 0;
 
 private:
     static void fillBuffer(CaptureBuffer& buffer, const FrameSource& source, bool complete) {

@@ -47,7 +47,7 @@ TEST(FileListInTheProgram, ShowsTheNewRecordingSelectedAfterStop) {
     static char name[] = "velqoron";
     static char* argv[] = {name, nullptr};
     auto windows = std::make_unique<Windows>(1, argv);
-    windows->context.iniPath = ini;
+    windows->context.settingsLocation = {ini, ini};
     windows->createAll();
     TForm2& list = *windows->Form2;
     auto& state = windows->context.RecorderState;

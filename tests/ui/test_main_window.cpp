@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -58,14 +59,18 @@ protected:
         QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 m_messages << box->text();
-                box->accept();
+                // A question gets the answer the test chose; a plain message is accepted.
+                if (QAbstractButton* button = box->button(m_answer))
+                    button->click();
+                else
+                    box->accept();
             }
         });
         m_boxCloser.start(20);
         static char name[] = "velqoron";
         static char* argv[] = {name, nullptr};
         m_windows = std::make_unique<Windows>(1, argv);
-        m_windows->context.iniPath = iniPath();
+        m_windows->context.settingsLocation = {iniPath(), iniPath()};
         prepareSettings();
         m_windows->createAll();
         ASSERT_NE(form(), nullptr);
@@ -91,6 +96,7 @@ protected:
     TempDir m_dir{"tessivox-main-window"};
     QTimer m_boxCloser;
     QStringList m_messages;
+    QMessageBox::StandardButton m_answer = QMessageBox::No; // to a question
     std::unique_ptr<Windows> m_windows;
 };
 
@@ -187,17 +193,26 @@ TEST_F(MainWindowTest, LevelSliderWritesTheSourceVolumeAndFollowsIt) {
     EXPECT_EQ(line->width(), 62);
 }
 
-TEST_F(MainWindowTest, ReadOnlySettingsFileKeepsTheWindowOpenAndCapturing) {
+// Settings that cannot be written: the message offers to close without saving. Declined, the
+// window stays open and capturing; accepted, it closes.
+TEST_F(MainWindowTest, UnwritableSettingsOfferToCloseWithoutSaving) {
     std::ofstream(iniPath()) << "[Folder]\n";
     ASSERT_EQ(chmod(iniPath().c_str(), 0444), 0);
     ASSERT_FALSE(PathIsWritable(iniPath()));
+    const std::string expected = "Unable to write to " + iniPath() + "\n\nClose without saving the settings?";
 
+    m_answer = QMessageBox::No;
     EXPECT_FALSE(form()->close());
     EXPECT_TRUE(form()->isVisible());
     ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0].toStdString(), "Unable to write to " + iniPath());
-    // The window stays in use: its capture runs on.
-    EXPECT_TRUE(state().CaptureOpen);
+    EXPECT_EQ(m_messages[0].toStdString(), expected);
+    EXPECT_TRUE(state().CaptureOpen); // the window stays in use
+
+    m_answer = QMessageBox::Yes;
+    EXPECT_TRUE(form()->close());
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(m_messages[1].toStdString(), expected);
+    EXPECT_FALSE(form()->isVisible());
 }
 
 TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {

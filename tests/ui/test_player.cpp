@@ -79,9 +79,9 @@ protected:
         static char name[] = "velqoron";
         static char* argv[] = {name, nullptr};
         m_windows = std::make_unique<Windows>(1, argv);
-        m_windows->context.iniPath = m_dir.file("velqoron.ini");
-        std::ofstream(m_windows->context.iniPath)
-            << "[Settings]\nVolume=100\nFolder=" << m_dir.path() << "\n";
+        const std::string ini = m_dir.file("velqoron.ini");
+        m_windows->context.settingsLocation = {ini, ini};
+        std::ofstream(ini) << "[Settings]\nVolume=100\nFolder=" << m_dir.path() << "\n";
         m_windows->createAll();
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
     }

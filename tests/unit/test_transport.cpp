@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -434,6 +436,74 @@ TEST_P(StopDuringEventsTest, EndsTheRecordingForGood) {
 INSTANTIATE_TEST_SUITE_P(Table, StopDuringEventsTest, testing::ValuesIn(kStopsDuringEvents),
                          [](const testing::TestParamInfo<StopDuringEventsCase>& caseInfo) {
                              return caseInfo.param.name;
+                         });
+
+} // namespace
+
+namespace {
+
+// What the capture could not deliver, and an input that stops for good: the recording is told
+// once, and one that loses its input ends with its file complete.
+struct InputTroubleCase {
+    const char* name;
+    uint64_t droppedBytes;
+    uint64_t overflows;
+    bool inputFails;
+    std::vector<std::string> messages;
+};
+
+const InputTroubleCase kInputTroubleCases[] = {
+    {"NothingLost", 0, 0, false, {}},
+    {"BytesDropped",
+     264600,
+     0,
+     false,
+     {"1.5 s of sound were lost during the recording: the computer did not keep up with the capture"}},
+    {"OverflowsOnly",
+     0,
+     2,
+     false,
+     {"Some sound was lost during the recording: the computer did not keep up with the capture"}},
+    {"InputFails",
+     0,
+     0,
+     true,
+     {"The sound server went away: the recording was stopped and its file completed"}},
+};
+
+class InputTroubleTest : public TransportTest, public testing::WithParamInterface<InputTroubleCase> {};
+
+TEST_P(InputTroubleTest, TellsOnceAndKeepsTheFile) {
+    static int argc = 1;
+    static char name[] = "test_transport";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv); // for the message sent through the event loop
+    const InputTroubleCase& c = GetParam();
+    transport.StartRecording();
+    ticks(kQuiet, 5);
+    waveIn.dropped = c.droppedBytes;
+    waveIn.overflowCount = c.overflows;
+    waveIn.inputFailed = c.inputFails;
+    ticks(kQuiet, 1);
+    EXPECT_EQ(state.Recording, !c.inputFails);
+    EXPECT_EQ(state.CaptureOpen, !c.inputFails);
+    transport.StopRecording();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(user.messages, c.messages);
+    EXPECT_EQ(dataBytes("record001.wav"), 6 * kBlockBytes);
+
+    // The next recording counts afresh.
+    if (c.inputFails) return;
+    transport.StartRecording();
+    ticks(kQuiet, 2);
+    transport.StopRecording();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(user.messages, c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputTroubleTest, testing::ValuesIn(kInputTroubleCases),
+                         [](const testing::TestParamInfo<InputTroubleCase>& param) {
+                             return param.param.name;
                          });
 
 } // namespace
