@@ -88,10 +88,12 @@ void TForm1::FormCreate() {
     m_remote->listen();
     m_controlPlacer = new ControlPanelPlacer(this);
 
-    // Without an output folder the window shows, but nothing is bound or captured.
+    // Without an output folder the window shows where the toolkit puts it, but nothing is bound
+    // or captured, and Record is refused with the same error.
     if (const Result folder = EnsureOutputFolder(s); !folder) {
-        showError(folder.error, folder.details);
-        centreWindow();
+        m_folderError = errorMessage(folder.error, folder.details);
+        m_ctx.user.showErrorBox(m_folderError);
+        setFixedSize(400, 300);
         return;
     }
     st.VistaOrLater = true; // the device always follows the default source
@@ -310,7 +312,8 @@ void TForm1::RefreshStatus() {
 
 // The source, completed by the device (or the no-device text), cut to the line's width.
 void TForm1::refreshSourceLine() {
-    m_ctx.device->FinishSourceText();
+    // Only a bound device completes the text; without it the text stays as it is.
+    if (m_ctx.RecorderState.VistaOrLater) m_ctx.device->FinishSourceText();
     const std::string& sourceText = m_ctx.RecorderState.SourceText;
     setTextColor(ui.LabSource_, kSourceTextColor);
     ui.LabSource_->setToolTip(hintText("Recording Audio Source (Device) :\r" + sourceText));
@@ -357,6 +360,10 @@ void TForm1::placeKnob(int knobLeft) {
 // ---- transport ----
 
 void TForm1::StartRecording() {
+    if (!m_created) {
+        m_ctx.user.showErrorBox(m_folderError);
+        return;
+    }
     m_ctx.transport->StartRecording();
     RefreshStatus();
 }

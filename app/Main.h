@@ -137,7 +137,8 @@ private:
     ProgramContext& m_ctx;
     Windows& m_windows;
     LevelDisplay m_levelDisplay;
-    bool m_created = false; // creation ran to the end (the output folder existed)
+    bool m_created = false;    // creation ran to the end (the output folder existed)
+    std::string m_folderError; // why it did not
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;
     bool m_dragging = false;

@@ -8,6 +8,10 @@ void QtUserPort::showMessage(const std::string& text, const std::string& caption
     QMessageBox::information(m_owner, title, QString::fromStdString(text));
 }
 
+void QtUserPort::showErrorBox(const std::string& text) {
+    QMessageBox::critical(m_owner, QApplication::applicationName(), QString::fromStdString(text));
+}
+
 bool QtUserPort::confirm(const std::string& text) {
     return QMessageBox::question(m_owner, QApplication::applicationName(), QString::fromStdString(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

@@ -10,6 +10,7 @@
 #include "files/Filelist.h"
 #include "platform/EncoderProcess.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "ui/Hint.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <cmath>
@@ -58,6 +60,7 @@ protected:
         QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 m_messages << box->text();
+                m_icons << box->icon();
                 box->accept();
             }
         });
@@ -69,6 +72,7 @@ protected:
         prepareSettings();
         m_windows->createAll();
         ASSERT_NE(form(), nullptr);
+        if (!startsCleanly()) return;
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
         ASSERT_TRUE(state().CaptureOpen);
     }
@@ -80,6 +84,8 @@ protected:
 
     // Runs before the windows are created: a test may write the settings file here.
     virtual void prepareSettings() {}
+    // False for a fixture whose start is meant to fail and to tell the user.
+    virtual bool startsCleanly() const { return true; }
     std::string iniPath() const { return m_dir.file("velqoron.ini"); }
     TForm1* form() { return m_windows->Form1.get(); }
     TFormHint* hint() { return m_windows->FormHint.get(); }
@@ -91,6 +97,7 @@ protected:
     TempDir m_dir{"tessivox-main-window"};
     QTimer m_boxCloser;
     QStringList m_messages;
+    QList<QMessageBox::Icon> m_icons;
     std::unique_ptr<Windows> m_windows;
 };
 
@@ -317,4 +324,39 @@ TEST_F(MainWindowTest, FolderDialogChangesTheFolderOnlyWhenANewOneIsChosen) {
     }
     EXPECT_EQ(QDir::currentPath().toStdString(), other.path());
     EXPECT_NE(form()->ui.LabFolder->text().indexOf(QString::fromStdString(other.path()).left(10)), -1);
+}
+
+// The output folder cannot be created (its parent does not exist): the error box says so, the
+// rest of the start is skipped, and the status ticks that follow leave the source text, the
+// device flag and the window's place alone; Record is refused with the same error.
+class MainWindowWithoutFolderTest : public MainWindowTest {
+protected:
+    void prepareSettings() override {
+        std::ofstream(iniPath()) << "[Folder]\nName=" << m_missing << "/out\n";
+    }
+    bool startsCleanly() const override { return false; }
+    const std::string m_missing = m_dir.file("missing");
+    ScopedEnv m_home{"HOME", m_missing + "/home"};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_missing + "/config"};
+};
+
+TEST_F(MainWindowWithoutFolderTest, ErrorBoxThenNothingIsBoundOrCompleted) {
+    const QString cannot = QString::fromStdString("Can not create " + m_missing + "/home/Music");
+    ASSERT_EQ(m_messages, QStringList{cannot});
+    EXPECT_EQ(m_icons.value(0), QMessageBox::Critical);
+    EXPECT_FALSE(state().CaptureOpen);
+    const QPoint placed = form()->pos();
+    const std::string source = state().SourceText;
+    for (int tick = 0; tick < 3; ++tick)
+        form()->RefreshStatus();
+    EXPECT_EQ(state().SourceText, source);
+    EXPECT_EQ(form()->ui.LabSource_->text(), QString::fromStdString(source));
+    EXPECT_EQ(form()->pos(), placed);
+    const QRect screen = form()->screen()->geometry();
+    EXPECT_NE(placed.x(), (screen.width() - 432) / 2) << "the window was centred";
+
+    EXPECT_EQ(form()->HandleCommand("record").left(11), "Recording=0");
+    EXPECT_FALSE(state().Recording);
+    EXPECT_TRUE(state().CurrentFile.empty());
+    EXPECT_EQ(m_messages, (QStringList{cannot, cannot}));
 }
