@@ -284,7 +284,14 @@ void TForm1::RefreshStatus() {
     if (windowTitle() != title) setWindowTitle(title);
     if (m_created) m_ctx.device->DeviceChecks();
     refreshSlider();
+    st.StatusBlink = showStatusLabels(true).nextBlink;
+}
 
+// The status word, its colours, the source, folder and file labels. Only the status tick
+// completes the source text (the device checks rebuild it just before) and moves the blink on;
+// a transport command just shows the new state.
+StatusLook TForm1::showStatusLabels(bool finishSource) {
+    const auto& st = m_ctx.RecorderState;
     const StatusLook look = DecideStatus(st, m_ctx.AppSettings);
     const int statusTop = look.thresholdBadge ? 61 : 56;
     ui.LabStatus->move(22, statusTop);
@@ -303,23 +310,25 @@ void TForm1::RefreshStatus() {
     }
     ui.LabStatus->setText(qs(look.word));
     ui.LabStatus0->setText(qs(look.word));
-    if (look.sourceLine) refreshSourceLine();
+    if (look.sourceLine) refreshSourceLine(finishSource);
     refreshFolderLine();
     ui.LabFile->setText(qs(look.fileName));
     ui.LabFile->adjustSize();
-    st.StatusBlink = look.nextBlink;
+    return look;
 }
 
-// The source, completed by the device (or the no-device text), cut to the line's width.
-void TForm1::refreshSourceLine() {
-    // Only a bound device completes the text; without it the text stays as it is.
-    if (m_ctx.RecorderState.VistaOrLater) m_ctx.device->FinishSourceText();
-    const std::string& sourceText = m_ctx.RecorderState.SourceText;
+// The source, completed by the device (or the no-device text), cut to the line's width. Without
+// `finish` only the idle colours and cursor are set: the text keeps what the last tick showed.
+void TForm1::refreshSourceLine(bool finish) {
     setTextColor(ui.LabSource_, kSourceTextColor);
-    ui.LabSource_->setToolTip(hintText("Recording Audio Source (Device) :\r" + sourceText));
     ui.LabSource_->setCursor(Qt::PointingHandCursor);
     setTextColor(ui.LabTime, kStatusLight);
     setTextColor(ui.LabTime0, kTimeShadowIdle);
+    if (!finish) return;
+    // Only a bound device completes the text; without it the text stays as it is.
+    if (m_ctx.RecorderState.VistaOrLater) m_ctx.device->FinishSourceText();
+    const std::string& sourceText = m_ctx.RecorderState.SourceText;
+    ui.LabSource_->setToolTip(hintText("Recording Audio Source (Device) :\r" + sourceText));
     QString source = qs(sourceText);
     const QFontMetrics fm(ui.LabSource_->font());
     while (!source.isEmpty() && fm.horizontalAdvance(source) > 150)
@@ -365,12 +374,12 @@ void TForm1::StartRecording() {
         return;
     }
     m_ctx.transport->StartRecording();
-    RefreshStatus();
+    showStatusLabels(false);
 }
 
 void TForm1::StopCommand() {
     m_ctx.transport->StopCommand();
-    RefreshStatus();
+    showStatusLabels(false);
 }
 
 void TForm1::OpenFormatSettings() {
@@ -426,7 +435,7 @@ void TForm1::BrowseOutputFolder() {
         QDir::setCurrent(qs(s.Folder));
         m_ctx.transport->FolderChanged();
     }
-    RefreshStatus();
+    showStatusLabels(false);
 }
 
 // ---- the sound system's own windows ----

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sys/stat.h>
@@ -359,4 +360,52 @@ TEST_F(MainWindowWithoutFolderTest, ErrorBoxThenNothingIsBoundOrCompleted) {
     EXPECT_FALSE(state().Recording);
     EXPECT_TRUE(state().CurrentFile.empty());
     EXPECT_EQ(m_messages, (QStringList{cannot, cannot}));
+}
+
+// Record, Stop and the folder dialog show the new state in the labels, but leave the blink phase,
+// the device checks and the slider to the status tick.
+class MainWindowRecordingTest : public MainWindowTest {
+protected:
+    void prepareSettings() override {
+        std::ofstream(iniPath()) << "[Folder]\nName=" << m_out.path()
+                                 << "\n[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n";
+    }
+    TempDir m_out{"tessivox-main-recordings"};
+};
+
+TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
+    form()->TimerStatus.stop(); // the ticks are run by hand here
+    form()->RefreshStatus();
+    const QString source = form()->ui.LabSource_->text();
+    ASSERT_EQ(source, "Test_Pipe_Source)");
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        bool recording;
+    };
+    const Command commands[] = {
+        {"record", [this] { form()->HandleCommand("record"); }, true},
+        {"stop", [this] { form()->HandleCommand("stop"); }, false},
+        {"folder dialog",
+         [this] {
+             form()->ChooseFolder = [](const QString&) { return QString(); };
+             form()->ui.PMenu->findChild<QAction*>("PmenuFolder")->trigger();
+         },
+         false},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        // A volume change made elsewhere moves the knob at the next tick only.
+        ASSERT_EQ(m_pulse.pactl({"set-source-volume", PrivatePulse::kSourceName, "50%"}).exitCode, 0);
+        const bool blink = state().StatusBlink;
+        const int knob = form()->ui.ImageVol->x();
+        c.run();
+        EXPECT_EQ(state().Recording, c.recording);
+        EXPECT_EQ(form()->ui.LabStatus->text(),
+                  QString::fromStdString(m_windows->context.transport->StatusWord()));
+        EXPECT_EQ(state().StatusBlink, blink);
+        EXPECT_EQ(form()->ui.ImageVol->x(), knob);
+        EXPECT_EQ(form()->ui.LabSource_->text(), source);
+    }
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
 }
