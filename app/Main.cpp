@@ -144,6 +144,8 @@ void TForm1::InitLevelDisplay() {
     m_thresholdMarkerX = ThresholdMarkerXFor(m_ctx.AppSettings.ThresholdLevel);
     m_levelDisplay.clear();
     ui.ImageVolLine->resize(0, 5);
+    // The empty panels (grid, letters, floor lines) show until the first block arrives.
+    drawLevelDisplay();
 }
 
 void TForm1::windowsCreated() {

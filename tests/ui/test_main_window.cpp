@@ -7,14 +7,18 @@
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
 #include "config/RecSettings.h"
+#include "engine/Capture.h"
 #include "files/Filelist.h"
 #include "platform/EncoderProcess.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/Wait.h"
+#include "ui/Graph.h"
 #include "ui/Hint.h"
 #include "ui/SkinButton.h"
+#include "ui/SkinPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -195,6 +200,34 @@ TEST_F(MainWindowTest, LevelSliderWritesTheSourceVolumeAndFollowsIt) {
     EXPECT_EQ(line->width(), 62);
 }
 
+// The bar left of the knob is painted in its own colour; right of the knob the background shows.
+TEST_F(MainWindowTest, LevelSliderBarIsPainted) {
+    form()->RefreshStatus();
+    ASSERT_EQ(form()->ui.ImageVolLine->width(), 126);
+    const QImage shot = form()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(29 + 60, 279)), kVolumeLine);
+    EXPECT_NE(QColor(shot.pixel(170, 279)), kVolumeLine);
+}
+
+// A full-scale block lights the clip lamp; losing the device resets the display but the lamp stays
+// lit, to fade with the blocks that follow.
+TEST_F(MainWindowTest, ClipLampOutlastsADeviceReset) {
+    std::vector<int16_t> loud(2 * 4410 * 3, 32767);
+    ASSERT_TRUE(m_pulse.writeFrames(loud.data(), loud.size() / 2));
+    const BlockValues& values = m_windows->context.capture->values();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        return values.LeftClipHold > 0;
+    }));
+    form()->TimerRec.stop(); // no further block may lower the hold
+    const QPoint lamp = kLevelMeterPos + QPoint(365, 5);
+    const QColor lit = form()->grab().toImage().pixel(lamp);
+    ASSERT_EQ(lit.green(), 0);
+    emit m_windows->context.device->deviceLost();
+    EXPECT_GT(values.LeftClipHold, 0);
+    EXPECT_EQ(QColor(form()->grab().toImage().pixel(lamp)), lit);
+}
+
 TEST_F(MainWindowTest, ReadOnlySettingsFileKeepsTheWindowOpenAndCapturing) {
     std::ofstream(iniPath()) << "[Folder]\n";
     ASSERT_EQ(chmod(iniPath().c_str(), 0444), 0);
@@ -360,6 +393,20 @@ TEST_F(MainWindowWithoutFolderTest, ErrorBoxThenNothingIsBoundOrCompleted) {
     EXPECT_FALSE(state().Recording);
     EXPECT_TRUE(state().CurrentFile.empty());
     EXPECT_EQ(m_messages, (QStringList{cannot, cannot}));
+}
+
+// No block ever arrives here: the level panels still show their empty layout, not a plain fill.
+TEST_F(MainWindowWithoutFolderTest, LevelPanelsShowTheirLayoutBeforeAnyBlock) {
+    const QImage shot = form()->grab().toImage();
+    for (const QRect panel :
+         {QRect(kOscilloscopePos, QSize(100, 100)), QRect(kLevelMeterPos, QSize(360, 28))}) {
+        SCOPED_TRACE(testing::Message() << panel.x() << "," << panel.y());
+        QSet<QRgb> colours;
+        for (int y = panel.top(); y <= panel.bottom(); ++y)
+            for (int x = panel.left(); x <= panel.right(); ++x)
+                colours.insert(shot.pixel(x, y));
+        EXPECT_GT(colours.size(), 1) << "the panel is one plain colour";
+    }
 }
 
 // Record, Stop and the folder dialog show the new state in the labels, but leave the blink phase,
