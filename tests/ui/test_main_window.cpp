@@ -175,10 +175,13 @@ TEST_F(MainWindowTest, LevelSliderWritesTheSourceVolumeAndFollowsIt) {
     EXPECT_EQ(line->width(), 126);
     EXPECT_EQ(form()->ui.LabSource_->text(), "Test_Pipe_Source)");
 
+    // A muted source is switched on by the drag.
+    ASSERT_EQ(m_pulse.pactl({"set-source-mute", PrivatePulse::kSourceName, "1"}).exitCode, 0);
     const QPoint grip(5, 10);
     sendMouse(knob, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
     sendMouse(knob, QEvent::MouseMove, grip - QPoint(300, 0), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(knob->x(), 26);
+    EXPECT_EQ(m_pulse.pactl({"get-source-mute", PrivatePulse::kSourceName}).output, "Mute: no\n");
     EXPECT_EQ(line->width(), 0);
     EXPECT_EQ(pactlVolume(m_pulse), 0);
     // 65 pixels to the right of the left end, from the knob's new place.
