@@ -112,26 +112,32 @@ TEST_F(MainWindowTest, ThresholdHandleDragsBetweenTheStripEndsWithItsHint) {
     sendMouse(form(), QEvent::MouseButtonPress, handle(), Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(hint()->isVisible());
 
+    // The hint shows while the pointer stays within the handle's reach: past a strip end, where
+    // the marker stops, or above the strip it closes, and it opens again on the way back.
     struct Step {
-        int x;
+        int x, y;
         int markerX;
         float level;
-        const char* text;
+        const char* hint; // nullptr: closed
     };
     const Step steps[] = {
-        {0, 14, 0.0f, "Threshold Level -  0.0%"},
-        {399, 360, 100.0f, "Threshold Level -  100.0%"},
-        {14 + 187, 187, 50.0f, "Threshold Level -  50.0%"},
+        {14 + 14, 245, 14, 0.0f, "Threshold Level -  0.0%"},
+        {0, 245, 14, 0.0f, nullptr},
+        {14 + 360, 245, 360, 100.0f, "Threshold Level -  100.0%"},
+        {399, 245, 360, 100.0f, nullptr},
+        {14 + 187, 200, 187, 50.0f, nullptr},
+        {14 + 187, 245, 187, 50.0f, "Threshold Level -  50.0%"},
     };
     for (const Step& s : steps) {
-        SCOPED_TRACE(s.x);
-        sendMouse(form(), QEvent::MouseMove, {s.x, 245}, Qt::NoButton, Qt::LeftButton);
+        SCOPED_TRACE(testing::Message() << s.x << "," << s.y);
+        sendMouse(form(), QEvent::MouseMove, {s.x, s.y}, Qt::NoButton, Qt::LeftButton);
         EXPECT_EQ(form()->thresholdMarkerX(), s.markerX);
         EXPECT_FLOAT_EQ(settings().ThresholdLevel, s.level);
-        EXPECT_TRUE(hint()->isVisible());
-        EXPECT_EQ(hint()->LabHint->text(), s.text);
+        EXPECT_EQ(hint()->isVisible(), s.hint != nullptr);
+        if (!s.hint) continue;
+        EXPECT_EQ(hint()->LabHint->text(), s.hint);
         // The hint follows the pointer, 16 pixels below it.
-        EXPECT_EQ(hint()->pos(), form()->mapToGlobal(QPoint(s.x, 245 + 16)));
+        EXPECT_EQ(hint()->pos(), form()->mapToGlobal(QPoint(s.x, s.y + 16)));
     }
     sendMouse(form(), QEvent::MouseButtonRelease, {14 + 187, 245}, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(hint()->isVisible());
