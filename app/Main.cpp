@@ -89,10 +89,12 @@ void TForm1::FormCreate() {
     m_remote->listen();
     m_controlPlacer = new ControlPanelPlacer(this);
 
-    // Without an output folder the window shows, but nothing is bound or captured.
+    // Without an output folder the window shows where the toolkit puts it, but nothing is bound
+    // or captured, and Record is refused with the same error.
     if (const Result folder = EnsureOutputFolder(s); !folder) {
-        showError(folder.error, folder.details);
-        centreWindow();
+        m_folderError = errorMessage(folder.error, folder.details);
+        m_ctx.user.showErrorBox(m_folderError);
+        setFixedSize(400, 300);
         return;
     }
     st.VistaOrLater = true; // the device always follows the default source
@@ -146,6 +148,8 @@ void TForm1::InitLevelDisplay() {
     m_thresholdMarkerX = ThresholdMarkerXFor(m_ctx.AppSettings.ThresholdLevel);
     m_levelDisplay.clear();
     ui.ImageVolLine->resize(0, 5);
+    // The empty panels (grid, letters, floor lines) show until the first block arrives.
+    drawLevelDisplay();
 }
 
 void TForm1::windowsCreated() {
@@ -283,7 +287,14 @@ void TForm1::RefreshStatus() {
     if (windowTitle() != title) setWindowTitle(title);
     if (m_created) m_ctx.device->DeviceChecks();
     refreshSlider();
+    st.StatusBlink = showStatusLabels(true).nextBlink;
+}
 
+// The status word, its colours, the source, folder and file labels. Only the status tick
+// completes the source text (the device checks rebuild it just before) and moves the blink on;
+// a transport command just shows the new state.
+StatusLook TForm1::showStatusLabels(bool finishSource) {
+    const auto& st = m_ctx.RecorderState;
     const StatusLook look = DecideStatus(st, m_ctx.AppSettings);
     const int statusTop = look.thresholdBadge ? 61 : 56;
     ui.LabStatus->move(22, statusTop);
@@ -302,22 +313,25 @@ void TForm1::RefreshStatus() {
     }
     ui.LabStatus->setText(qs(look.word));
     ui.LabStatus0->setText(qs(look.word));
-    if (look.sourceLine) refreshSourceLine();
+    if (look.sourceLine) refreshSourceLine(finishSource);
     refreshFolderLine();
     ui.LabFile->setText(qs(look.fileName));
     ui.LabFile->adjustSize();
-    st.StatusBlink = look.nextBlink;
+    return look;
 }
 
-// The source, completed by the device (or the no-device text), cut to the line's width.
-void TForm1::refreshSourceLine() {
-    m_ctx.device->FinishSourceText();
-    const std::string& sourceText = m_ctx.RecorderState.SourceText;
+// The source, completed by the device (or the no-device text), cut to the line's width. Without
+// `finish` only the idle colours and cursor are set: the text keeps what the last tick showed.
+void TForm1::refreshSourceLine(bool finish) {
     setTextColor(ui.LabSource_, kSourceTextColor);
-    ui.LabSource_->setToolTip(hintText("Recording Audio Source (Device) :\r" + sourceText));
     ui.LabSource_->setCursor(Qt::PointingHandCursor);
     setTextColor(ui.LabTime, kStatusLight);
     setTextColor(ui.LabTime0, kTimeShadowIdle);
+    if (!finish) return;
+    // Only a bound device completes the text; without it the text stays as it is.
+    if (m_ctx.RecorderState.VistaOrLater) m_ctx.device->FinishSourceText();
+    const std::string& sourceText = m_ctx.RecorderState.SourceText;
+    ui.LabSource_->setToolTip(hintText("Recording Audio Source (Device) :\r" + sourceText));
     QString source = qs(sourceText);
     const QFontMetrics fm(ui.LabSource_->font());
     while (!source.isEmpty() && fm.horizontalAdvance(source) > 150)
@@ -358,13 +372,17 @@ void TForm1::placeKnob(int knobLeft) {
 // ---- transport ----
 
 void TForm1::StartRecording() {
+    if (!m_created) {
+        m_ctx.user.showErrorBox(m_folderError);
+        return;
+    }
     m_ctx.transport->StartRecording();
-    RefreshStatus();
+    showStatusLabels(false);
 }
 
 void TForm1::StopCommand() {
     m_ctx.transport->StopCommand();
-    RefreshStatus();
+    showStatusLabels(false);
 }
 
 void TForm1::OpenFormatSettings() {
@@ -420,7 +438,7 @@ void TForm1::BrowseOutputFolder() {
         QDir::setCurrent(qs(s.Folder));
         m_ctx.transport->FolderChanged();
     }
-    RefreshStatus();
+    showStatusLabels(false);
 }
 
 // ---- the sound system's own windows ----

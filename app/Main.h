@@ -4,6 +4,7 @@
 // the transport, device and capture objects, shows their state and their errors; it holds no
 // audio logic. Its widgets are built in MainLayout.cpp; the keys and the command socket that
 // drive it from outside live in RemoteControl.
+#include "core/StatusView.h"
 #include "ui/Graph.h"
 
 #include <QEvent>
@@ -106,7 +107,8 @@ private:
     void TimerRecTimer();
     void TimerStatusTimer();
     void showTime();
-    void refreshSourceLine();
+    StatusLook showStatusLabels(bool finishSource);
+    void refreshSourceLine(bool finish);
     void refreshFolderLine();
     void drawLevelDisplay();
     void clearLevelDisplay();
@@ -137,7 +139,8 @@ private:
     ProgramContext& m_ctx;
     Windows& m_windows;
     LevelDisplay m_levelDisplay;
-    bool m_created = false; // creation ran to the end (the output folder existed)
+    bool m_created = false;    // creation ran to the end (the output folder existed)
+    std::string m_folderError; // why it did not
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;
     bool m_dragging = false;

@@ -62,6 +62,9 @@ void TForm1::createControls() {
     ui.ImageVolLine = makeLabel(this, "ImageVolLine", 29, 277, skinFont(12), kSkinTextColor);
     ui.ImageVolLine->setAutoFillBackground(true);
     ui.ImageVolLine->setAttribute(Qt::WA_TranslucentBackground, false);
+    // Clearing the translucency leaves the widget without its own background; the bar is that
+    // background, so it is switched back on.
+    ui.ImageVolLine->setAttribute(Qt::WA_NoSystemBackground, false);
     QPalette lineColours = ui.ImageVolLine->palette();
     lineColours.setColor(QPalette::Window, kVolumeLine);
     ui.ImageVolLine->setPalette(lineColours);

@@ -51,7 +51,9 @@ void TForm1::mouseMoveEvent(QMouseEvent* e) {
 void TForm1::updateThresholdHint(QPoint p) {
     const int handleX = 14 + m_thresholdMarkerX;
     const bool inReach = p.x() >= handleX - 3 && p.x() <= handleX + 3 && p.y() > 230 && p.y() < 260;
-    if (!m_dragging && !inReach) {
+    // Also while dragging: a pointer that has left the handle's reach (past a strip end, above or
+    // below the strip) closes the hint.
+    if (!inReach) {
         m_windows.FormHint->closeHint();
         return;
     }

@@ -9,6 +9,10 @@ void QtUserPort::showMessage(const std::string& text, const std::string& caption
     QMessageBox::information(m_owner, title, QString::fromStdString(text));
 }
 
+void QtUserPort::showErrorBox(const std::string& text) {
+    QMessageBox::critical(m_owner, QApplication::applicationName(), QString::fromStdString(text));
+}
+
 bool QtUserPort::confirm(const std::string& text) {
     if (m_displayLost) return true;
     return QMessageBox::question(m_owner, QApplication::applicationName(), QString::fromStdString(text),

@@ -9,6 +9,7 @@ public:
     explicit QtUserPort(QWidget* owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget* owner) { m_owner = owner; }
     void showMessage(const std::string& text, const std::string& caption = {}) override;
+    void showErrorBox(const std::string& text) override;
     bool confirm(const std::string& text) override;
     void processEvents() override;
     void setBusyCursor(bool busy) override;

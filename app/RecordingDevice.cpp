@@ -115,7 +115,9 @@ void RecordingDevice::SetInputLevel(float level) {
     m_own.InputLevel = level;
     if (level < 0 || level > 1 || m_state.DefaultDeviceName.empty() || m_devices.empty()) return;
     // A refusal needs no message: the next status tick moves the knob back to the server's level.
+    // Setting a level also switches the line on, so a muted source is heard again.
     static_cast<void>(m_server.setSourceVolume(m_devices.front().source, level));
+    static_cast<void>(m_server.setSourceMute(m_devices.front().source, false));
 }
 
 bool RecordingDevice::takeServerChange() {

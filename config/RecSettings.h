@@ -5,6 +5,7 @@
 #include "config/DialogHooks.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc does not close the dialog: it closes by its OK button or its close box only, so that a
+    // key press is never taken for a cancel that keeps the choices anyway.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Escape) QDialog::keyPressEvent(event);
+    }
 
 private:
     void FormCreate();

@@ -3,6 +3,7 @@
 #include "config/AppSettings.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc does not close the dialog: it closes by its OK button or its close box only, so that a
+    // key press is never taken for a cancel that keeps the choices anyway.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Escape) QDialog::keyPressEvent(event);
+    }
 
 private:
     void FormShow();

@@ -12,6 +12,8 @@ public:
     virtual ~UserPort() = default;
     // A plain message box with an OK button; an empty caption means the program's title.
     virtual void showMessage(const std::string& text, const std::string& caption = {}) = 0;
+    // An error box: the same message, marked as an error where the toolkit can.
+    virtual void showErrorBox(const std::string& text) { showMessage(text); }
     // A Yes/No confirmation; true for Yes.
     virtual bool confirm(const std::string& text) = 0;
     // Lets pending window events run.

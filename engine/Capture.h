@@ -57,8 +57,14 @@ public:
     bool isOpen() const { return m_own.CaptureOpen; }
     const CaptureParams& params() const { return m_params; }
     const BlockValues& values() const { return m_values; }
-    // Forgets the last block's values (peaks, clip holds, spectrum), as when the device is gone.
-    void resetValues() { m_values = BlockValues{}; }
+    // Forgets the last block's values (samples, peaks, spectrum), as when the device is gone. The
+    // clip holds stay: a lit clip lamp fades with the blocks that follow, as it always does.
+    void resetValues() {
+        const int32_t left = m_values.LeftClipHold, right = m_values.RightClipHold;
+        m_values = BlockValues{};
+        m_values.LeftClipHold = left;
+        m_values.RightClipHold = right;
+    }
 
 signals:
     void opened(const CaptureParams& params);

@@ -7,13 +7,18 @@
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
 #include "config/RecSettings.h"
+#include "engine/Capture.h"
 #include "files/Filelist.h"
 #include "platform/EncoderProcess.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/Wait.h"
+#include "ui/Graph.h"
 #include "ui/Hint.h"
 #include "ui/SkinButton.h"
+#include "ui/SkinPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +27,13 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sys/stat.h>
@@ -59,6 +67,7 @@ protected:
         QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 m_messages << box->text();
+                m_icons << box->icon();
                 // A question gets the answer the test chose; a plain message is accepted.
                 if (QAbstractButton* button = box->button(m_answer))
                     button->click();
@@ -74,6 +83,7 @@ protected:
         prepareSettings();
         m_windows->createAll();
         ASSERT_NE(form(), nullptr);
+        if (!startsCleanly()) return;
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
         ASSERT_TRUE(state().CaptureOpen);
     }
@@ -85,6 +95,8 @@ protected:
 
     // Runs before the windows are created: a test may write the settings file here.
     virtual void prepareSettings() {}
+    // False for a fixture whose start is meant to fail and to tell the user.
+    virtual bool startsCleanly() const { return true; }
     std::string iniPath() const { return m_dir.file("velqoron.ini"); }
     TForm1* form() { return m_windows->Form1.get(); }
     TFormHint* hint() { return m_windows->FormHint.get(); }
@@ -97,6 +109,7 @@ protected:
     QTimer m_boxCloser;
     QStringList m_messages;
     QMessageBox::StandardButton m_answer = QMessageBox::No; // to a question
+    QList<QMessageBox::Icon> m_icons;
     std::unique_ptr<Windows> m_windows;
 };
 
@@ -105,26 +118,32 @@ TEST_F(MainWindowTest, ThresholdHandleDragsBetweenTheStripEndsWithItsHint) {
     sendMouse(form(), QEvent::MouseButtonPress, handle(), Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(hint()->isVisible());
 
+    // The hint shows while the pointer stays within the handle's reach: past a strip end, where
+    // the marker stops, or above the strip it closes, and it opens again on the way back.
     struct Step {
-        int x;
+        int x, y;
         int markerX;
         float level;
-        const char* text;
+        const char* hint; // nullptr: closed
     };
     const Step steps[] = {
-        {0, 14, 0.0f, "Threshold Level -  0.0%"},
-        {399, 360, 100.0f, "Threshold Level -  100.0%"},
-        {14 + 187, 187, 50.0f, "Threshold Level -  50.0%"},
+        {14 + 14, 245, 14, 0.0f, "Threshold Level -  0.0%"},
+        {0, 245, 14, 0.0f, nullptr},
+        {14 + 360, 245, 360, 100.0f, "Threshold Level -  100.0%"},
+        {399, 245, 360, 100.0f, nullptr},
+        {14 + 187, 200, 187, 50.0f, nullptr},
+        {14 + 187, 245, 187, 50.0f, "Threshold Level -  50.0%"},
     };
     for (const Step& s : steps) {
-        SCOPED_TRACE(s.x);
-        sendMouse(form(), QEvent::MouseMove, {s.x, 245}, Qt::NoButton, Qt::LeftButton);
+        SCOPED_TRACE(testing::Message() << s.x << "," << s.y);
+        sendMouse(form(), QEvent::MouseMove, {s.x, s.y}, Qt::NoButton, Qt::LeftButton);
         EXPECT_EQ(form()->thresholdMarkerX(), s.markerX);
         EXPECT_FLOAT_EQ(settings().ThresholdLevel, s.level);
-        EXPECT_TRUE(hint()->isVisible());
-        EXPECT_EQ(hint()->LabHint->text(), s.text);
+        EXPECT_EQ(hint()->isVisible(), s.hint != nullptr);
+        if (!s.hint) continue;
+        EXPECT_EQ(hint()->LabHint->text(), s.hint);
         // The hint follows the pointer, 16 pixels below it.
-        EXPECT_EQ(hint()->pos(), form()->mapToGlobal(QPoint(s.x, 245 + 16)));
+        EXPECT_EQ(hint()->pos(), form()->mapToGlobal(QPoint(s.x, s.y + 16)));
     }
     sendMouse(form(), QEvent::MouseButtonRelease, {14 + 187, 245}, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(hint()->isVisible());
@@ -168,10 +187,13 @@ TEST_F(MainWindowTest, LevelSliderWritesTheSourceVolumeAndFollowsIt) {
     EXPECT_EQ(line->width(), 126);
     EXPECT_EQ(form()->ui.LabSource_->text(), "Test_Pipe_Source)");
 
+    // A muted source is switched on by the drag.
+    ASSERT_EQ(m_pulse.pactl({"set-source-mute", PrivatePulse::kSourceName, "1"}).exitCode, 0);
     const QPoint grip(5, 10);
     sendMouse(knob, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
     sendMouse(knob, QEvent::MouseMove, grip - QPoint(300, 0), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(knob->x(), 26);
+    EXPECT_EQ(m_pulse.pactl({"get-source-mute", PrivatePulse::kSourceName}).output, "Mute: no\n");
     EXPECT_EQ(line->width(), 0);
     EXPECT_EQ(pactlVolume(m_pulse), 0);
     // 65 pixels to the right of the left end, from the knob's new place.
@@ -191,6 +213,34 @@ TEST_F(MainWindowTest, LevelSliderWritesTheSourceVolumeAndFollowsIt) {
     EXPECT_FLOAT_EQ(state().InputLevel, 0.5f);
     EXPECT_EQ(knob->x(), 91);
     EXPECT_EQ(line->width(), 62);
+}
+
+// The bar left of the knob is painted in its own colour; right of the knob the background shows.
+TEST_F(MainWindowTest, LevelSliderBarIsPainted) {
+    form()->RefreshStatus();
+    ASSERT_EQ(form()->ui.ImageVolLine->width(), 126);
+    const QImage shot = form()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(29 + 60, 279)), kVolumeLine);
+    EXPECT_NE(QColor(shot.pixel(170, 279)), kVolumeLine);
+}
+
+// A full-scale block lights the clip lamp; losing the device resets the display but the lamp stays
+// lit, to fade with the blocks that follow.
+TEST_F(MainWindowTest, ClipLampOutlastsADeviceReset) {
+    std::vector<int16_t> loud(2 * 4410 * 3, 32767);
+    ASSERT_TRUE(m_pulse.writeFrames(loud.data(), loud.size() / 2));
+    const BlockValues& values = m_windows->context.capture->values();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        return values.LeftClipHold > 0;
+    }));
+    form()->TimerRec.stop(); // no further block may lower the hold
+    const QPoint lamp = kLevelMeterPos + QPoint(365, 5);
+    const QColor lit = form()->grab().toImage().pixel(lamp);
+    ASSERT_EQ(lit.green(), 0);
+    emit m_windows->context.device->deviceLost();
+    EXPECT_GT(values.LeftClipHold, 0);
+    EXPECT_EQ(QColor(form()->grab().toImage().pixel(lamp)), lit);
 }
 
 // Settings that cannot be written: the message offers to close without saving. Declined, the
@@ -332,4 +382,101 @@ TEST_F(MainWindowTest, FolderDialogChangesTheFolderOnlyWhenANewOneIsChosen) {
     }
     EXPECT_EQ(QDir::currentPath().toStdString(), other.path());
     EXPECT_NE(form()->ui.LabFolder->text().indexOf(QString::fromStdString(other.path()).left(10)), -1);
+}
+
+// The output folder cannot be created (its parent does not exist): the error box says so, the
+// rest of the start is skipped, and the status ticks that follow leave the source text, the
+// device flag and the window's place alone; Record is refused with the same error.
+class MainWindowWithoutFolderTest : public MainWindowTest {
+protected:
+    void prepareSettings() override {
+        std::ofstream(iniPath()) << "[Folder]\nName=" << m_missing << "/out\n";
+    }
+    bool startsCleanly() const override { return false; }
+    const std::string m_missing = m_dir.file("missing");
+    ScopedEnv m_home{"HOME", m_missing + "/home"};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_missing + "/config"};
+};
+
+TEST_F(MainWindowWithoutFolderTest, ErrorBoxThenNothingIsBoundOrCompleted) {
+    const QString cannot = QString::fromStdString("Can not create " + m_missing + "/home/Music");
+    ASSERT_EQ(m_messages, QStringList{cannot});
+    EXPECT_EQ(m_icons.value(0), QMessageBox::Critical);
+    EXPECT_FALSE(state().CaptureOpen);
+    const QPoint placed = form()->pos();
+    const std::string source = state().SourceText;
+    for (int tick = 0; tick < 3; ++tick)
+        form()->RefreshStatus();
+    EXPECT_EQ(state().SourceText, source);
+    EXPECT_EQ(form()->ui.LabSource_->text(), QString::fromStdString(source));
+    EXPECT_EQ(form()->pos(), placed);
+    const QRect screen = form()->screen()->geometry();
+    EXPECT_NE(placed.x(), (screen.width() - 432) / 2) << "the window was centred";
+
+    EXPECT_EQ(form()->HandleCommand("record").left(11), "Recording=0");
+    EXPECT_FALSE(state().Recording);
+    EXPECT_TRUE(state().CurrentFile.empty());
+    EXPECT_EQ(m_messages, (QStringList{cannot, cannot}));
+}
+
+// No block ever arrives here: the level panels still show their empty layout, not a plain fill.
+TEST_F(MainWindowWithoutFolderTest, LevelPanelsShowTheirLayoutBeforeAnyBlock) {
+    const QImage shot = form()->grab().toImage();
+    for (const QRect panel :
+         {QRect(kOscilloscopePos, QSize(100, 100)), QRect(kLevelMeterPos, QSize(360, 28))}) {
+        SCOPED_TRACE(testing::Message() << panel.x() << "," << panel.y());
+        QSet<QRgb> colours;
+        for (int y = panel.top(); y <= panel.bottom(); ++y)
+            for (int x = panel.left(); x <= panel.right(); ++x)
+                colours.insert(shot.pixel(x, y));
+        EXPECT_GT(colours.size(), 1) << "the panel is one plain colour";
+    }
+}
+
+// Record, Stop and the folder dialog show the new state in the labels, but leave the blink phase,
+// the device checks and the slider to the status tick.
+class MainWindowRecordingTest : public MainWindowTest {
+protected:
+    void prepareSettings() override {
+        std::ofstream(iniPath()) << "[Folder]\nName=" << m_out.path()
+                                 << "\n[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n";
+    }
+    TempDir m_out{"tessivox-main-recordings"};
+};
+
+TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
+    form()->TimerStatus.stop(); // the ticks are run by hand here
+    form()->RefreshStatus();
+    const QString source = form()->ui.LabSource_->text();
+    ASSERT_EQ(source, "Test_Pipe_Source)");
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        bool recording;
+    };
+    const Command commands[] = {
+        {"record", [this] { form()->HandleCommand("record"); }, true},
+        {"stop", [this] { form()->HandleCommand("stop"); }, false},
+        {"folder dialog",
+         [this] {
+             form()->ChooseFolder = [](const QString&) { return QString(); };
+             form()->ui.PMenu->findChild<QAction*>("PmenuFolder")->trigger();
+         },
+         false},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        // A volume change made elsewhere moves the knob at the next tick only.
+        ASSERT_EQ(m_pulse.pactl({"set-source-volume", PrivatePulse::kSourceName, "50%"}).exitCode, 0);
+        const bool blink = state().StatusBlink;
+        const int knob = form()->ui.ImageVol->x();
+        c.run();
+        EXPECT_EQ(state().Recording, c.recording);
+        EXPECT_EQ(form()->ui.LabStatus->text(),
+                  QString::fromStdString(m_windows->context.transport->StatusWord()));
+        EXPECT_EQ(state().StatusBlink, blink);
+        EXPECT_EQ(form()->ui.ImageVol->x(), knob);
+        EXPECT_EQ(form()->ui.LabSource_->text(), source);
+    }
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -541,6 +542,25 @@ TEST_F(BoostDialog, MovingStoresDecibelsAndFactor) {
     savePreview(&dialog, "dialog-boost");
     dialog.BtnOK->click();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Esc is no way out of the three settings dialogs: each stays open until OK or its close box.
+TEST(SettingsDialogs, EscapeLeavesEachDialogOpen) {
+    ensureApplication();
+    AppSettingsData settings;
+    TFormRecSettings format(
+        settings, [] { return WaveFormatBits::k44S16; }, [](int) { return kStereoWmaRates; });
+    TFormMode mode(settings);
+    TFormBoost boost(settings);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&format, &mode, &boost}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        dialog->show();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &esc);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected) << "nothing was decided";
+        dialog->hide();
+    }
 }
 
 } // namespace
