@@ -37,6 +37,8 @@ public:
     void HotkeyPause(); // F7: inverts Paused in any state
     // The player's pause and resume share the Paused flag; its Play, Stop and Close clear it.
     void SetPlayerPaused(bool paused) { m_own.Paused = paused; }
+    // The file list's selection, rename, delete and move name the current file.
+    void SetCurrentFile(const std::string& path) { m_own.CurrentFile = path; }
     // The output folder changed: the last file is forgotten, what an earlier run left incomplete
     // in the new folder is mended (and said so), and the file list is stale.
     void FolderChanged();

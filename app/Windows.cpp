@@ -70,7 +70,7 @@ void Windows::createAll() {
     // The list's selection, rename, delete and move name the current file.
     Form2 = std::make_unique<TForm2>(
         settings, context.RecorderState, context.RecorderState,
-        [this](const std::string& path) { context.RecorderState.CurrentFile = path; }, context.user);
+        [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user);
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
     FormConvert = std::make_unique<TFormConvert>(settings, context.user);
     FormRecSettings = std::make_unique<TFormRecSettings>(
