@@ -13,6 +13,7 @@
 
 #include "platform/Handles.h"
 #include "platform/OutputFile.h"
+#include "platform/Spawn.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,8 +36,6 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
-
-extern char** environ;
 
 namespace {
 
@@ -403,34 +402,10 @@ private:
     enum class Ending { ByItself, StoppedForInput, StoppedForTime };
 
     Result spawn(const std::string& path, const std::vector<std::string>& args, int readFd, int errFd) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, readFd, STDIN_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-
-        // The child starts with default signal handling and an empty mask, whatever the
-        // program set for itself.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t all, none;
-        sigfillset(&all);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attr, &all);
-        posix_spawnattr_setsigmask(&attr, &none);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(m_program.c_str()));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-
+        std::vector<std::string> argv{m_program};
+        argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = -1;
-        const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
+        const int rc = spawnChild(path, argv, {readFd, kNullStream, errFd}, pid);
         if (rc != 0) return Result::failure("Could not start " + path + ": " + std::strerror(rc));
         m_child.adopt(pid);
         return Result::success();

@@ -3,6 +3,7 @@
 // which only waits for its own child.
 #include "platform/EncoderProcess.h"
 #include "platform/ShellServices.h"
+#include "platform/Spawn.h"
 
 #include <cerrno>
 #include <csignal>
@@ -11,8 +12,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -27,22 +26,8 @@ std::vector<char*> argvOf(const std::vector<std::string>& arguments) {
 // Starts path without waiting for it; its standard streams are ours, every other descriptor
 // stays closed to it, and it starts with default signal handling.
 Result startDetached(const std::string& path, const std::vector<std::string>& arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::vector<char*> argv = argvOf(arguments);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const int rc = spawnChild(path, arguments, {}, pid);
     if (rc != 0) return Result::failure("Could not start " + path, std::strerror(rc));
     std::thread([pid] {
         int status = 0;

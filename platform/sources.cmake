@@ -6,6 +6,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PulseSoundServer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11Hotkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11WindowPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Spawn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EncoderProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegWmaWriter.cpp
