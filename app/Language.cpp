@@ -32,6 +32,8 @@ bool InstallTranslation(QCoreApplication& app, UiLanguage language, const std::s
         auto* toolkit = new QTranslator(&app);
         if (toolkit->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(toolkit);
+        else
+            delete toolkit;
         return true;
     }
     const std::string path = FindDataFile(programFolder, TranslationFileName(language));

@@ -12,6 +12,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace {
 QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, QFont font, QColor color) {
@@ -36,7 +39,9 @@ void TForm1::createControls() {
     ui.LabStatus0->stackUnder(ui.LabStatus);
     ui.LabSAR = makeLabel(this, "LabSAR", 22, 50, skinFont(12), Qt::red);
     ui.LabSAR->setText(QCoreApplication::translate("TForm1", "声音控制"));
-    ui.LabSAR->setFixedSize(48, 13);
+    // As wide as its text (the English word is longer), at least the skin's 48 pixels.
+    ui.LabSAR->setFixedSize(
+        std::max(48, QFontMetrics(ui.LabSAR->font()).horizontalAdvance(ui.LabSAR->text())), 13);
     ui.LabSAR->hide();
     ui.LabTime = makeLabel(this, "LabTime", 293, 52, skinFont(21), kStatusLight);
     ui.LabTime->setFixedSize(84, 24);

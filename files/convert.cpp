@@ -19,7 +19,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QString
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->move(x, y);
-    label->resize(307, 16);
+    label->resize(307, 15);
     return label;
 }
 
@@ -40,7 +40,7 @@ TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user)
     setFont(skinFont(12));
     LabSource = makeLabel(this, "LabSource", 6, 6, QCoreApplication::translate("TFormConvert", "来源:"));
     LabTarget = makeLabel(this, "LabTarget", 6, 24, QCoreApplication::translate("TFormConvert", "目标:"));
-    Label1 = makeLabel(this, "Label1", 6, 46, QCoreApplication::translate("TFormConvert", "转换中... "));
+    Label1 = makeLabel(this, "Label1", 6, 44, QCoreApplication::translate("TFormConvert", "转换中... "));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(6, 60, 307, 21);
@@ -48,7 +48,7 @@ TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user)
     ProgressBar1->setTextVisible(false);
     BtnCancel = new QPushButton(QCoreApplication::translate("TFormConvert", "取消"), this);
     BtnCancel->setObjectName("BtnCancel");
-    BtnCancel->setGeometry(122, 102, 65, 23);
+    BtnCancel->setGeometry(120, 102, 80, 23);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
 }
 

@@ -349,7 +349,7 @@
     </message>
     <message>
         <source>当发布和下一个阈值:</source>
-        <translation>On release and the next threshold:</translation>
+        <translation>After release, at the next sound:</translation>
     </message>
     <message>
         <source>暂停和继续录制</source>
@@ -467,11 +467,11 @@
     </message>
     <message>
         <source>最小比特率</source>
-        <translation>Minimum bit rate</translation>
+        <translation>Min. bit rate</translation>
     </message>
     <message>
         <source>最大比特率</source>
-        <translation>Maximum bit rate</translation>
+        <translation>Max. bit rate</translation>
     </message>
     <message>
         <source>VBR 质量</source>
