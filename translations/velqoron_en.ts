@@ -221,7 +221,7 @@
     </message>
     <message>
         <source>持续时间</source>
-        <translation>Duration</translation>
+        <translation>Length</translation>
     </message>
     <message>
         <source>日期          时间</source>
