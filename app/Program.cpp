@@ -91,33 +91,47 @@ int usageError(const QString& message) {
     return 2;
 }
 
+// The options, their help texts in the installed language.
+struct Options {
+    QCommandLineOption help{{"h", "help"}, QCoreApplication::translate("Program", "显示此帮助并退出。")};
+    QCommandLineOption version{{"v", "version"}, QCoreApplication::translate("Program", "显示版本并退出。")};
+    QCommandLineOption command{
+        "command", QCoreApplication::translate("Program", "向正在运行的录音机发送命令并显示其回答。"),
+        "record|pause|stop|quit|state"};
+    QCommandLineOption lang{
+        "lang",
+        QCoreApplication::translate("Program", "界面语言：zh（中文）或 en（英文）；默认跟随区域设置。"),
+        "zh|en"};
+
+    void addTo(QCommandLineParser& parser) const {
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "Program", "录音机：把默认录音设备听到的声音录制成编号的 WAV、MP3、OGG、WMA 或 FLAC 文件。"));
+        parser.addOptions({help, version, command, lang});
+    }
+};
+
+// The language of the windows and the help: --lang when the command line names a known one,
+// else the locale's.
+UiLanguage chosenLanguage(const QStringList& args) {
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    if (parser.parse(args) && parser.isSet(options.lang))
+        if (const auto chosen = ParseLanguage(parser.value(options.lang).toStdString())) return *chosen;
+    return LanguageFromLocale([](const char* name) { return std::getenv(name); });
+}
+
 // Reads the command line in a plain application: --help, --version, a bad option and
 // --command end here; otherwise the recorder starts in the chosen language.
 Invocation readCommandLine(QCoreApplication& app) {
     Invocation run;
-    run.language = LanguageFromLocale([](const char* name) { return std::getenv(name); });
     const QStringList args = QCoreApplication::arguments();
-    // The language first, so that the help comes in it.
-    const qsizetype langAt = args.indexOf("--lang");
-    if (langAt >= 0 && langAt + 1 < args.size())
-        if (const auto chosen = ParseLanguage(args[langAt + 1].toStdString())) run.language = *chosen;
+    run.language = chosenLanguage(args);
     InstallTranslation(app, run.language, programFolder());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate(
-        "Program", "录音机：把默认录音设备听到的声音录制成编号的 WAV、MP3、OGG、WMA 或 FLAC 文件。"));
-    const QCommandLineOption help({"h", "help"},
-                                  QCoreApplication::translate("Program", "显示此帮助并退出。"));
-    const QCommandLineOption version({"v", "version"},
-                                     QCoreApplication::translate("Program", "显示版本并退出。"));
-    const QCommandLineOption command(
-        "command", QCoreApplication::translate("Program", "向正在运行的录音机发送命令并显示其回答。"),
-        "record|pause|stop|quit|state");
-    const QCommandLineOption lang(
-        "lang",
-        QCoreApplication::translate("Program", "界面语言：zh（中文）或 en（英文）；默认跟随区域设置。"),
-        "zh|en");
-    parser.addOptions({help, version, command, lang});
+    const Options options;
+    options.addTo(parser);
     if (!parser.parse(args)) {
         // "--command" as the last word: say which words it takes.
         if (args.endsWith("--command"))
@@ -126,20 +140,21 @@ Invocation readCommandLine(QCoreApplication& app) {
             run.exitStatus = usageError(parser.errorText());
         return run;
     }
-    if (parser.isSet(help)) {
-        std::printf("%s", parser.helpText().toLocal8Bit().constData());
-        run.exitStatus = 0;
-    } else if (parser.isSet(version)) {
-        std::printf("velqoron %s\n", TESSIVOX_VERSION);
-        run.exitStatus = 0;
-    } else if (!parser.positionalArguments().isEmpty()) {
+    // A wrong word anywhere on the line is reported before anything is done.
+    if (!parser.positionalArguments().isEmpty()) {
         run.exitStatus =
             usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
-    } else if (parser.isSet(lang) && !ParseLanguage(parser.value(lang).toStdString())) {
+    } else if (parser.isSet(options.lang) && !ParseLanguage(parser.value(options.lang).toStdString())) {
         run.exitStatus =
-            usageError(QStringLiteral("unknown language '%1': use zh or en").arg(parser.value(lang)));
-    } else if (parser.isSet(command)) {
-        const QString word = parser.value(command);
+            usageError(QStringLiteral("unknown language '%1': use zh or en").arg(parser.value(options.lang)));
+    } else if (parser.isSet(options.help)) {
+        std::printf("%s", parser.helpText().toLocal8Bit().constData());
+        run.exitStatus = 0;
+    } else if (parser.isSet(options.version)) {
+        std::printf("velqoron %s\n", TESSIVOX_VERSION);
+        run.exitStatus = 0;
+    } else if (parser.isSet(options.command)) {
+        const QString word = parser.value(options.command);
         run.exitStatus =
             isCommandWord(word)
                 ? sendCommand(word)

@@ -33,9 +33,12 @@ TEST(CommandLine, StatusAndFirstLineOfEachCommandLine) {
     const CommandLineCase cases[] = {
         {{"--help"}, "en_US.UTF-8", 0, "Usage: ", "--command <record|pause|stop|quit|state>"},
         {{"-h"}, "en_US.UTF-8", 0, "Usage: ", "Show this help and exit."},
-        {{"--help"}, "zh_CN.UTF-8", 0, "Usage: ", "显示此帮助并退出。"},
-        {{"--lang", "zh", "--help"}, "en_US.UTF-8", 0, "Usage: ", "显示此帮助并退出。"},
+        // In Chinese the toolkit's own words come from Qt's translations (qt6-translations-l10n).
+        {{"--help"}, "zh_CN.UTF-8", 0, "用法：", "显示此帮助并退出。"},
+        {{"--lang", "zh", "--help"}, "en_US.UTF-8", 0, "用法：", "显示此帮助并退出。"},
         {{"--help", "--lang", "en"}, "zh_CN.UTF-8", 0, "Usage: ", "Show this help and exit."},
+        {{"--lang=en", "--help"}, "zh_CN.UTF-8", 0, "Usage: ", "Show this help and exit."},
+        {{"--lang", "fr", "--help"}, "zh_CN.UTF-8", 2, "velqoron: unknown language 'fr'", ""},
         {{"--version"}, "en_US.UTF-8", 0, "velqoron " TESSIVOX_TEST_VERSION, ""},
         {{"--command", "state"}, "en_US.UTF-8", 1, "Tessivox is not running.", ""},
         {{"--command", "record"}, "zh_CN.UTF-8", 1, "Tessivox is not running.", ""},
