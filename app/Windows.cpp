@@ -22,7 +22,11 @@ ProgramContext::ProgramContext()
       capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
       sinks(std::make_unique<Sinks>(AppSettings, RecorderState)),
       transport(std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user)),
-      device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {}
+      device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {
+    // The sound settings tool that this program opened closes when a recording starts.
+    QObject::connect(transport.get(), &Transport::recordingStarts, transport.get(),
+                     [shell = shell.get()] { shell->closeSoundSettings(); });
+}
 
 ProgramContext::~ProgramContext() {
     // The engine goes before the audio layer it uses.
