@@ -43,14 +43,14 @@ Result ProgramContext::endSession() {
 }
 
 Windows::Windows(int argc, char** argv) {
-    context.programFolder = programFolder();
-    context.programPath = context.programFolder + "/velqoron";
+    // A renamed copy goes by its own name: its settings file and its restart follow its file.
+    // Read once at the start, so a restart after the file was replaced (an upgrade) runs the new one.
+    const ProgramFile program = ProgramFileAt(programFile());
+    context.programPath = program.path;
+    context.programFolder = program.folder;
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
-    // An installed program's folder is not the user's: its settings live in the configuration home.
-    context.settingsLocation = IsInstalledProgram(context.programFolder)
-                                   ? ConfigHomeSettingsLocation("velqoron")
-                                   : ChooseSettingsLocation(context.programFolder, "velqoron");
+    context.settingsLocation = SettingsLocationOf(program);
 }
 
 Windows::~Windows() {
