@@ -8,6 +8,8 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include <algorithm>
+
 inline QString describeWidget(const QWidget* w) {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
@@ -19,7 +21,8 @@ inline QString shownText(const QWidget* w) {
     return {};
 }
 
-// Texts of visible controls below root that do not fit, and tabs that lie outside their bar.
+// Texts of visible controls below root that do not fit their control or run past their parent's
+// right edge, and tabs that lie outside their bar.
 // checkHeight false compares widths only: the skinned windows give their labels the design's
 // pixel rows, a little less than the font's full line height.
 inline QStringList cutTexts(QWidget* root, bool checkHeight = true) {
@@ -37,6 +40,14 @@ inline QStringList cutTexts(QWidget* root, bool checkHeight = true) {
                               .arg(need.height())
                               .arg(w->width())
                               .arg(w->height());
+            // A text placed near an edge that runs past it is cut by its parent.
+            const QWidget* parent = w->parentWidget();
+            const int textRight = w->x() + std::min(w->width(), w->fontMetrics().horizontalAdvance(text));
+            if (parent && !wraps && !text.contains('\n') && textRight > parent->width())
+                faults << QStringLiteral("'%1' runs %2 px past the right edge of %3")
+                              .arg(text)
+                              .arg(textRight - parent->width())
+                              .arg(describeWidget(parent));
         }
         if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
