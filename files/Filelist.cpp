@@ -163,8 +163,10 @@ void TForm2::createControls() {
     m_header->setFixedHeight(kRowHeight);
     m_header->setSectionResizeMode(QHeaderView::Fixed);
     SGridFiles->setColumnWidth(0, 160);
-    SGridFiles->setColumnWidth(1, 60);
-    SGridFiles->setColumnWidth(2, 135);
+    // The length column is 4 pixels wider than the design's 60 so that its title "持续时间" fits
+    // beside the sort arrow; the date column gives them up.
+    SGridFiles->setColumnWidth(1, 64);
+    SGridFiles->setColumnWidth(2, 131);
     SGridFiles->setItemDelegate(new FileGridDelegate(this));
     QPalette gp = SGridFiles->palette();
     gp.setColor(QPalette::Base, kSkinBackColor);

@@ -21,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTranslator>
 
@@ -151,6 +153,23 @@ TEST_P(WindowsInLanguage, FileListPlayerAndTags) {
     expectLanguage(m_windows->Form2->PMenu);
     check(m_windows->FormPlayer.get(), "player", false);
     check(m_windows->FormTag.get(), "tag editor", false);
+}
+
+// The list's column titles are painted, not widgets: each must fit its column after the room
+// the sort arrow keeps at the column's left.
+TEST_P(WindowsInLanguage, FileListColumnTitlesFitTheirColumns) {
+    TForm2& list = *m_windows->Form2;
+    const QFontMetrics metrics(list.font());
+    struct Title {
+        int column, left;
+        const char* text;
+    };
+    const Title titles[] = {{0, 36, " 名称"}, {1, 16, "持续时间"}, {2, 20, "日期          时间"}};
+    for (const Title& t : titles) {
+        const QString shown = QCoreApplication::translate("TForm2", t.text);
+        EXPECT_LE(t.left + metrics.horizontalAdvance(shown), list.SGridFiles->columnWidth(t.column))
+            << shown.toStdString();
+    }
 }
 
 TEST_P(WindowsInLanguage, Dialogs) {
