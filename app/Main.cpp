@@ -8,6 +8,8 @@
 #include "app/SliderMath.h"
 #include "app/TimeText.h"
 #include "app/Windows.h"
+#include "classic/ClassicCapture.h"
+#include "classic/ClassicTexts.h"
 #include "config/Mode.h"
 #include "config/RecSettings.h"
 #include "config/boosting.h"
@@ -72,7 +74,7 @@ void TForm1::FormCreate() {
     setAutoFillBackground(true);
     s.BoostFactor = 3.0f;
     createControls();
-    LoadSettings(s, m_ctx.settingsLocation.readPath);
+    LoadSettings(s, m_ctx.settingsLocation.readPath, *m_ctx.edition.settings);
     InitLevelDisplay();
 
     connect(&TimerRec, &QTimer::timeout, this, [this] { TimerRecTimer(); });
@@ -85,7 +87,7 @@ void TForm1::FormCreate() {
     };
 
     m_remote = new RemoteControl(
-        "velqoron", [this](const QString& w) { return HandleCommand(w); }, this);
+        qs(m_ctx.edition.programName), [this](const QString& w) { return HandleCommand(w); }, this);
     m_remote->listen();
     m_controlPlacer = new ControlPanelPlacer(this);
 
@@ -224,11 +226,33 @@ void TForm1::resetLevelDisplay() {
 }
 
 void TForm1::ShowFormatDescription() {
+    if (m_ctx.edition.formatLabels == FormatLabelStyle::PerValue) return showFormatValues();
     const FormatDescription d = DescribeFormat(m_ctx.AppSettings);
     ui.LabFormat->setText(qs(d.text));
     ui.LabFormat->adjustSize();
     ui.LabFormat->setToolTip(hintText("Format Settings:\r" + d.text));
     ui.ImageFormat->setPixmap(d.iconName.empty() ? QPixmap() : Form4().pixmap(qs(d.iconName)));
+}
+
+// The format's name and picture, with its rate, sample width and channels in their own labels.
+void TForm1::showFormatValues() {
+    const ClassicFormatLabels l = DescribeClassicFormat(m_ctx.AppSettings);
+    ui.LabFormat->setText(qs(l.format));
+    ui.LabFormat->adjustSize();
+    ui.ImageFormat->setPixmap(Form4().pixmap(qs(l.iconName)));
+    ui.LabRate->setText(qs(l.rateText));
+    ui.LabRate->move(l.rateX, ui.LabRate->y());
+    ui.LabRate->adjustSize();
+    ui.LabBits->setVisible(l.bitsVisible);
+    ui.LabBits->setText(qs(l.bitsText));
+    ui.LabBits->move(ui.LabRate->x() + ui.LabRate->width() + 4, ui.LabBits->y());
+    ui.LabBits->adjustSize();
+    ui.LabStereo->setText(qs(l.stereoText));
+    ui.LabStereo->move(l.stereoX, ui.LabStereo->y());
+    ui.LabStereo->adjustSize();
+    const QString hint = QCoreApplication::translate("TForm1", "格式设置");
+    for (QLabel* label : {ui.LabFormat, ui.LabRate, ui.LabBits, ui.LabStereo})
+        label->setToolTip(hint);
 }
 
 // The buttons' own reset, plus the two pictures that depend on the state: the level knob and
@@ -267,7 +291,10 @@ void TForm1::TimerRecTimer() {
 }
 
 void TForm1::showTime() {
-    const QString t = qs(TimeText(m_ctx.RecorderState.ElapsedSeconds));
+    const float seconds = m_ctx.RecorderState.ElapsedSeconds;
+    const QString t = qs(m_ctx.edition.elapsedTime == ElapsedTimeStyle::WholeSeconds
+                             ? ElapsedText(static_cast<int64_t>(seconds * 1000.0f + 0.5f))
+                             : TimeText(seconds));
     ui.LabTime->setText(t);
     ui.LabTime0->setText(t);
 }

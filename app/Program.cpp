@@ -1,5 +1,8 @@
-// Program entry of the recorder: `velqoron` starts the recorder; `velqoron --command WORD`
+// The run of either edition's program: `velqoron` starts the recorder; `velqoron --command WORD`
 // sends WORD (record, pause, stop, quit, state) to the running instance and prints its answer.
+// The earlier edition's program does the same under its own name.
+#include "app/Program.h"
+
 #include "app/CommandChannel.h"
 #include "app/Main.h"
 #include "app/Windows.h"
@@ -59,10 +62,11 @@ void watchTerminationSignals(TForm1& form) {
         sigaction(signal, &action, nullptr);
 }
 
-int sendCommand(int argc, char** argv, const char* word) {
+int sendCommand(int argc, char** argv, const char* word, const Edition& edition) {
     QCoreApplication app(argc, argv);
     QString answer;
-    if (!CommandChannel::send("velqoron", QString::fromLocal8Bit(word), answer)) {
+    if (!CommandChannel::send(QString::fromStdString(edition.programName), QString::fromLocal8Bit(word),
+                              answer)) {
         std::fprintf(stderr, "Tessivox is not running.\n");
         return 1;
     }
@@ -71,21 +75,21 @@ int sendCommand(int argc, char** argv, const char* word) {
 }
 } // namespace
 
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv, const Edition& edition) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--command") != 0) continue;
         if (i + 1 == argc) {
             std::fprintf(stderr, "--command needs a word: record, pause, stop, quit, state or raise\n");
             return 2;
         }
-        return sendCommand(argc, argv, argv[i + 1]);
+        return sendCommand(argc, argv, argv[i + 1], edition);
     }
 
     // One recorder at a time: a second start brings the running one to the front and ends.
     {
         QCoreApplication probe(argc, argv);
         QString answer;
-        if (CommandChannel::send("velqoron", "raise", answer)) {
+        if (CommandChannel::send(QString::fromStdString(edition.programName), "raise", answer)) {
             std::fprintf(stderr, "Tessivox is already running; its window was brought to the front.\n");
             return 0;
         }
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessivox");
     QApplication::setQuitOnLastWindowClosed(false);
-    Windows windows(argc, argv);
+    Windows windows(argc, argv, edition);
     windows.createAll();
     watchTerminationSignals(*windows.Form1);
     g_session = &windows;

@@ -2,6 +2,7 @@
 
 #include "app/DataPaths.h"
 #include "app/Main.h"
+#include "classic/ClassicRecording.h"
 #include "config/Mode.h"
 #include "config/RecSettings.h"
 #include "config/boosting.h"
@@ -16,18 +17,30 @@
 #include "ui/Hint.h"
 #include "ui/Images.h"
 
-ProgramContext::ProgramContext()
-    : shell(createLinuxShellServices()), server(createPulseSoundServer("Tessivox")),
-      waveIn(createPulseWaveIn()),
+ProgramContext::ProgramContext(const Edition& programEdition)
+    : edition(programEdition), programPath(::programFolder() + "/" + programEdition.programName),
+      programFolder(::programFolder()), shell(createLinuxShellServices()),
+      server(createPulseSoundServer("Tessivox")), waveIn(createPulseWaveIn()),
       capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
-      sinks(std::make_unique<Sinks>(AppSettings, RecorderState)),
-      transport(std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user)),
-      device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {}
+      sinks(std::make_unique<Sinks>(AppSettings, RecorderState)) {
+    if (edition.recording == RecordingRoute::InProcessEncoder) {
+        recordingWaveIn = createPulseWaveIn();
+        recordingPath = std::make_unique<ClassicRecordingPath>(AppSettings, RecorderState, *recordingWaveIn,
+                                                               programFolder);
+        transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *recordingPath, user);
+    } else {
+        transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user);
+    }
+    transport->setNaming(edition.naming);
+    device = std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user);
+}
 
 ProgramContext::~ProgramContext() {
     // The engine goes before the audio layer it uses.
     device.reset();
     transport.reset();
+    recordingPath.reset();
+    recordingWaveIn.reset();
     sinks.reset();
     capture.reset();
     waveIn.reset();
@@ -35,18 +48,15 @@ ProgramContext::~ProgramContext() {
 }
 
 Result ProgramContext::endSession() {
-    return ::endSession(*transport, *capture, AppSettings, settingsLocation, user);
+    return ::endSession(*transport, *capture, AppSettings, settingsLocation, user, *edition.settings);
 }
 
-Windows::Windows(int argc, char** argv) {
-    context.programFolder = programFolder();
-    context.programPath = context.programFolder + "/velqoron";
+Windows::Windows(int argc, char** argv, const Edition& edition) : context(edition) {
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
     // An installed program's folder is not the user's: its settings live in the configuration home.
-    context.settingsLocation = IsInstalledProgram(context.programFolder)
-                                   ? ConfigHomeSettingsLocation("velqoron")
-                                   : ChooseSettingsLocation(context.programFolder, "velqoron");
+    context.settingsLocation =
+        EditionSettingsLocation(edition, context.programFolder, IsInstalledProgram(context.programFolder));
 }
 
 Windows::~Windows() {

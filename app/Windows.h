@@ -3,8 +3,10 @@
 // the eleven windows, created once in their fixed order and kept until the program ends.
 #include "app/QtUserPort.h"
 #include "app/RecordingDevice.h"
+#include "app/RecordingPath.h"
 #include "app/Transport.h"
 #include "config/AppSettings.h"
+#include "config/Edition.h"
 #include "config/SettingsLocation.h"
 #include "core/RecorderState.h"
 #include "engine/Capture.h"
@@ -31,12 +33,13 @@ class TFormPlayer;
 class TFormBoost;
 
 struct ProgramContext {
-    ProgramContext();
+    explicit ProgramContext(const Edition& edition = StandardEdition());
     ~ProgramContext();
 
     // Completes the recording, closes the capture and saves the settings (core/Session.h).
     Result endSession();
 
+    const Edition& edition;
     std::string programPath;   // this executable
     std::string programFolder; // its folder, where the help page lies
     std::vector<std::string> arguments;
@@ -49,13 +52,16 @@ struct ProgramContext {
     std::unique_ptr<WaveIn> waveIn;
     std::unique_ptr<CaptureEngine> capture;
     std::unique_ptr<Sinks> sinks;
+    // The recording's own input and path, when the edition records apart from the capture engine.
+    std::unique_ptr<WaveIn> recordingWaveIn;
+    std::unique_ptr<RecordingPath> recordingPath;
     std::unique_ptr<Transport> transport;
     std::unique_ptr<RecordingDevice> device;
 };
 
 class Windows {
 public:
-    Windows(int argc, char** argv);
+    Windows(int argc, char** argv, const Edition& edition = StandardEdition());
     ~Windows();
     void createAll();
     // The file list's neighbours: playback, the tag editor, the conversion dialog, and the

@@ -55,6 +55,12 @@ const Edition& ClassicEdition() {
         "velqoron",
         &ClassicSettingsLayout(),
         {"录制", {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::Wma}},
+        EditionFeatures{.thresholdMode = false, .soundBoost = false, .hintWindow = false},
+        RecordingRoute::InProcessEncoder,
+        FormatDialogKind::RadioGroup,
+        PropertiesSource::FileHeaders,
+        FormatLabelStyle::PerValue,
+        ElapsedTimeStyle::WholeSeconds,
     };
     return edition;
 }
