@@ -8,6 +8,8 @@ ICON_SIZES=(16 22 24 32 48 64 128 256)
 expected_files() {
   {
     echo bin/velqoron
+    echo bin/velqoron-classic
+    echo lib/velqoron/liblame_enc.so
     echo share/applications/velqoron.desktop
     echo share/icons/hicolor/scalable/apps/velqoron.svg
     for s in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/velqoron.png"; done
@@ -23,6 +25,10 @@ check_installed_layout() { # prefix
   [ "$out" = "$(expected_files)" ] || fail "installed files differ from the expected ones:
 $(diff <(expected_files) <(echo "$out"))"
   [ -x "$prefix/bin/velqoron" ] || fail "the program is not executable"
+  [ -x "$prefix/bin/velqoron-classic" ] || fail "the earlier edition is not executable"
+  # The earlier edition finds its encoder library through its run path.
+  readelf -d "$prefix/bin/velqoron-classic" | grep -q 'RUNPATH.*\$ORIGIN/../lib/velqoron' ||
+    fail "the earlier edition's run path does not name its library folder: $(readelf -d "$prefix/bin/velqoron-classic" | grep -i path)"
 
   for s in "${ICON_SIZES[@]}"; do
     file "$prefix/share/icons/hicolor/${s}x${s}/apps/velqoron.png" | grep -q "PNG image data, $s x $s," ||
