@@ -247,7 +247,7 @@ void TForm1::showFormatValues() {
     ui.LabBits->setText(qs(l.bitsText));
     ui.LabBits->move(ui.LabRate->x() + ui.LabRate->width() + 4, ui.LabBits->y());
     ui.LabBits->adjustSize();
-    ui.LabStereo->setText(qs(l.stereoText));
+    ui.LabStereo->setText(QCoreApplication::translate("ClassicTexts", l.stereoText.c_str()));
     ui.LabStereo->move(l.stereoX, ui.LabStereo->y());
     ui.LabStereo->adjustSize();
     const QString hint = QCoreApplication::translate("TForm1", "格式设置");
@@ -415,7 +415,8 @@ void TForm1::StopCommand() {
 void TForm1::OpenFormatSettings() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording || st.PlayerOpen) return;
-    m_windows.FormRecSettings->exec();
+    m_windows.formatDialog()->exec();
+    if (m_closing) return; // the dialog ended the program
     ShowFormatDescription();
     m_ctx.capture->CloseCapture();
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include "app/DataPaths.h"
 #include "app/Main.h"
+#include "classic/ClassicRecSettings.h"
 #include "classic/ClassicRecording.h"
 #include "config/Mode.h"
 #include "config/RecSettings.h"
@@ -66,6 +67,7 @@ Windows::~Windows() {
     FormHint.reset();
     FormMode.reset();
     FormTag.reset();
+    FormClassicSettings.reset();
     FormRecSettings.reset();
     FormConvert.reset();
     FormAbout.reset();
@@ -83,14 +85,22 @@ void Windows::createAll() {
         [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user);
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
     FormConvert = std::make_unique<TFormConvert>(settings, context.user);
-    FormRecSettings = std::make_unique<TFormRecSettings>(
-        settings, [this] { return context.capture->deviceFormatMask(); },
-        [](int channels) {
-            return wmaSupportedBitRates(
-                44100, channels,
-                {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
-        },
-        [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); }, Form1.get());
+    const auto formatMask = [this] { return context.capture->deviceFormatMask(); };
+    const auto wmaRates = [](int channels) {
+        return wmaSupportedBitRates(
+            44100, channels,
+            {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
+    };
+    if (context.edition.formatDialog == FormatDialogKind::RadioGroup) {
+        FormClassicSettings =
+            std::make_unique<TFormClassicSettings>(settings, formatMask, wmaRates, Form1.get());
+        FormClassicSettings->endProgram = [this] { Form1->Terminate(); };
+    } else {
+        FormRecSettings = std::make_unique<TFormRecSettings>(
+            settings, formatMask, wmaRates,
+            [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
+            Form1.get());
+    }
     FormTag =
         std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
     Form4 = &::Form4();
@@ -98,12 +108,18 @@ void Windows::createAll() {
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
         Form1.get());
     FormHint = std::make_unique<TFormHint>();
-    FormPlayer = std::make_unique<TFormPlayer>(settings, context.RecorderState, context.RecorderState,
-                                               *context.transport, Form1.get(), FormHint.get());
+    FormPlayer = std::make_unique<TFormPlayer>(
+        settings, context.RecorderState, context.RecorderState, *context.transport, Form1.get(),
+        context.edition.features.hintWindow ? FormHint.get() : nullptr);
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
     connectFileList();
     Form1->windowsCreated();
     Form1->show();
+}
+
+QDialog* Windows::formatDialog() const {
+    if (FormClassicSettings) return FormClassicSettings.get();
+    return FormRecSettings.get();
 }
 
 void Windows::connectFileList() {

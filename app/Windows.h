@@ -25,6 +25,8 @@ class TForm2;
 class TFormAbout;
 class TFormConvert;
 class TFormRecSettings;
+class TFormClassicSettings;
+class QDialog;
 class TFormTag;
 class TForm4;
 class TFormMode;
@@ -73,7 +75,9 @@ public:
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TFormAbout> FormAbout;
     std::unique_ptr<TFormConvert> FormConvert;
-    std::unique_ptr<TFormRecSettings> FormRecSettings;
+    std::unique_ptr<TFormRecSettings> FormRecSettings;         // the format dialog with tabs
+    std::unique_ptr<TFormClassicSettings> FormClassicSettings; // or the one with the radio group
+    QDialog* formatDialog() const;
     std::unique_ptr<TFormTag> FormTag;
     TForm4* Form4 = nullptr; // the image store lives for the whole process
     std::unique_ptr<TFormMode> FormMode;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -246,7 +247,7 @@ void TFormPlayer::TimerStatusTimer() {
         const int64_t position = m_stream->positionBytes();
         const QString text = qs(PlayerTimeText(m_stream->bytesToSeconds(position)));
         LabTime->setText(text);
-        if (!m_dragging) m_hint->LabHint->setText("Playback Position - " + text);
+        if (!m_dragging && m_hint) m_hint->LabHint->setText("Playback Position - " + text);
         int x = ImagePP->x();
         if (m_pendingSeek < 0 && m_bytesPerPixel > 0)
             x = static_cast<int>(std::llround(static_cast<double>(position) / m_bytesPerPixel)) + kPosLeft;
@@ -283,14 +284,21 @@ void TFormPlayer::positionKnobMouse(QEvent::Type type, QMouseEvent* e) {
     } else if (type == QEvent::MouseMove) {
         ImagePP->setPixmap(Form4().pixmap("ImageHandle2"));
         m_hoverShown = true;
-        QString text = m_hint->LabHint->text();
+        QString text =
+            m_hint ? m_hint->LabHint->text() : positionHint(m_stream ? m_stream->positionBytes() : 0);
         if (m_dragging) {
             placePositionKnob(ImagePP->x() + (mouseX - m_grabX));
             m_pendingSeek = std::llround((ImagePP->x() - kPosLeft) * m_bytesPerPixel);
             text = positionHint(m_pendingSeek);
         }
         if (ImagePP->x() == kPosLeft) text = "Playback Position - 00:00:00";
-        m_hint->showAt(e->globalPosition().toPoint() + QPoint(16, 16), text);
+        if (m_hint) {
+            m_hint->showAt(e->globalPosition().toPoint() + QPoint(16, 16), text);
+        } else {
+            // Without the hint window the knob's own tooltip follows it.
+            ImagePP->setToolTip(text);
+            QToolTip::showText(e->globalPosition().toPoint(), text, ImagePP);
+        }
     } else if (type == QEvent::MouseButtonRelease) {
         m_dragging = false;
         if (!m_state.Paused && !m_state.CurrentFile.empty()) {
