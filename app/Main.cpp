@@ -18,6 +18,7 @@
 #include "player/Player.h"
 #include "player/Tags.h"
 #include "ui/About.h"
+#include "ui/DialogPlacement.h"
 #include "ui/Hint.h"
 #include "ui/Images.h"
 #include "ui/SkinButton.h"
@@ -415,6 +416,7 @@ void TForm1::StopCommand() {
 void TForm1::OpenFormatSettings() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording || st.PlayerOpen) return;
+    CentreOnClientArea(*m_windows.formatDialog(), *this);
     m_windows.formatDialog()->exec();
     if (m_closing) return; // the dialog ended the program
     ShowFormatDescription();
@@ -512,6 +514,7 @@ void TForm1::OpenAbout() {
 }
 
 void TForm1::OpenBoost() {
+    CentreOnClientArea(*m_windows.FormBoost, *this);
     m_windows.FormBoost->exec();
 }
 

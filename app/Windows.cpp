@@ -19,8 +19,8 @@
 #include "ui/Images.h"
 
 ProgramContext::ProgramContext(const Edition& programEdition)
-    : edition(programEdition), programPath(::programFolder() + "/" + programEdition.programName),
-      programFolder(::programFolder()), shell(createLinuxShellServices()),
+    : edition(programEdition), programPath(ProgramFileAt(programFile()).path),
+      programFolder(ProgramFileAt(programPath).folder), shell(createLinuxShellServices()),
       server(createPulseSoundServer("Tessivox")), waveIn(createPulseWaveIn()),
       capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
       sinks(std::make_unique<Sinks>(AppSettings, RecorderState)) {
@@ -34,6 +34,9 @@ ProgramContext::ProgramContext(const Edition& programEdition)
     }
     transport->setNaming(edition.naming);
     device = std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user);
+    // The sound settings tool that this program opened closes when a recording starts.
+    QObject::connect(transport.get(), &Transport::recordingStarts, transport.get(),
+                     [shell = shell.get()] { shell->closeSoundSettings(); });
 }
 
 ProgramContext::~ProgramContext() {
@@ -55,9 +58,12 @@ Result ProgramContext::endSession() {
 Windows::Windows(int argc, char** argv, const Edition& edition) : context(edition) {
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
-    // An installed program's folder is not the user's: its settings live in the configuration home.
-    context.settingsLocation =
-        EditionSettingsLocation(edition, context.programFolder, IsInstalledProgram(context.programFolder));
+    // A renamed copy of the first edition goes by its own name: its settings file follows its
+    // file. The earlier edition keeps its one settings file name.
+    context.settingsLocation = edition.settingsFollowProgramName
+                                   ? SettingsLocationOf(ProgramFileAt(context.programPath))
+                                   : EditionSettingsLocation(edition, context.programFolder,
+                                                             IsInstalledProgram(context.programFolder));
 }
 
 Windows::~Windows() {

@@ -53,6 +53,7 @@ const Edition& ClassicEdition() {
         "velqoron-classic",
         "velqoron-classic.INI",
         "velqoron",
+        false,
         &ClassicSettingsLayout(),
         {"录制", {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::Wma}},
         EditionFeatures{.thresholdMode = false, .soundBoost = false, .hintWindow = false},

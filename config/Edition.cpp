@@ -8,6 +8,7 @@ const Edition& StandardEdition() {
         "velqoron",
         "velqoron.ini",
         "velqoron",
+        true,
         &StandardSettingsLayout(),
         {"record",
          {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::Wma, OutputFormat::Ogg, OutputFormat::Flac}},

@@ -47,6 +47,8 @@ struct Edition {
     std::string programName;      // the executable's name, also the name of its command socket
     std::string settingsFileName; // beside the program
     std::string configFolderName; // under $XDG_CONFIG_HOME when the program's folder is read-only
+    // A renamed copy of the program keeps its settings in <its name>.ini instead.
+    bool settingsFollowProgramName = false;
     const SettingsLayout* settings = nullptr;
     RecordNaming naming;
     EditionFeatures features;
