@@ -89,8 +89,11 @@ void Windows::createAll() {
     Form2 = std::make_unique<TForm2>(
         settings, context.RecorderState, context.RecorderState,
         [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user);
+    Form2->useEdition(context.edition);
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
     FormConvert = std::make_unique<TFormConvert>(settings, context.user);
+    if (context.edition.recording == RecordingRoute::InProcessEncoder)
+        FormConvert->useEncoderLibrary(context.programFolder);
     const auto formatMask = [this] { return context.capture->deviceFormatMask(); };
     const auto wmaRates = [](int channels) {
         return wmaSupportedBitRates(

@@ -1,5 +1,6 @@
 #include "files/Filelist.h"
 
+#include "classic/ClassicTexts.h"
 #include "files/FileListArt.h"
 #include "files/convert.h"
 #include "ui/Images.h"
@@ -422,8 +423,15 @@ bool TForm2::SGridFilesKeyDown(int key) {
 
 // ---- popup menu ----
 
+void TForm2::useEdition(const Edition& edition) {
+    m_edition = &edition;
+    m_model.isListed = [&edition](const std::string& name) { return IsEditionFile(edition, name); };
+    m_properties.source = edition.properties;
+}
+
 QString TForm2::convertCaption() const {
     const auto& s = m_settings;
+    if (m_edition->recording == RecordingRoute::InProcessEncoder) return shown(ClassicConvertCaption(s));
     if (s.Mp3Vbr) return QString("Convert to MP3 (%1-%2 kbps)").arg(s.Mp3MinBitRate).arg(s.Mp3MaxBitRate);
     return QString("Convert to MP3 (%1 kbps)").arg(s.Mp3BitRate);
 }
@@ -438,8 +446,12 @@ void TForm2::PMenuPopup() {
         a->setEnabled(true);
     const FileProps& props = m_properties.Props;
     const int rate = props.SampleRate;
-    if (UpperExtension(m_state.CurrentFile) == ".WAV" && props.Bits == 16 &&
-        (rate == 48000 || rate == 44100 || rate == 32000)) {
+    // The encoder program takes 16-bit WAV at its own rates; the encoder library any rate of
+    // 16-bit samples.
+    const bool convertible = m_edition->recording == RecordingRoute::InProcessEncoder
+                                 ? props.Bits == 16
+                                 : props.Bits == 16 && (rate == 48000 || rate == 44100 || rate == 32000);
+    if (UpperExtension(m_state.CurrentFile) == ".WAV" && convertible) {
         pmWav2MP3->setVisible(true);
         pmWav2MP3->setEnabled(true);
     }
