@@ -84,7 +84,7 @@ void TForm1::FormCreate() {
     TimerStatus.start(500);
     connectEngine();
     ChooseFolder = [this](const QString& current) {
-        return QFileDialog::getExistingDirectory(this, "浏览文件夹", current);
+        return QFileDialog::getExistingDirectory(this, qs(m_ctx.edition.texts.folderDialogTitle), current);
     };
 
     m_remote = new RemoteControl(
@@ -293,9 +293,7 @@ void TForm1::TimerRecTimer() {
 
 void TForm1::showTime() {
     const float seconds = m_ctx.RecorderState.ElapsedSeconds;
-    const QString t = qs(m_ctx.edition.elapsedTime == ElapsedTimeStyle::WholeSeconds
-                             ? ElapsedText(static_cast<int64_t>(seconds * 1000.0f + 0.5f))
-                             : TimeText(seconds));
+    const QString t = qs(ElapsedTitleText(seconds, m_ctx.edition.elapsedTime));
     ui.LabTime->setText(t);
     ui.LabTime0->setText(t);
 }
@@ -311,7 +309,7 @@ void TForm1::TimerStatusTimer() {
 
 void TForm1::RefreshStatus() {
     auto& st = m_ctx.RecorderState;
-    const QString title = qs(WindowTitle(st));
+    const QString title = qs(WindowTitle(st, m_ctx.edition));
     if (windowTitle() != title) setWindowTitle(title);
     if (m_created) m_ctx.device->DeviceChecks();
     refreshSlider();
@@ -323,7 +321,7 @@ void TForm1::RefreshStatus() {
 // a transport command just shows the new state.
 StatusLook TForm1::showStatusLabels(bool finishSource) {
     const auto& st = m_ctx.RecorderState;
-    const StatusLook look = DecideStatus(st, m_ctx.AppSettings);
+    const StatusLook look = DecideStatus(st, m_ctx.AppSettings, m_ctx.edition);
     const int statusTop = look.thresholdBadge ? 61 : 56;
     ui.LabStatus->move(22, statusTop);
     ui.LabStatus0->move(23, statusTop + 1);
@@ -539,7 +537,7 @@ void TForm1::changeEvent(QEvent* e) {
 
 bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
-    if (st.Recording && !m_ctx.user.confirm("您确定要中断录制吗?")) return false;
+    if (st.Recording && !m_ctx.user.confirm(m_ctx.edition.texts.stopQuestion)) return false;
     if (const Result ended = m_ctx.endSession(); !ended) {
         // The recording is complete either way; only the settings would be lost by closing.
         if (m_ctx.user.confirm(errorMessage(ended.error, ended.details) +

@@ -27,7 +27,7 @@ Transport::Transport(const AppSettingsData& settings, RecorderStateData& state, 
 Transport::Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
                      RecordingPath& path, UserPort& user)
     : m_settings(settings), m_own(state), m_state(state), m_capture(capture), m_path(path),
-      m_naming(&StandardEdition().naming), m_user(user) {
+      m_edition(&StandardEdition()), m_user(user) {
     isCdRomFolder = [this] { return IsCdRomFolder(m_settings.Folder); };
     clockSeconds = steadySeconds;
     connect(&m_capture, &CaptureEngine::blockRecorded, this, &Transport::recordBlock);
@@ -74,7 +74,7 @@ void Transport::StartRecording() {
     }
     if (m_state.Recording) return;
     if (isCdRomFolder()) {
-        emit error("无法保存到CD-ROM驱动器！", {});
+        emit error(m_edition->texts.cdRomFolder, {});
         return;
     }
     emit recordingStarts();
@@ -164,15 +164,15 @@ void Transport::RecordTick() {
 }
 
 std::string Transport::StatusWord() const {
-    return ::StatusWord(m_state, m_settings);
+    return ::StatusWord(m_state, m_settings, *m_edition);
 }
 
 std::string Transport::MinimizedTitle() const {
-    return ::MinimizedTitle(m_state);
+    return ::MinimizedTitle(m_state, *m_edition);
 }
 
 void Transport::nextFileName() {
-    NextRecordName(m_settings.Folder, *m_naming, ActiveFormat(m_settings), m_own.CurrentFile);
+    NextRecordName(m_settings.Folder, m_edition->naming, ActiveFormat(m_settings), m_own.CurrentFile);
 }
 
 // A sink that cannot open ends the recording; the user is told why.

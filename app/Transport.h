@@ -32,8 +32,9 @@ public:
     Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
               RecordingPath& path, UserPort& user);
 
-    // How new files are named; the first edition's naming unless set.
-    void setNaming(const RecordNaming& naming) { m_naming = &naming; }
+    // The edition: how new files are named and the words of the status; the first edition's
+    // unless set.
+    void setEdition(const Edition& edition) { m_edition = &edition; }
 
     // Whether the output folder lies on an optical disc, and the monotonic clock in seconds:
     // the real ones unless a test puts its own in.
@@ -95,7 +96,7 @@ private:
     CaptureEngine& m_capture;
     std::unique_ptr<RecordingPath> m_ownPath; // the sinks' path, when given sinks
     RecordingPath& m_path;
-    const RecordNaming* m_naming;
+    const Edition* m_edition;
     UserPort& m_user;
     double m_lastAboveSeconds = 0;
     uint64_t m_stopRequests = 0; // StopRecording and StopCommand calls from outside

@@ -32,7 +32,7 @@ ProgramContext::ProgramContext(const Edition& programEdition)
     } else {
         transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user);
     }
-    transport->setNaming(edition.naming);
+    transport->setEdition(edition);
     device = std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user);
     // The sound settings tool that this program opened closes when a recording starts.
     QObject::connect(transport.get(), &Transport::recordingStarts, transport.get(),

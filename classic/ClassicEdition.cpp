@@ -1,5 +1,7 @@
 #include "classic/ClassicEdition.h"
 
+#include <QtGlobal>
+
 #include <array>
 
 namespace {
@@ -62,6 +64,16 @@ const Edition& ClassicEdition() {
         PropertiesSource::FileHeaders,
         FormatLabelStyle::PerValue,
         ElapsedTimeStyle::WholeSeconds,
+        EditionTexts{
+            .monitoring = QT_TRANSLATE_NOOP("ClassicEdition", "监视"),
+            .recording = QT_TRANSLATE_NOOP("ClassicEdition", "录制"),
+            .pause = QT_TRANSLATE_NOOP("ClassicEdition", "暂停"),
+            .playing = QT_TRANSLATE_NOOP("ClassicEdition", "播放中"),
+            .stopKey = QT_TRANSLATE_NOOP("ClassicEdition", " 停止-F9"),
+            .cdRomFolder = QT_TRANSLATE_NOOP("ClassicEdition", "无法保存到CDROM设备"),
+            .stopQuestion = QT_TRANSLATE_NOOP("ClassicEdition", "你确定要中断录制?"),
+            .folderDialogTitle = QT_TRANSLATE_NOOP("ClassicEdition", "选择输出文件夹"),
+        },
     };
     return edition;
 }

@@ -18,6 +18,7 @@ const Edition& StandardEdition() {
         PropertiesSource::MediaLibrary,
         FormatLabelStyle::Summary,
         ElapsedTimeStyle::Tenths,
+        EditionTexts{},
     };
     return edition;
 }

@@ -43,6 +43,18 @@ enum class FormatLabelStyle { Summary, PerValue };
 // The elapsed time of the main window: H:MM:SS.T, or hh:mm:ss.
 enum class ElapsedTimeStyle { Tenths, WholeSeconds };
 
+// The words of the main window's status and minimised title, and its fixed messages.
+struct EditionTexts {
+    const char* monitoring = "Monitoring";
+    const char* recording = "Recording";
+    const char* pause = "Pause";
+    const char* playing = "Playing";
+    const char* stopKey = " Stop-F9"; // after the time in the minimised title
+    const char* cdRomFolder = "无法保存到CD-ROM驱动器！";
+    const char* stopQuestion = "您确定要中断录制吗?"; // closing while recording
+    const char* folderDialogTitle = "浏览文件夹";
+};
+
 struct Edition {
     std::string programName;      // the executable's name, also the name of its command socket
     std::string settingsFileName; // beside the program
@@ -57,6 +69,7 @@ struct Edition {
     PropertiesSource properties = PropertiesSource::MediaLibrary;
     FormatLabelStyle formatLabels = FormatLabelStyle::Summary;
     ElapsedTimeStyle elapsedTime = ElapsedTimeStyle::Tenths;
+    EditionTexts texts;
 };
 
 // velqoron: five formats, "record" names, velqoron.ini, every feature.

@@ -42,7 +42,7 @@ protected:
         capture.setDeviceFormatMask(0xFFFFF);
         capture.OpenCapture();
         ASSERT_TRUE(state.CaptureOpen);
-        transport.setNaming(ClassicEdition().naming);
+        transport.setEdition(ClassicEdition());
         user.showErrorsOf(transport);
     }
 
@@ -111,7 +111,7 @@ TEST_F(ClassicRecordingTest, WithoutTheLibraryNothingIsRecordedAndTheUserIsTold)
     TempDir emptyFolder{"tessivox-no-library"};
     ClassicRecordingPath pathWithoutLibrary{settings, state, recordingInput, emptyFolder.path()};
     Transport noLibrary{settings, state, capture, pathWithoutLibrary, user};
-    noLibrary.setNaming(ClassicEdition().naming);
+    noLibrary.setEdition(ClassicEdition());
     user.showErrorsOf(noLibrary);
     noLibrary.StartRecording();
     EXPECT_FALSE(state.Recording);

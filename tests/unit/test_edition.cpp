@@ -4,6 +4,7 @@
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecording.h"
 #include "config/Edition.h"
+#include "core/StatusView.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -80,6 +81,35 @@ TEST(ClassicMp3Settings, ModeAndRatesReachTheConfigurationRecord) {
         EXPECT_EQ(record.bCopyright, 0xFFFFFFFFu);
         EXPECT_EQ(record.bOriginal, 0u);
         EXPECT_EQ(record.dwSampleRate, 44100u);
+    }
+}
+
+TEST(Edition, StatusAndMinimisedTitleInTheEditionsWords) {
+    struct Case {
+        bool recording, paused, playing;
+        float elapsed;
+        const char *standardWord, *standardTitle, *classicWord, *classicTitle;
+    };
+    const Case cases[] = {
+        {false, false, false, 0, "Monitoring", "Monitoring", "监视", "监视"},
+        {false, false, true, 0, "Monitoring", "Playing", "监视", "播放中"},
+        {true, false, false, 3725.4f, "Recording", "1:02:05.4 Stop-F9", "录制", "01:02:05 停止-F9"},
+        {true, true, false, 59.99f, "Pause", "Pause", "暂停", "暂停"},
+        // The earlier edition truncates to whole seconds; the first rounds to tenths.
+        {true, false, false, 59.96f, "Recording", "0:01:00.0 Stop-F9", "录制", "00:00:59 停止-F9"},
+    };
+    AppSettingsData s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standardTitle);
+        RecorderStateData st;
+        st.Recording = c.recording;
+        st.Paused = c.paused;
+        st.Playing = c.playing;
+        st.ElapsedSeconds = c.elapsed;
+        EXPECT_EQ(StatusWord(st, s, StandardEdition()), c.standardWord);
+        EXPECT_EQ(MinimizedTitle(st, StandardEdition()), c.standardTitle);
+        EXPECT_EQ(StatusWord(st, s, ClassicEdition()), c.classicWord);
+        EXPECT_EQ(MinimizedTitle(st, ClassicEdition()), c.classicTitle);
     }
 }
 
