@@ -58,7 +58,7 @@ const Edition& ClassicEdition() {
         false,
         &ClassicSettingsLayout(),
         {"录制", {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::Wma}},
-        EditionFeatures{.thresholdMode = false, .soundBoost = false, .hintWindow = false},
+        EditionFeatures{.thresholdMode = false, .soundBoost = false, .hintWindow = false, .listKeys = false},
         RecordingRoute::InProcessEncoder,
         FormatDialogKind::RadioGroup,
         PropertiesSource::FileHeaders,
@@ -73,6 +73,8 @@ const Edition& ClassicEdition() {
             .cdRomFolder = QT_TRANSLATE_NOOP("ClassicEdition", "无法保存到CDROM设备"),
             .stopQuestion = QT_TRANSLATE_NOOP("ClassicEdition", "你确定要中断录制?"),
             .folderDialogTitle = QT_TRANSLATE_NOOP("ClassicEdition", "选择输出文件夹"),
+            .convertTargetExists = QT_TRANSLATE_NOOP("ClassicEdition", " 已经存在.\r你要覆盖它么?"),
+            .listDateHeader = QT_TRANSLATE_NOOP("ClassicEdition", "日期      时间"),
         },
     };
     return edition;

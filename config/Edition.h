@@ -21,6 +21,7 @@ struct EditionFeatures {
     bool thresholdMode = true; // voice-activated pause, split and stop, and its dialog
     bool soundBoost = true;    // the boost of the captured blocks, and its dialog
     bool hintWindow = true;    // the player's floating hint over the position knob
+    bool listKeys = true;      // Enter, Esc and Delete in the file list
 };
 
 // How a recording reaches its file: through the converting capture and the sinks (encoder
@@ -53,6 +54,9 @@ struct EditionTexts {
     const char* cdRomFolder = "无法保存到CD-ROM驱动器！";
     const char* stopQuestion = "您确定要中断录制吗?"; // closing while recording
     const char* folderDialogTitle = "浏览文件夹";
+    // After the target's name when a conversion's target exists.
+    const char* convertTargetExists = " already exists.\rDo you want to overwrite it?";
+    const char* listDateHeader = "日期          时间";
 };
 
 struct Edition {

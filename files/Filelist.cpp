@@ -316,8 +316,8 @@ void TForm2::drawHeader(QPainter& p) {
         int upOrder, downOrder, arrowDx, titleDx;
         const char* title;
     };
-    static const Column columns[3] = {
-        {1, 2, 20, 36, " 名称"}, {3, 4, 2, 16, "持续时间"}, {5, 6, 2, 20, "日期          时间"}};
+    const Column columns[3] = {
+        {1, 2, 20, 36, " 名称"}, {3, 4, 2, 16, "持续时间"}, {5, 6, 2, 20, m_edition->texts.listDateHeader}};
     p.setFont(font());
     p.fillRect(m_header->viewport()->rect(), kSkinBackColor);
     for (int c = 0; c < 3; ++c) {
@@ -399,6 +399,7 @@ void TForm2::SGridFilesDblClick() {
 }
 
 bool TForm2::SGridFilesKeyDown(int key) {
+    if (!m_edition->features.listKeys) return false;
     if (m_state.Recording)
         return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
                key == Qt::Key_Delete;

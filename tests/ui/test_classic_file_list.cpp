@@ -53,7 +53,10 @@ protected:
         form = std::make_unique<TForm2>(
             settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
         form->useEdition(ClassicEdition());
-        form->dialogs.confirm = [](const QString&) { return true; };
+        form->dialogs.confirm = [this](const QString& text) {
+            asked.push_back(text);
+            return true;
+        };
         form->peers.convertForm = &convert;
         form->show();
         form->RefreshFileList();
@@ -74,6 +77,7 @@ protected:
     TFormConvert convert{settings, user};
     std::unique_ptr<TForm2> form;
     int cancelAtPercent = -1;
+    std::vector<QString> asked;
 };
 
 TEST_F(ClassicFileListTest, ListsItsThreeFormatsAndLeavesTheOthersAlone) {
@@ -87,6 +91,13 @@ TEST_F(ClassicFileListTest, ListsItsThreeFormatsAndLeavesTheOthersAlone) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"录制001.wav", "录制002.WMA", "录制003.mp3"}));
     EXPECT_TRUE(fs::exists(dir.file("record001.ogg"))); // not its file: not listed, not touched
+
+    // The grid takes no keys: Delete deletes nothing.
+    state.CurrentFile = dir.file("录制001.wav");
+    form->SelectFile();
+    EXPECT_FALSE(form->SGridFilesKeyDown(Qt::Key_Delete));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(fs::exists(dir.file("录制001.wav")));
 }
 
 TEST_F(ClassicFileListTest, PropertiesAndTheConvertItemFollowTheWavHeader) {
@@ -134,6 +145,8 @@ TEST_F(ClassicFileListTest, ConversionThroughTheLibraryKeepsTheLengthAndCancelLe
     cancelAtPercent = 50;
     select("录制001.wav");
     form->pmWav2MP3->trigger();
+    EXPECT_EQ(asked, std::vector<QString>{QString::fromStdString(dir.file("录制001.mp3")) +
+                                          " 已经存在.\r你要覆盖它么?"});
     EXPECT_FALSE(fs::exists(dir.file("录制001.mp3")));
     EXPECT_FALSE(convert.Converting);
     EXPECT_TRUE(user.messages.empty());
