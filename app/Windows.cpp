@@ -120,6 +120,7 @@ void Windows::createAll() {
     FormPlayer = std::make_unique<TFormPlayer>(
         settings, context.RecorderState, context.RecorderState, *context.transport, Form1.get(),
         context.edition.features.hintWindow ? FormHint.get() : nullptr);
+    FormPlayer->useEdition(context.edition);
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
     connectFileList();
     Form1->windowsCreated();

@@ -75,6 +75,7 @@ const Edition& ClassicEdition() {
             .folderDialogTitle = QT_TRANSLATE_NOOP("ClassicEdition", "选择输出文件夹"),
             .convertTargetExists = QT_TRANSLATE_NOOP("ClassicEdition", " 已经存在.\r你要覆盖它么?"),
             .listDateHeader = QT_TRANSLATE_NOOP("ClassicEdition", "日期      时间"),
+            .playerTotalTimePrefix = QT_TRANSLATE_NOOP("ClassicEdition", "持续时间 - "),
         },
     };
     return edition;

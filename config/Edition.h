@@ -21,7 +21,7 @@ struct EditionFeatures {
     bool thresholdMode = true; // voice-activated pause, split and stop, and its dialog
     bool soundBoost = true;    // the boost of the captured blocks, and its dialog
     bool hintWindow = true;    // the player's floating hint over the position knob
-    bool listKeys = true;      // Enter, Esc and Delete in the file list
+    bool listKeys = true;      // Enter, Esc and Delete in the file list and the player
 };
 
 // How a recording reaches its file: through the converting capture and the sinks (encoder
@@ -57,6 +57,8 @@ struct EditionTexts {
     // After the target's name when a conversion's target exists.
     const char* convertTargetExists = " already exists.\rDo you want to overwrite it?";
     const char* listDateHeader = "日期          时间";
+    // Before the player's total time, in one label; empty: a label of its own says what it is.
+    const char* playerTotalTimePrefix = "";
 };
 
 struct Edition {

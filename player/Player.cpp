@@ -7,6 +7,7 @@
 #include "ui/SkinFont.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -177,8 +178,11 @@ void TFormPlayer::OpenAndPlay() {
     if (!m_state.CurrentFile.empty()) m_stream = createPulsePlayback(m_state.CurrentFile, error);
     // A file that cannot be played: nothing plays, the length reads zero and says why.
     m_length = m_stream ? std::max<int64_t>(0, m_stream->lengthBytes()) : 0;
-    LabTotalTime->setText(qs(PlayerTimeText(m_stream ? m_stream->bytesToSeconds(m_length) : 0)));
-    LabTotalTime->setToolTip(m_stream ? QString("文件长度") : qs(error.error));
+    const std::string prefix = m_edition->texts.playerTotalTimePrefix;
+    LabTotalTime->setText(qs(prefix + PlayerTimeText(m_stream ? m_stream->bytesToSeconds(m_length) : 0)));
+    const QString lengthHint =
+        prefix.empty() ? QString("文件长度") : QCoreApplication::translate("TFormPlayer", "文件持续时间");
+    LabTotalTime->setToolTip(m_stream ? lengthHint : qs(error.error));
     showFileLine();
     RestoreSkin();
 
@@ -369,7 +373,19 @@ void TFormPlayer::ImageStopMouseUp() {
     StopPlayback(); // the next position tick resets the display
 }
 
+void TFormPlayer::useEdition(const Edition& edition) {
+    m_edition = &edition;
+    // One label says what the length is, in front of it.
+    const bool ownLabel = std::string(edition.texts.playerTotalTimePrefix).empty();
+    LabLength->setVisible(ownLabel);
+    if (!ownLabel) {
+        LabTotalTime->move(55, 246);
+        LabTotalTime->setFixedSize(160, 16);
+    }
+}
+
 void TFormPlayer::keyPressEvent(QKeyEvent* e) {
+    if (!m_edition->features.listKeys) return SkinWindow::keyPressEvent(e);
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
