@@ -112,6 +112,7 @@ void Windows::createAll() {
     }
     FormTag =
         std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
+    FormTag->useEdition(context.edition);
     Form4 = &::Form4();
     FormMode = std::make_unique<TFormMode>(
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },

@@ -58,7 +58,11 @@ const Edition& ClassicEdition() {
         false,
         &ClassicSettingsLayout(),
         {"录制", {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::Wma}},
-        EditionFeatures{.thresholdMode = false, .soundBoost = false, .hintWindow = false, .listKeys = false},
+        EditionFeatures{.thresholdMode = false,
+                        .soundBoost = false,
+                        .hintWindow = false,
+                        .listKeys = false,
+                        .typedGenre = true},
         RecordingRoute::InProcessEncoder,
         FormatDialogKind::RadioGroup,
         PropertiesSource::FileHeaders,
@@ -76,6 +80,7 @@ const Edition& ClassicEdition() {
             .convertTargetExists = QT_TRANSLATE_NOOP("ClassicEdition", " 已经存在.\r你要覆盖它么?"),
             .listDateHeader = QT_TRANSLATE_NOOP("ClassicEdition", "日期      时间"),
             .playerTotalTimePrefix = QT_TRANSLATE_NOOP("ClassicEdition", "持续时间 - "),
+            .tagGenreLabel = QT_TRANSLATE_NOOP("ClassicEdition", "风格"),
         },
     };
     return edition;

@@ -22,6 +22,7 @@ struct EditionFeatures {
     bool soundBoost = true;    // the boost of the captured blocks, and its dialog
     bool hintWindow = true;    // the player's floating hint over the position knob
     bool listKeys = true;      // Enter, Esc and Delete in the file list and the player
+    bool typedGenre = false;   // the tag editor's genre may be typed (a name not in the table is 255)
 };
 
 // How a recording reaches its file: through the converting capture and the sinks (encoder
@@ -59,6 +60,7 @@ struct EditionTexts {
     const char* listDateHeader = "日期          时间";
     // Before the player's total time, in one label; empty: a label of its own says what it is.
     const char* playerTotalTimePrefix = "";
+    const char* tagGenreLabel = "流派";
 };
 
 struct Edition {

@@ -5,6 +5,7 @@
 #include "ui/SkinFont.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -52,6 +53,14 @@ GenreBox::GenreBox(QWidget* parent) : QComboBox(parent) {
     setItemDelegate(new GenreDelegate(this));
     view()->setItemDelegate(itemDelegate());
     setFrame(false);
+}
+
+void TFormTag::useEdition(const Edition& edition) {
+    LabGenre->setText(qs(edition.texts.tagGenreLabel));
+    if (!edition.features.typedGenre) return;
+    CmbBoxGenre->setEditable(true);
+    CmbBoxGenre->setInsertPolicy(QComboBox::NoInsert);
+    connect(CmbBoxGenre->lineEdit(), &QLineEdit::textEdited, this, [this] { fieldChanged(); });
 }
 
 void GenreBox::hidePopup() {

@@ -6,6 +6,7 @@
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecSettings.h"
 #include "player/Player.h"
+#include "player/Tags.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -75,6 +76,9 @@ TEST_F(ClassicWindowsTest, MainWindowShowsTheFormatsValuesAndHasNoBoostOrMode) {
     EXPECT_TRUE(m_windows->FormClassicSettings);
     EXPECT_FALSE(m_windows->FormRecSettings);
     EXPECT_EQ(m_windows->formatDialog(), m_windows->FormClassicSettings.get());
+    // The tag editor's genre reads "风格" and may be typed.
+    EXPECT_EQ(m_windows->FormTag->LabGenre->text(), "风格");
+    EXPECT_TRUE(m_windows->FormTag->CmbBoxGenre->isEditable());
 }
 
 TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
