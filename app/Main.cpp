@@ -8,6 +8,8 @@
 #include "app/SliderMath.h"
 #include "app/TimeText.h"
 #include "app/Windows.h"
+#include "classic/ClassicCapture.h"
+#include "classic/ClassicTexts.h"
 #include "config/Mode.h"
 #include "config/RecSettings.h"
 #include "config/boosting.h"
@@ -73,7 +75,7 @@ void TForm1::FormCreate() {
     setAutoFillBackground(true);
     s.BoostFactor = 3.0f;
     createControls();
-    LoadSettings(s, m_ctx.settingsLocation.readPath);
+    LoadSettings(s, m_ctx.settingsLocation.readPath, *m_ctx.edition.settings);
     InitLevelDisplay();
 
     connect(&TimerRec, &QTimer::timeout, this, [this] { TimerRecTimer(); });
@@ -82,12 +84,12 @@ void TForm1::FormCreate() {
     TimerStatus.start(500);
     connectEngine();
     ChooseFolder = [this](const QString& current) {
-        return QFileDialog::getExistingDirectory(this, QCoreApplication::translate("TForm1", "浏览文件夹"),
+        return QFileDialog::getExistingDirectory(this, qs(EditionText(m_ctx.edition.texts.folderDialogTitle)),
                                                  current);
     };
 
     m_remote = new RemoteControl(
-        "velqoron", [this](const QString& w) { return HandleCommand(w); }, this);
+        qs(m_ctx.edition.programName), [this](const QString& w) { return HandleCommand(w); }, this);
     m_remote->listen();
     m_controlPlacer = new ControlPanelPlacer(this);
 
@@ -226,11 +228,33 @@ void TForm1::resetLevelDisplay() {
 }
 
 void TForm1::ShowFormatDescription() {
+    if (m_ctx.edition.formatLabels == FormatLabelStyle::PerValue) return showFormatValues();
     const FormatDescription d = DescribeFormat(m_ctx.AppSettings);
     ui.LabFormat->setText(qs(d.text));
     ui.LabFormat->adjustSize();
     ui.LabFormat->setToolTip(hintText("Format Settings:\r" + d.text));
     ui.ImageFormat->setPixmap(d.iconName.empty() ? QPixmap() : Form4().pixmap(qs(d.iconName)));
+}
+
+// The format's name and picture, with its rate, sample width and channels in their own labels.
+void TForm1::showFormatValues() {
+    const ClassicFormatLabels l = DescribeClassicFormat(m_ctx.AppSettings);
+    ui.LabFormat->setText(qs(l.format));
+    ui.LabFormat->adjustSize();
+    ui.ImageFormat->setPixmap(Form4().pixmap(qs(l.iconName)));
+    ui.LabRate->setText(qs(l.rateText));
+    ui.LabRate->move(l.rateX, ui.LabRate->y());
+    ui.LabRate->adjustSize();
+    ui.LabBits->setVisible(l.bitsVisible);
+    ui.LabBits->setText(qs(l.bitsText));
+    ui.LabBits->move(ui.LabRate->x() + ui.LabRate->width() + 4, ui.LabBits->y());
+    ui.LabBits->adjustSize();
+    ui.LabStereo->setText(QCoreApplication::translate("ClassicTexts", l.stereoText.c_str()));
+    ui.LabStereo->move(l.stereoX, ui.LabStereo->y());
+    ui.LabStereo->adjustSize();
+    const QString hint = QCoreApplication::translate("TForm1", "格式设置");
+    for (QLabel* label : {ui.LabFormat, ui.LabRate, ui.LabBits, ui.LabStereo})
+        label->setToolTip(hint);
 }
 
 // The buttons' own reset, plus the two pictures that depend on the state: the level knob and
@@ -269,7 +293,8 @@ void TForm1::TimerRecTimer() {
 }
 
 void TForm1::showTime() {
-    const QString t = qs(TimeText(m_ctx.RecorderState.ElapsedSeconds));
+    const float seconds = m_ctx.RecorderState.ElapsedSeconds;
+    const QString t = qs(ElapsedTitleText(seconds, m_ctx.edition.elapsedTime));
     ui.LabTime->setText(t);
     ui.LabTime0->setText(t);
 }
@@ -285,7 +310,7 @@ void TForm1::TimerStatusTimer() {
 
 void TForm1::RefreshStatus() {
     auto& st = m_ctx.RecorderState;
-    const QString title = qs(WindowTitle(st));
+    const QString title = qs(WindowTitle(st, m_ctx.edition));
     if (windowTitle() != title) setWindowTitle(title);
     if (m_created) m_ctx.device->DeviceChecks();
     refreshSlider();
@@ -297,7 +322,7 @@ void TForm1::RefreshStatus() {
 // a transport command just shows the new state.
 StatusLook TForm1::showStatusLabels(bool finishSource) {
     const auto& st = m_ctx.RecorderState;
-    const StatusLook look = DecideStatus(st, m_ctx.AppSettings);
+    const StatusLook look = DecideStatus(st, m_ctx.AppSettings, m_ctx.edition);
     const int statusTop = look.thresholdBadge ? 61 : 56;
     ui.LabStatus->move(22, statusTop);
     ui.LabStatus0->move(23, statusTop + 1);
@@ -390,8 +415,9 @@ void TForm1::StopCommand() {
 void TForm1::OpenFormatSettings() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording || st.PlayerOpen) return;
-    CentreOnClientArea(*m_windows.FormRecSettings, *this);
-    m_windows.FormRecSettings->exec();
+    CentreOnClientArea(*m_windows.formatDialog(), *this);
+    m_windows.formatDialog()->exec();
+    if (m_closing) return; // the dialog ended the program
     ShowFormatDescription();
     m_ctx.capture->CloseCapture();
     QCoreApplication::processEvents();
@@ -521,9 +547,7 @@ void TForm1::changeEvent(QEvent* e) {
 
 bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
-    if (st.Recording &&
-        !m_ctx.user.confirm(QCoreApplication::translate("TForm1", "您确定要中断录制吗?").toStdString()))
-        return false;
+    if (st.Recording && !m_ctx.user.confirm(EditionText(m_ctx.edition.texts.stopQuestion))) return false;
     if (const Result ended = m_ctx.endSession(); !ended) {
         // The recording is complete either way; only the settings would be lost by closing.
         if (m_ctx.user.confirm(errorMessage(ended.error, ended.details) +

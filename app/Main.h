@@ -34,7 +34,10 @@ struct Form1Widgets {
     QLabel* LabFolder = nullptr;
     QLabel* ImagePath = nullptr;
     QLabel* LabFile = nullptr;
-    QLabel* LabFormat = nullptr;
+    QLabel* LabFormat = nullptr; // the format, alone or with its values
+    QLabel* LabRate = nullptr;   // the rate, sample width and channels, when shown apart
+    QLabel* LabBits = nullptr;
+    QLabel* LabStereo = nullptr;
     QLabel* ImageFormat = nullptr;
     QLabel* ImageVolLine = nullptr;
     QLabel* ImageVol = nullptr;
@@ -66,6 +69,7 @@ public:
     void RefreshStatus();
     void ShowFormatDescription();
     void ResetMainSkin();
+    void showFormatValues();
     // Answers one word of the command socket or a hotkey.
     QString HandleCommand(const QString& word);
     // The session ends (SIGTERM, SIGHUP, SIGINT): the running file is completed, the settings are

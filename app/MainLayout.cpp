@@ -61,6 +61,14 @@ void TForm1::createControls() {
     ui.LabFile = makeLabel(this, "LabFile", 78, 29, skinFont(12), kFileDim);
     ui.LabFormat = makeLabel(this, "LabFormat", 137, 51, skinFont(12), kSkinTextColor);
     ui.LabFormat->setCursor(Qt::PointingHandCursor);
+    ui.LabRate = makeLabel(this, "LabRate", 175, 51, skinFont(12), kSkinTextColor);
+    ui.LabBits = makeLabel(this, "LabBits", 213, 51, skinFont(12), kSkinTextColor);
+    ui.LabStereo = makeLabel(this, "LabStereo", 246, 51, skinFont(12), kSkinTextColor);
+    for (QLabel* l : {ui.LabRate, ui.LabBits, ui.LabStereo}) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->setVisible(m_ctx.edition.formatLabels == FormatLabelStyle::PerValue);
+        l->installEventFilter(this);
+    }
     ui.ImageFormat = makeLabel(this, "ImageFormat", 120, 50, skinFont(12), kSkinTextColor);
     ui.ImageFormat->setFixedSize(16, 16);
     ui.ImageFormat->setCursor(Qt::PointingHandCursor);
@@ -138,6 +146,7 @@ void TForm1::createButtons() {
         if (spec.inUseOnlyIdle) b->setEnabledWhen(notRecording);
         *spec.button = b;
     }
+    ui.ImageBoost->setVisible(m_ctx.edition.features.soundBoost);
     ui.ImageRecord->setOnHover([this] { refreshRecordHint(); });
     ui.ImageBoost->setOnHover([this] {
         ui.ImageBoost->setToolTip(
@@ -188,7 +197,9 @@ void TForm1::createMenu() {
     });
     QAction* mode =
         add("PmenuRecMode", QT_TRANSLATE_NOOP("TForm1", "录制模式..."), [this] { OpenRecMode(); });
-    add("PmenuBoost", QT_TRANSLATE_NOOP("TForm1", "声音升压..."), [this] { OpenBoost(); });
+    QAction* boost = add("PmenuBoost", QT_TRANSLATE_NOOP("TForm1", "声音升压..."), [this] { OpenBoost(); });
+    mode->setVisible(m_ctx.edition.features.thresholdMode);
+    boost->setVisible(m_ctx.edition.features.soundBoost);
     ui.PMenu->addSeparator();
     add("PmenuHelp", QT_TRANSLATE_NOOP("TForm1", "程序帮助"), [this] { OpenHelp(); });
     add("PmenuAbout", QT_TRANSLATE_NOOP("TForm1", "关于..."), [this] { OpenAbout(); });

@@ -75,7 +75,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     }
     if (!release || m_ctx.RecorderState.Recording) return QWidget::eventFilter(watched, e);
     if (watched == ui.LabFolder || watched == ui.ImagePath) BrowseOutputFolder();
-    if (watched == ui.LabFormat || watched == ui.ImageFormat) OpenFormatSettings();
+    if (watched == ui.LabFormat || watched == ui.ImageFormat || watched == ui.LabRate ||
+        watched == ui.LabBits || watched == ui.LabStereo)
+        OpenFormatSettings();
     if (watched == ui.LabSource_) OpenRecordingControl();
     return QWidget::eventFilter(watched, e);
 }

@@ -1,6 +1,9 @@
-// Program entry of the recorder: `velqoron` starts the recorder; `velqoron --command WORD`
+// The run of either edition's program: `velqoron` starts the recorder; `velqoron --command WORD`
 // sends WORD (record, pause, stop, quit, state) to the running instance and prints its answer;
-// --help, --version and --lang zh|en as usual.
+// --help, --version and --lang zh|en as usual. The earlier edition's program does the same under
+// its own name.
+#include "app/Program.h"
+
 #include "app/CommandChannel.h"
 #include "app/Language.h"
 #include "app/Main.h"
@@ -63,9 +66,9 @@ void watchTerminationSignals(TForm1& form) {
         sigaction(signal, &action, nullptr);
 }
 
-int sendCommand(const QString& word) {
+int sendCommand(const QString& word, const QString& programName) {
     QString answer;
-    if (!CommandChannel::send("velqoron", word, answer)) {
+    if (!CommandChannel::send(programName, word, answer)) {
         std::fprintf(stderr, "Tessivox is not running.\n");
         return 1;
     }
@@ -86,8 +89,9 @@ struct Invocation {
 };
 
 int usageError(const QString& message) {
-    std::fprintf(stderr, "velqoron: %s\nTry 'velqoron --help' for more information.\n",
-                 message.toLocal8Bit().constData());
+    const QByteArray name = QCoreApplication::applicationName().toLocal8Bit();
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name.constData(),
+                 message.toLocal8Bit().constData(), name.constData());
     return 2;
 }
 
@@ -151,13 +155,13 @@ Invocation readCommandLine(QCoreApplication& app) {
         std::printf("%s", parser.helpText().toLocal8Bit().constData());
         run.exitStatus = 0;
     } else if (parser.isSet(options.version)) {
-        std::printf("velqoron %s\n", TESSIVOX_VERSION);
+        std::printf("%s %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(), TESSIVOX_VERSION);
         run.exitStatus = 0;
     } else if (parser.isSet(options.command)) {
         const QString word = parser.value(options.command);
         run.exitStatus =
             isCommandWord(word)
-                ? sendCommand(word)
+                ? sendCommand(word, QCoreApplication::applicationName())
                 : usageError(QStringLiteral("unknown command '%1': use record, pause, stop, quit or state")
                                  .arg(word));
     }
@@ -165,18 +169,19 @@ Invocation readCommandLine(QCoreApplication& app) {
 }
 } // namespace
 
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv, const Edition& edition) {
+    const QString programName = QString::fromStdString(edition.programName);
     UiLanguage language;
     {
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName("velqoron");
+        QCoreApplication::setApplicationName(programName);
         QCoreApplication::setApplicationVersion(TESSIVOX_VERSION);
         const Invocation run = readCommandLine(app);
         if (run.exitStatus) return *run.exitStatus;
         language = run.language;
         // One recorder at a time: a second start brings the running one to the front and ends.
         QString answer;
-        if (CommandChannel::send("velqoron", "raise", answer)) {
+        if (CommandChannel::send(programName, "raise", answer)) {
             std::fprintf(stderr, "Tessivox is already running; its window was brought to the front.\n");
             return 0;
         }
@@ -184,10 +189,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessivox");
-    QGuiApplication::setDesktopFileName("velqoron");
+    QGuiApplication::setDesktopFileName(programName);
     QApplication::setQuitOnLastWindowClosed(false);
     InstallTranslation(app, language, programFolder());
-    Windows windows(argc, argv);
+    Windows windows(argc, argv, edition);
     windows.createAll();
     watchTerminationSignals(*windows.Form1);
     g_session = &windows;

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 void QtUserPort::showMessage(const std::string& text, const std::string& caption) {
+    // Also on the standard error stream, for a terminal that started the program.
+    std::fprintf(stderr, "%s\n", text.c_str());
     if (m_displayLost) return;
     const QString title = caption.empty() ? QApplication::applicationName() : QString::fromStdString(caption);
     QMessageBox::information(m_owner, title, QString::fromStdString(text));

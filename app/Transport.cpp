@@ -16,7 +16,18 @@ double steadySeconds() {
 
 Transport::Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
                      Sinks& sinks, UserPort& user)
-    : m_settings(settings), m_own(state), m_state(state), m_capture(capture), m_sinks(sinks), m_user(user) {
+    : Transport(settings, state, capture, std::make_unique<SinkRecordingPath>(sinks, capture), user) {}
+
+Transport::Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
+                     std::unique_ptr<RecordingPath> ownPath, UserPort& user)
+    : Transport(settings, state, capture, *ownPath, user) {
+    m_ownPath = std::move(ownPath);
+}
+
+Transport::Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
+                     RecordingPath& path, UserPort& user)
+    : m_settings(settings), m_own(state), m_state(state), m_capture(capture), m_path(path),
+      m_edition(&StandardEdition()), m_user(user) {
     isCdRomFolder = [this] { return IsCdRomFolder(m_settings.Folder); };
     clockSeconds = steadySeconds;
     connect(&m_capture, &CaptureEngine::blockRecorded, this, &Transport::recordBlock);
@@ -53,7 +64,7 @@ void Transport::reportLoss() {
 
 void Transport::recordBlock(const uint8_t* block, int bytes) {
     m_own.ElapsedSeconds += kBlockSeconds;
-    m_sinks.WriteBlock(block, bytes);
+    m_path.block(block, bytes);
 }
 
 void Transport::StartRecording() {
@@ -63,7 +74,7 @@ void Transport::StartRecording() {
     }
     if (m_state.Recording) return;
     if (isCdRomFolder()) {
-        emit error(QT_TRANSLATE_NOOP("Transport", "无法保存到CD-ROM驱动器！"), {});
+        emit error(m_edition->texts.cdRomFolder, {});
         return;
     }
     emit recordingStarts();
@@ -99,7 +110,9 @@ void Transport::endRecording() {
     if (!m_state.Recording) return;
     m_own.Recording = false;
     m_own.Paused = false;
-    if (!m_sinks.CloseSink()) m_own.CurrentFile.clear();
+    const RecordingPath::Closed closed = m_path.close();
+    if (!closed.kept) m_own.CurrentFile.clear();
+    if (!closed.problem) emit error(closed.problem.error, closed.problem.details);
     reportLoss();
     m_user.processEvents();
     std::error_code ec;
@@ -136,7 +149,7 @@ void Transport::HotkeyPause() {
 }
 
 void Transport::RecordTick() {
-    if (const Result writing = m_sinks.checkWrites(); !writing) {
+    if (const Result writing = m_path.tick(m_state.Paused); !writing) {
         StopRecording();
         emit error(writing.error, writing.details);
         return;
@@ -151,21 +164,21 @@ void Transport::RecordTick() {
 }
 
 std::string Transport::StatusWord() const {
-    return ::StatusWord(m_state, m_settings);
+    return ::StatusWord(m_state, m_settings, *m_edition);
 }
 
 std::string Transport::MinimizedTitle() const {
-    return ::MinimizedTitle(m_state);
+    return ::MinimizedTitle(m_state, *m_edition);
 }
 
 void Transport::nextFileName() {
-    NextFileName(m_settings, m_own.CurrentFile);
+    NextRecordName(m_settings.Folder, m_edition->naming, ActiveFormat(m_settings), m_own.CurrentFile);
 }
 
 // A sink that cannot open ends the recording; the user is told why.
 void Transport::openSink() {
     if (m_state.CaptureOpen) m_own.ElapsedSeconds = 0; // the new file's time starts with its first block
-    if (const Result opened = m_sinks.OpenSink(m_capture.params()); !opened) {
+    if (const Result opened = m_path.open(m_state.CurrentFile); !opened) {
         m_own.Recording = false;
         emit error(opened.error, opened.details);
     }

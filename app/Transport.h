@@ -7,7 +7,9 @@
 // them to the sinks; decides what a sink that cannot open or write means for the recording.
 // Tells the windows through signals; errors go out as error(text, details) for the main
 // window to show. Window thread only.
+#include "app/RecordingPath.h"
 #include "config/AppSettings.h"
+#include "config/Edition.h"
 #include "core/RecorderState.h"
 #include "core/UserPort.h"
 #include "engine/Capture.h"
@@ -17,13 +19,22 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class Transport : public QObject, public ThresholdHost {
     Q_OBJECT
 public:
+    // The converting capture's path: recorded blocks go to sinks.
     Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture, Sinks& sinks,
               UserPort& user);
+    // Any other path; it must outlive the transport.
+    Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
+              RecordingPath& path, UserPort& user);
+
+    // The edition: how new files are named and the words of the status; the first edition's
+    // unless set.
+    void setEdition(const Edition& edition) { m_edition = &edition; }
 
     // Whether the output folder lies on an optical disc, and the monotonic clock in seconds:
     // the real ones unless a test puts its own in.
@@ -69,6 +80,8 @@ signals:
     void error(const std::string& text, const std::string& details);
 
 private:
+    Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
+              std::unique_ptr<RecordingPath> ownPath, UserPort& user);
     // StopRecording without counting a stop request: the threshold step's own file split.
     void endRecording();
     void recordBlock(const uint8_t* block, int bytes);
@@ -81,7 +94,9 @@ private:
     RecordingState& m_own;
     const RecorderStateData& m_state;
     CaptureEngine& m_capture;
-    Sinks& m_sinks;
+    std::unique_ptr<RecordingPath> m_ownPath; // the sinks' path, when given sinks
+    RecordingPath& m_path;
+    const Edition* m_edition;
     UserPort& m_user;
     double m_lastAboveSeconds = 0;
     uint64_t m_stopRequests = 0; // StopRecording and StopCommand calls from outside

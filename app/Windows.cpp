@@ -2,6 +2,8 @@
 
 #include "app/DataPaths.h"
 #include "app/Main.h"
+#include "classic/ClassicRecSettings.h"
+#include "classic/ClassicRecording.h"
 #include "config/Mode.h"
 #include "config/RecSettings.h"
 #include "config/boosting.h"
@@ -16,13 +18,22 @@
 #include "ui/Hint.h"
 #include "ui/Images.h"
 
-ProgramContext::ProgramContext()
-    : shell(createLinuxShellServices()), server(createPulseSoundServer("Tessivox")),
-      waveIn(createPulseWaveIn()),
+ProgramContext::ProgramContext(const Edition& programEdition)
+    : edition(programEdition), programPath(ProgramFileAt(programFile()).path),
+      programFolder(ProgramFileAt(programPath).folder), shell(createLinuxShellServices()),
+      server(createPulseSoundServer("Tessivox")), waveIn(createPulseWaveIn()),
       capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
-      sinks(std::make_unique<Sinks>(AppSettings, RecorderState)),
-      transport(std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user)),
-      device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {
+      sinks(std::make_unique<Sinks>(AppSettings, RecorderState)) {
+    if (edition.recording == RecordingRoute::InProcessEncoder) {
+        recordingWaveIn = createPulseWaveIn();
+        recordingPath = std::make_unique<ClassicRecordingPath>(AppSettings, RecorderState, *recordingWaveIn,
+                                                               programFolder);
+        transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *recordingPath, user);
+    } else {
+        transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user);
+    }
+    transport->setEdition(edition);
+    device = std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user);
     // The sound settings tool that this program opened closes when a recording starts.
     QObject::connect(transport.get(), &Transport::recordingStarts, transport.get(),
                      [shell = shell.get()] { shell->closeSoundSettings(); });
@@ -32,6 +43,8 @@ ProgramContext::~ProgramContext() {
     // The engine goes before the audio layer it uses.
     device.reset();
     transport.reset();
+    recordingPath.reset();
+    recordingWaveIn.reset();
     sinks.reset();
     capture.reset();
     waveIn.reset();
@@ -39,18 +52,18 @@ ProgramContext::~ProgramContext() {
 }
 
 Result ProgramContext::endSession() {
-    return ::endSession(*transport, *capture, AppSettings, settingsLocation, user);
+    return ::endSession(*transport, *capture, AppSettings, settingsLocation, user, *edition.settings);
 }
 
-Windows::Windows(int argc, char** argv) {
-    // A renamed copy goes by its own name: its settings file and its restart follow its file.
-    // Read once at the start, so a restart after the file was replaced (an upgrade) runs the new one.
-    const ProgramFile program = ProgramFileAt(programFile());
-    context.programPath = program.path;
-    context.programFolder = program.folder;
+Windows::Windows(int argc, char** argv, const Edition& edition) : context(edition) {
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
-    context.settingsLocation = SettingsLocationOf(program);
+    // A renamed copy of the first edition goes by its own name: its settings file follows its
+    // file. The earlier edition keeps its one settings file name.
+    context.settingsLocation = edition.settingsFollowProgramName
+                                   ? SettingsLocationOf(ProgramFileAt(context.programPath))
+                                   : EditionSettingsLocation(edition, context.programFolder,
+                                                             IsInstalledProgram(context.programFolder));
 }
 
 Windows::~Windows() {
@@ -60,6 +73,7 @@ Windows::~Windows() {
     FormHint.reset();
     FormMode.reset();
     FormTag.reset();
+    FormClassicSettings.reset();
     FormRecSettings.reset();
     FormConvert.reset();
     FormAbout.reset();
@@ -75,29 +89,48 @@ void Windows::createAll() {
     Form2 = std::make_unique<TForm2>(
         settings, context.RecorderState, context.RecorderState,
         [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user);
+    Form2->useEdition(context.edition);
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
     FormConvert = std::make_unique<TFormConvert>(settings, context.user);
-    FormRecSettings = std::make_unique<TFormRecSettings>(
-        settings, [this] { return context.capture->deviceFormatMask(); },
-        [](int channels) {
-            return wmaSupportedBitRates(
-                44100, channels,
-                {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
-        },
-        [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); }, Form1.get());
+    if (context.edition.recording == RecordingRoute::InProcessEncoder)
+        FormConvert->useEncoderLibrary(context.programFolder);
+    const auto formatMask = [this] { return context.capture->deviceFormatMask(); };
+    const auto wmaRates = [](int channels) {
+        return wmaSupportedBitRates(
+            44100, channels,
+            {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
+    };
+    if (context.edition.formatDialog == FormatDialogKind::RadioGroup) {
+        FormClassicSettings =
+            std::make_unique<TFormClassicSettings>(settings, formatMask, wmaRates, Form1.get());
+        FormClassicSettings->endProgram = [this] { Form1->Terminate(); };
+    } else {
+        FormRecSettings = std::make_unique<TFormRecSettings>(
+            settings, formatMask, wmaRates,
+            [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
+            Form1.get());
+    }
     FormTag =
         std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
+    FormTag->useEdition(context.edition);
     Form4 = &::Form4();
     FormMode = std::make_unique<TFormMode>(
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
         Form1.get());
     FormHint = std::make_unique<TFormHint>();
-    FormPlayer = std::make_unique<TFormPlayer>(settings, context.RecorderState, context.RecorderState,
-                                               *context.transport, Form1.get(), FormHint.get());
+    FormPlayer = std::make_unique<TFormPlayer>(
+        settings, context.RecorderState, context.RecorderState, *context.transport, Form1.get(),
+        context.edition.features.hintWindow ? FormHint.get() : nullptr);
+    FormPlayer->useEdition(context.edition);
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
     connectFileList();
     Form1->windowsCreated();
     Form1->show();
+}
+
+QDialog* Windows::formatDialog() const {
+    if (FormClassicSettings) return FormClassicSettings.get();
+    return FormRecSettings.get();
 }
 
 void Windows::connectFileList() {

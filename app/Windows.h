@@ -3,8 +3,10 @@
 // the eleven windows, created once in their fixed order and kept until the program ends.
 #include "app/QtUserPort.h"
 #include "app/RecordingDevice.h"
+#include "app/RecordingPath.h"
 #include "app/Transport.h"
 #include "config/AppSettings.h"
+#include "config/Edition.h"
 #include "config/SettingsLocation.h"
 #include "core/RecorderState.h"
 #include "engine/Capture.h"
@@ -23,6 +25,8 @@ class TForm2;
 class TFormAbout;
 class TFormConvert;
 class TFormRecSettings;
+class TFormClassicSettings;
+class QDialog;
 class TFormTag;
 class TForm4;
 class TFormMode;
@@ -31,12 +35,13 @@ class TFormPlayer;
 class TFormBoost;
 
 struct ProgramContext {
-    ProgramContext();
+    explicit ProgramContext(const Edition& edition = StandardEdition());
     ~ProgramContext();
 
     // Completes the recording, closes the capture and saves the settings (core/Session.h).
     Result endSession();
 
+    const Edition& edition;
     std::string programPath;   // this executable
     std::string programFolder; // its folder, where the help page lies
     std::vector<std::string> arguments;
@@ -49,13 +54,16 @@ struct ProgramContext {
     std::unique_ptr<WaveIn> waveIn;
     std::unique_ptr<CaptureEngine> capture;
     std::unique_ptr<Sinks> sinks;
+    // The recording's own input and path, when the edition records apart from the capture engine.
+    std::unique_ptr<WaveIn> recordingWaveIn;
+    std::unique_ptr<RecordingPath> recordingPath;
     std::unique_ptr<Transport> transport;
     std::unique_ptr<RecordingDevice> device;
 };
 
 class Windows {
 public:
-    Windows(int argc, char** argv);
+    Windows(int argc, char** argv, const Edition& edition = StandardEdition());
     ~Windows();
     void createAll();
     // The file list's neighbours: playback, the tag editor, the conversion dialog, and the
@@ -67,7 +75,9 @@ public:
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TFormAbout> FormAbout;
     std::unique_ptr<TFormConvert> FormConvert;
-    std::unique_ptr<TFormRecSettings> FormRecSettings;
+    std::unique_ptr<TFormRecSettings> FormRecSettings;         // the format dialog with tabs
+    std::unique_ptr<TFormClassicSettings> FormClassicSettings; // or the one with the radio group
+    QDialog* formatDialog() const;
     std::unique_ptr<TFormTag> FormTag;
     TForm4* Form4 = nullptr; // the image store lives for the whole process
     std::unique_ptr<TFormMode> FormMode;

@@ -14,4 +14,5 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainMouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteControl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Windows.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Program.cpp)

@@ -1,5 +1,7 @@
 #include "classic/ClassicEdition.h"
 
+#include <QtGlobal>
+
 #include <array>
 
 namespace {
@@ -53,8 +55,33 @@ const Edition& ClassicEdition() {
         "velqoron-classic",
         "velqoron-classic.INI",
         "velqoron",
+        false,
         &ClassicSettingsLayout(),
         {"录制", {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::Wma}},
+        EditionFeatures{.thresholdMode = false,
+                        .soundBoost = false,
+                        .hintWindow = false,
+                        .listKeys = false,
+                        .typedGenre = true},
+        RecordingRoute::InProcessEncoder,
+        FormatDialogKind::RadioGroup,
+        PropertiesSource::FileHeaders,
+        FormatLabelStyle::PerValue,
+        ElapsedTimeStyle::WholeSeconds,
+        EditionTexts{
+            .monitoring = QT_TRANSLATE_NOOP("Edition", "监视"),
+            .recording = QT_TRANSLATE_NOOP("Edition", "录制"),
+            .pause = QT_TRANSLATE_NOOP("Edition", "暂停"),
+            .playing = QT_TRANSLATE_NOOP("Edition", "播放中"),
+            .stopKey = QT_TRANSLATE_NOOP("Edition", " 停止-F9"),
+            .cdRomFolder = QT_TRANSLATE_NOOP("Transport", "无法保存到CDROM设备"),
+            .stopQuestion = QT_TRANSLATE_NOOP("Edition", "你确定要中断录制?"),
+            .folderDialogTitle = QT_TRANSLATE_NOOP("Edition", "选择输出文件夹"),
+            .convertTargetExists = QT_TRANSLATE_NOOP("Edition", " 已经存在.\r你要覆盖它么?"),
+            .listDateHeader = QT_TRANSLATE_NOOP("TForm2", "日期      时间"),
+            .playerTotalTimePrefix = QT_TRANSLATE_NOOP("Edition", "持续时间 - "),
+            .tagGenreLabel = QT_TRANSLATE_NOOP("Edition", "风格"),
+        },
     };
     return edition;
 }

@@ -17,13 +17,17 @@ const std::array<ClassicListItem, 14> ClassicFormatLists::kMp3BitRates{{{"32", 3
                                                                         {"256", 256},
                                                                         {"320", 320}}};
 const std::array<ClassicListItem, 3> ClassicFormatLists::kMp3Modes{
-    {{"立体声", 0}, {"联合立体声", 1}, {"单声道", 3}}};
+    {{QT_TRANSLATE_NOOP("ClassicFormatLists", "立体声"), 0},
+     {QT_TRANSLATE_NOOP("ClassicFormatLists", "联合立体声"), 1},
+     {QT_TRANSLATE_NOOP("ClassicFormatLists", "单声道"), 3}}};
 const std::array<ClassicListItem, 5> ClassicFormatLists::kWavRates{{{"96000 Hz", 96000},
                                                                     {"48000 Hz", 48000},
                                                                     {"44100 Hz", 44100},
                                                                     {"22050 Hz ", 22050},
                                                                     {"11025 Hz ", 11025}}};
-const std::array<ClassicListItem, 2> ClassicFormatLists::kChannels{{{"立体声", 2}, {"单声道", 1}}};
+const std::array<ClassicListItem, 2> ClassicFormatLists::kChannels{
+    {{QT_TRANSLATE_NOOP("ClassicFormatLists", "立体声"), 2},
+     {QT_TRANSLATE_NOOP("ClassicFormatLists", "单声道"), 1}}};
 const std::array<ClassicListItem, 2> ClassicFormatLists::kWavBits{{{"16 bit", 16}, {"8  bit", 8}}};
 
 namespace {

@@ -4,6 +4,8 @@
 // these indices to its controls.
 #include "config/AppSettings.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -48,8 +50,9 @@ ClassicFormatSelection ClassicFormatShow(const AppSettingsData& s, const std::ve
 bool ClassicFillWmaRates(ClassicFormatSelection& selection, const std::vector<int>& wmaRatesBps,
                          int rateKbps);
 
-inline constexpr const char* kClassicUnsupportedFormatText = "不支持的格式!";
-inline constexpr const char* kClassicNoEncoderText = "找不到编码器";
+inline constexpr const char* kClassicUnsupportedFormatText =
+    QT_TRANSLATE_NOOP("ClassicFormatModel", "不支持的格式!");
+inline constexpr const char* kClassicNoEncoderText = QT_TRANSLATE_NOOP("ClassicFormatModel", "找不到编码器");
 
 // Writes the chosen items into s. A 96000 or 48000 Hz rate whose width and channels are not in
 // the device's format mask becomes 44100 and the result is kClassicUnsupportedFormatText.

@@ -1,9 +1,12 @@
 #include "classic/ClassicTexts.h"
 
+#include <QtGlobal>
+
 namespace {
 
 const char* channelWord(int channels) {
-    return channels == 1 ? "单音" : "立体声";
+    return channels == 1 ? QT_TRANSLATE_NOOP("ClassicTexts", "单音")
+                         : QT_TRANSLATE_NOOP("ClassicTexts", "立体声");
 }
 
 } // namespace
@@ -37,11 +40,12 @@ ClassicFormatLabels DescribeClassicFormat(const AppSettingsData& s) {
         }
         if (s.Mp3Mode == 1 || s.Mp3Mode == 2) {
             // The longer words move both labels to the left.
-            l.stereoText = s.Mp3Mode == 1 ? "联合立体声" : "双声道";
+            l.stereoText = s.Mp3Mode == 1 ? QT_TRANSLATE_NOOP("ClassicTexts", "联合立体声")
+                                          : QT_TRANSLATE_NOOP("ClassicTexts", "双声道");
             l.rateX = 153;
             l.stereoX = 224;
         } else {
-            l.stereoText = s.Mp3Mode == 3 ? "单音" : "立体声";
+            l.stereoText = channelWord(s.Mp3Mode == 3 ? 1 : 2);
         }
         break;
     }
@@ -52,5 +56,5 @@ std::string ClassicConvertCaption(const AppSettingsData& s) {
     const std::string rate = s.Mp3Vbr
                                  ? std::to_string(s.Mp3MinBitRate) + "-" + std::to_string(s.Mp3MaxBitRate)
                                  : std::to_string(s.Mp3BitRate);
-    return "转换为 MP3 (" + rate + " kbps)";
+    return std::string(QT_TRANSLATE_NOOP("ClassicTexts", "转换为 MP3 (")) + rate + " kbps)";
 }

@@ -6,6 +6,8 @@
 #include "platform/Handles.h"
 #include "platform/Result.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -15,7 +17,7 @@
 // The library's file name, looked for beside the program first.
 inline constexpr const char* kLameLibraryFile = "liblame_enc.so";
 // Shown when the library cannot be loaded or lacks an entry point.
-inline constexpr const char* kLameMissingText = "找不到 Lame_enc.dll";
+inline constexpr const char* kLameMissingText = QT_TRANSLATE_NOOP("LameLibrary", "找不到 Lame_enc.dll");
 
 // "BE_ERR code-" followed by the code in decimal.
 std::string BeErrorText(BeError code);

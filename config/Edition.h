@@ -1,9 +1,12 @@
 #pragma once
 // What sets one edition of the recorder apart from the other, as data the shared modules are
-// given: its program and settings file names, the layout of its settings file, and how its
-// recordings are named. Each module takes the part it needs.
+// given: its program and settings file names, the layout of its settings file, how its
+// recordings are named and written, which windows and features it has, and how its windows
+// describe things. Each module takes the part it needs; no module tests which edition it runs in.
 #include "config/AppSettings.h"
 #include "config/SettingsLocation.h"
+
+#include <QtGlobal>
 
 #include <string>
 #include <vector>
@@ -15,16 +18,83 @@ struct RecordNaming {
     std::vector<OutputFormat> formats;
 };
 
-struct Edition {
-    std::string programName;      // the executable's name
-    std::string settingsFileName; // beside the program
-    std::string configFolderName; // under $XDG_CONFIG_HOME when the program's folder is read-only
-    const SettingsLayout* settings = nullptr;
-    RecordNaming naming;
+// The features an edition offers beyond plain recording.
+struct EditionFeatures {
+    bool thresholdMode = true; // voice-activated pause, split and stop, and its dialog
+    bool soundBoost = true;    // the boost of the captured blocks, and its dialog
+    bool hintWindow = true;    // the player's floating hint over the position knob
+    bool listKeys = true;      // Enter, Esc and Delete in the file list and the player
+    bool typedGenre = false;   // the tag editor's genre may be typed (a name not in the table is 255)
 };
 
-// velqoron: five formats, "record" names, velqoron.ini.
+// How a recording reaches its file: through the converting capture and the sinks (encoder
+// programs, WAV and WMA writers), or captured in the output format with MP3 encoded in the
+// process by the encoder library.
+enum class RecordingRoute { ConvertingCapture, InProcessEncoder };
+
+// The format dialog: one tab per format, the tab showing being the format; or tabs plus a radio
+// group that chooses the format.
+enum class FormatDialogKind { Tabs, RadioGroup };
+
+// How file properties are read: through the media library and ogginfo, or from the files' own
+// WAV and MPEG headers alone.
+enum class PropertiesSource { MediaLibrary, FileHeaders };
+
+// The main window's format line: one summary text, or the format's name with its rate, sample
+// width and channels in labels of their own.
+enum class FormatLabelStyle { Summary, PerValue };
+
+// The elapsed time of the main window: H:MM:SS.T, or hh:mm:ss.
+enum class ElapsedTimeStyle { Tenths, WholeSeconds };
+
+// The words of the main window's status and minimised title, and its fixed messages.
+struct EditionTexts {
+    const char* monitoring = "Monitoring";
+    const char* recording = "Recording";
+    const char* pause = "Pause";
+    const char* playing = "Playing";
+    const char* stopKey = " Stop-F9"; // after the time in the minimised title
+    const char* cdRomFolder = QT_TRANSLATE_NOOP("Transport", "无法保存到CD-ROM驱动器！");
+    const char* stopQuestion = QT_TRANSLATE_NOOP("Edition", "您确定要中断录制吗?"); // closing while recording
+    const char* folderDialogTitle = QT_TRANSLATE_NOOP("Edition", "浏览文件夹");
+    // After the target's name when a conversion's target exists.
+    const char* convertTargetExists = " already exists.\rDo you want to overwrite it?";
+    const char* listDateHeader = QT_TRANSLATE_NOOP("TForm2", "日期          时间");
+    // Before the player's total time, in one label; empty: a label of its own says what it is.
+    const char* playerTotalTimePrefix = "";
+    const char* tagGenreLabel = QT_TRANSLATE_NOOP("Edition", "流派");
+};
+
+struct Edition {
+    std::string programName;      // the executable's name, also the name of its command socket
+    std::string settingsFileName; // beside the program
+    std::string configFolderName; // under $XDG_CONFIG_HOME when the program's folder is read-only
+    // A renamed copy of the program keeps its settings in <its name>.ini instead.
+    bool settingsFollowProgramName = false;
+    const SettingsLayout* settings = nullptr;
+    RecordNaming naming;
+    EditionFeatures features;
+    RecordingRoute recording = RecordingRoute::ConvertingCapture;
+    FormatDialogKind formatDialog = FormatDialogKind::Tabs;
+    PropertiesSource properties = PropertiesSource::MediaLibrary;
+    FormatLabelStyle formatLabels = FormatLabelStyle::Summary;
+    ElapsedTimeStyle elapsedTime = ElapsedTimeStyle::Tenths;
+    EditionTexts texts;
+};
+
+// velqoron: five formats, "record" names, velqoron.ini, every feature.
 const Edition& StandardEdition();
 
-// Which settings file the edition reads and writes for a program in programFolder.
+// Which settings file the edition reads and writes for a program in programFolder; an installed
+// program (whose folder is not the user's) keeps it under the configuration home.
 SettingsLocation EditionSettingsLocation(const Edition& edition, const std::string& programFolder);
+SettingsLocation EditionSettingsLocation(const Edition& edition, const std::string& programFolder,
+                                         bool installed);
+
+// Whether the file list shows a file of this name: its extension, upper-cased, is one of the
+// edition's formats.
+bool IsEditionFile(const Edition& edition, const std::string& name);
+
+// An edition's text as the window shows it: its translation in the window's language (texts
+// marked in the "Edition" context), else the text itself.
+std::string EditionText(const char* text);

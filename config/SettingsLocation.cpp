@@ -77,10 +77,15 @@ SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const 
 }
 
 SettingsLocation ConfigHomeSettingsLocation(const std::string& programName) {
-    const std::string folder = configHomeFolder(programName);
+    return ConfigHomeSettingsLocation(programName + ".ini", programName);
+}
+
+SettingsLocation ConfigHomeSettingsLocation(const std::string& fileName,
+                                            const std::string& configFolderName) {
+    const std::string folder = configHomeFolder(configFolderName);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec); // a failure shows later as a failed save
-    const std::string path = folder + "/" + programName + ".ini";
+    const std::string path = folder + "/" + fileName;
     return {path, path};
 }
 

@@ -41,6 +41,8 @@ SettingsLocation ChooseSettingsLocation(const std::string& programFolder, const 
 // Both paths under the configuration home, its folder created: the settings of an installed
 // program, whose folder is not the user's.
 SettingsLocation ConfigHomeSettingsLocation(const std::string& programName);
+// The same for a file of another name under $XDG_CONFIG_HOME/<configFolderName>/.
+SettingsLocation ConfigHomeSettingsLocation(const std::string& fileName, const std::string& configFolderName);
 
 // Saves to location.writePath. When that is not the file that was read, it starts as a copy of
 // the one that was read, so lines the program does not own (comments, unknown keys) carry over.

@@ -15,4 +15,5 @@
 // capture and writes the settings file. The failure says the settings could not be written;
 // the recording is complete either way.
 Result endSession(Transport& transport, CaptureEngine& capture, const AppSettingsData& settings,
-                  const SettingsLocation& location, UserPort& user);
+                  const SettingsLocation& location, UserPort& user,
+                  const SettingsLayout& layout = StandardSettingsLayout());

@@ -1,31 +1,40 @@
 #include "core/StatusView.h"
 
 #include "app/TimeText.h"
+#include "classic/ClassicCapture.h"
 
 #include <filesystem>
 
-std::string StatusWord(const RecorderStateData& st, const AppSettingsData& s) {
-    std::string word = "Monitoring";
-    if (st.Recording) word = "Recording";
-    if (st.Paused && !s.ThresholdOn) word = "Pause";
-    return word;
+std::string StatusWord(const RecorderStateData& st, const AppSettingsData& s, const Edition& edition) {
+    const EditionTexts& t = edition.texts;
+    const char* word = t.monitoring;
+    if (st.Recording) word = t.recording;
+    if (st.Paused && !s.ThresholdOn) word = t.pause;
+    return EditionText(word);
 }
 
-std::string MinimizedTitle(const RecorderStateData& st) {
-    std::string title = "Monitoring";
-    if (st.Playing) title = "Playing";
-    if (st.Recording) title = TimeText(st.ElapsedSeconds) + " Stop-F9";
-    if (st.Paused) title = "Pause";
+std::string ElapsedTitleText(float seconds, ElapsedTimeStyle style) {
+    return style == ElapsedTimeStyle::WholeSeconds
+               ? ElapsedText(static_cast<int64_t>(seconds * 1000.0f + 0.5f))
+               : TimeText(seconds);
+}
+
+std::string MinimizedTitle(const RecorderStateData& st, const Edition& edition) {
+    const EditionTexts& t = edition.texts;
+    std::string title = EditionText(t.monitoring);
+    if (st.Playing) title = EditionText(t.playing);
+    if (st.Recording) title = ElapsedTitleText(st.ElapsedSeconds, edition.elapsedTime) + EditionText(t.stopKey);
+    if (st.Paused) title = EditionText(t.pause);
     return title;
 }
 
-std::string WindowTitle(const RecorderStateData& st) {
-    return st.AppMinimized ? MinimizedTitle(st) : "Tessivox";
+std::string WindowTitle(const RecorderStateData& st, const Edition& edition) {
+    return st.AppMinimized ? MinimizedTitle(st, edition) : "Tessivox";
 }
 
-StatusLook DecideStatus(const RecorderStateData& st, const AppSettingsData& s) {
+StatusLook DecideStatus(const RecorderStateData& st, const AppSettingsData& s, const Edition& edition) {
     StatusLook look;
-    look.word = StatusWord(st, s);
+    look.word = StatusWord(st, s, edition);
     look.shadowShown = st.StatusBlink;
     if (st.Recording) {
         look.tone = st.StatusBlink ? StatusTone::RecordingLit : StatusTone::RecordingDim;

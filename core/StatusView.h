@@ -3,18 +3,22 @@
 // settings, so that a table of cases can test them without a window. The window applies the
 // result to its labels; fonts, colours and pixel widths stay there.
 #include "config/AppSettings.h"
+#include "config/Edition.h"
 #include "core/RecorderState.h"
 
 #include <string>
 
 // The word of the status label: "Monitoring", "Recording", or "Pause" (a pause in threshold
-// mode is the step's own waiting and still reads "Recording").
-std::string StatusWord(const RecorderStateData& st, const AppSettingsData& s);
+// mode is the step's own waiting and still reads "Recording"), in the edition's words.
+std::string StatusWord(const RecorderStateData& st, const AppSettingsData& s,
+                       const Edition& edition = StandardEdition());
+// The elapsed time as the edition shows it: H:MM:SS.T or hh:mm:ss.
+std::string ElapsedTitleText(float seconds, ElapsedTimeStyle style);
 // The application title while minimised: the time and the stop key while recording, else what
 // is going on.
-std::string MinimizedTitle(const RecorderStateData& st);
+std::string MinimizedTitle(const RecorderStateData& st, const Edition& edition = StandardEdition());
 // The window title: the program's name, or the minimised title while minimised.
-std::string WindowTitle(const RecorderStateData& st);
+std::string WindowTitle(const RecorderStateData& st, const Edition& edition = StandardEdition());
 
 enum class StatusTone {
     Idle,         // light status and time, grey time shadow, dark red file name
@@ -32,4 +36,5 @@ struct StatusLook {
     bool nextBlink = false;      // the blink phase after this refresh (held while paused)
 };
 
-StatusLook DecideStatus(const RecorderStateData& st, const AppSettingsData& s);
+StatusLook DecideStatus(const RecorderStateData& st, const AppSettingsData& s,
+                        const Edition& edition = StandardEdition());

@@ -23,6 +23,15 @@ function(tessivox_install_program target)
   endforeach()
 endfunction()
 
+# The earlier edition, and its encoder library in a folder of its own: the program looks beside
+# itself first, then through its run path, which names that folder relative to bin/.
+tessivox_install_program(velqoron-classic)
+set(TESSIVOX_PRIVATE_LIB_DIR lib/velqoron)
+install(TARGETS lame_enc LIBRARY DESTINATION ${TESSIVOX_PRIVATE_LIB_DIR} NAMELINK_SKIP)
+file(RELATIVE_PATH tessivox_lib_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${TESSIVOX_PRIVATE_LIB_DIR})
+set_target_properties(velqoron-classic PROPERTIES INSTALL_RPATH "$ORIGIN/${tessivox_lib_from_bin}")
+
 configure_file(${CMAKE_SOURCE_DIR}/dist/velqoron.1.in ${CMAKE_BINARY_DIR}/dist/velqoron.1 @ONLY)
 tessivox_install_program(velqoron DATA ${CMAKE_SOURCE_DIR}/app/velqoron.html MAN ${CMAKE_BINARY_DIR}/dist/velqoron.1)
 

@@ -129,7 +129,7 @@ void FileListModel::ScanFolder() {
         if (!e) break;
         const std::string name = e->d_name;
         // Hidden files (a leading dot), "." and ".." are not listed.
-        if (name.empty() || name[0] == '.' || !IsListedKind(name)) continue;
+        if (name.empty() || name[0] == '.' || !isListed(name)) continue;
         const std::string path = folder + "/" + name;
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

@@ -54,6 +54,9 @@ public:
     FileListModel(AppSettingsData& settings, const RecorderStateData& state, MediaInfo& media,
                   UserPort& user);
 
+    // Which names are listed; every format's extension unless an edition says otherwise.
+    std::function<bool(const std::string& name)> isListed = IsListedKind;
+
     void ScanFolder();
     void FillList();
     // Busy cursor, scan, cursor back, fill.

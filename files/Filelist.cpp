@@ -1,5 +1,6 @@
 #include "files/Filelist.h"
 
+#include "classic/ClassicTexts.h"
 #include "files/FileListArt.h"
 #include "files/convert.h"
 #include "ui/Images.h"
@@ -319,9 +320,9 @@ void TForm2::drawHeader(QPainter& p) {
         int upOrder, downOrder, arrowDx, titleDx;
         const char* title;
     };
-    static const Column columns[3] = {{1, 2, 20, 36, QT_TRANSLATE_NOOP("TForm2", " 名称")},
-                                      {3, 4, 2, 16, QT_TRANSLATE_NOOP("TForm2", "持续时间")},
-                                      {5, 6, 2, 20, QT_TRANSLATE_NOOP("TForm2", "日期          时间")}};
+    const Column columns[3] = {{1, 2, 20, 36, QT_TRANSLATE_NOOP("TForm2", " 名称")},
+                               {3, 4, 2, 16, QT_TRANSLATE_NOOP("TForm2", "持续时间")},
+                               {5, 6, 2, 20, m_edition->texts.listDateHeader}};
     p.setFont(font());
     p.fillRect(m_header->viewport()->rect(), kSkinBackColor);
     for (int c = 0; c < 3; ++c) {
@@ -403,6 +404,7 @@ void TForm2::SGridFilesDblClick() {
 }
 
 bool TForm2::SGridFilesKeyDown(int key) {
+    if (!m_edition->features.listKeys) return false;
     if (m_state.Recording)
         return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
                key == Qt::Key_Delete;
@@ -427,8 +429,15 @@ bool TForm2::SGridFilesKeyDown(int key) {
 
 // ---- popup menu ----
 
+void TForm2::useEdition(const Edition& edition) {
+    m_edition = &edition;
+    m_model.isListed = [&edition](const std::string& name) { return IsEditionFile(edition, name); };
+    m_properties.source = edition.properties;
+}
+
 QString TForm2::convertCaption() const {
     const auto& s = m_settings;
+    if (m_edition->recording == RecordingRoute::InProcessEncoder) return shown(ClassicConvertCaption(s));
     if (s.Mp3Vbr) return QString("Convert to MP3 (%1-%2 kbps)").arg(s.Mp3MinBitRate).arg(s.Mp3MaxBitRate);
     return QString("Convert to MP3 (%1 kbps)").arg(s.Mp3BitRate);
 }
@@ -443,8 +452,12 @@ void TForm2::PMenuPopup() {
         a->setEnabled(true);
     const FileProps& props = m_properties.Props;
     const int rate = props.SampleRate;
-    if (UpperExtension(m_state.CurrentFile) == ".WAV" && props.Bits == 16 &&
-        (rate == 48000 || rate == 44100 || rate == 32000)) {
+    // The encoder program takes 16-bit WAV at its own rates; the encoder library any rate of
+    // 16-bit samples.
+    const bool convertible = m_edition->recording == RecordingRoute::InProcessEncoder
+                                 ? props.Bits == 16
+                                 : props.Bits == 16 && (rate == 48000 || rate == 44100 || rate == 32000);
+    if (UpperExtension(m_state.CurrentFile) == ".WAV" && convertible) {
         pmWav2MP3->setVisible(true);
         pmWav2MP3->setEnabled(true);
     }

@@ -4,6 +4,7 @@
 // rename, convert, move and delete. It translates events into calls of the file list model
 // and the file operations; the model and the properties hold the logic.
 #include "config/AppSettings.h"
+#include "config/Edition.h"
 #include "core/RecorderState.h"
 #include "core/UserPort.h"
 #include "files/FileListModel.h"
@@ -63,6 +64,9 @@ public:
     TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
            std::function<void(const std::string&)> setCurrentFile, UserPort& user);
     ~TForm2() override;
+
+    // The edition's files, properties and conversion; the first edition's unless told.
+    void useEdition(const Edition& edition);
 
     void SelectFile();
     void ShowFileLabels();
@@ -137,4 +141,5 @@ private:
     FileProperties m_properties;
     QHeaderView* m_header = nullptr;
     bool m_syncing = false; // the model, not the user, moves the selection
+    const Edition* m_edition = &StandardEdition();
 };

@@ -1,5 +1,6 @@
 #include "files/Prop.h"
 
+#include "classic/MP3Info.h"
 #include "files/FileListModel.h"
 #include "platform/ConsoleTool.h"
 
@@ -164,10 +165,37 @@ void FileProperties::appendCapture(const std::string& output) {
     }
 }
 
+void FileProperties::computeFromHeaders(const std::string& path) {
+    const std::string ext = UpperExtension(path);
+    if (ext == ".WAV") {
+        if (const auto wav = ReadClassicWavFile(path)) {
+            Props.SampleRate = wav->sampleRateHz;
+            Props.Channels = static_cast<uint16_t>(wav->channels);
+            Props.Bits = static_cast<uint16_t>(wav->bitsPerSample);
+            PropertiesText = wav->text;
+        }
+    } else if (ext == ".MP3") {
+        if (const auto mp3 = ReadClassicMp3File(path)) {
+            Props.SampleRate = mp3->info.sampleRateHz;
+            Props.Channels = static_cast<uint16_t>(mp3->info.channels);
+            Props.BitRate = mp3->info.bitRateKbps;
+            PropertiesText = mp3->info.text;
+        }
+    } else if (ext == ".WMA") {
+        StreamInfo info;
+        if (m_media.streamInfo(path, info)) {
+            Props.SampleRate = info.rateHz;
+            Props.Channels = static_cast<uint16_t>(info.channels);
+            PropertiesText = ClassicWmaText(info.rateHz, info.channels);
+        }
+    }
+}
+
 void FileProperties::ComputeProperties(const std::string& path) {
     Props = FileProps{};
     PropertiesText.clear();
     if (path.empty()) return;
+    if (source == PropertiesSource::FileHeaders) return computeFromHeaders(path);
     StreamInfo info;
     if (!m_media.streamInfo(path, info)) {
         // Nothing meaningful can be said about the file; the summary says so.

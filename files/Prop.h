@@ -2,6 +2,7 @@
 // File properties: sample rate, channels, sample width and bit rate of the current file, partly
 // from the decoder and partly from the file's own headers, and their one-line summary. Window
 // thread; the Ogg tool's run lets pending window events run about every 100 ms.
+#include "config/Edition.h"
 #include "core/UserPort.h"
 #include "platform/MediaInfo.h"
 #include "platform/Result.h"
@@ -56,7 +57,12 @@ public:
     // version starts ogginfo. Tests replace it to stand for a missing tool.
     std::function<Result(const std::string& path, std::string& output)> runOggInfo;
 
+    // Where the properties come from: the decoder and the Ogg tool, or the WAV and MPEG headers
+    // alone (with the decoder only for WMA), in the earlier edition's texts.
+    PropertiesSource source = PropertiesSource::MediaLibrary;
+
 private:
+    void computeFromHeaders(const std::string& path);
     void appendCapture(const std::string& output);
 
     MediaInfo& m_media;

@@ -1,5 +1,7 @@
 #include "files/convert.h"
 
+#include "classic/ClassicRecording.h"
+#include "classic/Mp3Convert.h"
 #include "files/FileListModel.h"
 #include "files/Mp3Conversion.h"
 #include "ui/SkinFont.h"
@@ -72,7 +74,34 @@ void TFormConvert::closeEvent(QCloseEvent* e) {
         QDialog::closeEvent(e);
 }
 
+// The library's conversion: the source's and target's full names, the progress as "转换进程..."
+// and the percentage, and Cancel between chunks.
+void TFormConvert::runWithLibrary(const std::string& source, const std::string& target) {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("TFormConvert", text); };
+    LabSource->setText(tr("源:") + shown(source));
+    LabTarget->setText(tr("目标:") + shown(target));
+    ProgressBar1->setValue(0);
+    Label1->setText(tr("转换进程...") + "0%");
+    Converting = true;
+    const ConvertResult result =
+        ConvertWavToMp3(source, target, ClassicMp3Options(m_settings), *m_libraryFolder, [&](int percent) {
+            ProgressBar1->setValue(percent);
+            Label1->setText(tr("转换进程...") + QString::number(percent) + "%");
+            m_user.processEvents();
+            return Converting;
+        });
+    if (result.outcome == ConvertOutcome::Converted) {
+        ProgressBar1->setValue(100);
+        Label1->setText(tr("转换进程...") + "100%");
+    }
+    if (!result.message.empty())
+        m_user.showMessage(QCoreApplication::translate("LameLibrary", result.message.c_str()).toStdString());
+    Converting = false;
+    close();
+}
+
 void TFormConvert::RunConversion(const std::string& source, const std::string& target) {
+    if (m_libraryFolder) return runWithLibrary(source, target);
     LabSource->setText("Source: " + shown(FileNamePart(source)));
     LabTarget->setText("Target:  " + shown(FileNamePart(target)));
     ProgressBar1->setValue(0);

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <optional>
 #include <string>
 
 class TFormConvert : public QDialog {
@@ -19,6 +20,9 @@ public:
     // Converts source into target (which must not exist); returns when the conversion has
     // ended, failed or was cancelled. A cancelled or failed conversion leaves no target file.
     void RunConversion(const std::string& source, const std::string& target);
+    // Converts through the in-process encoder library, looked for in programFolder first,
+    // instead of the encoder program.
+    void useEncoderLibrary(const std::string& programFolder) { m_libraryFolder = programFolder; }
     // Places the dialog in the middle of `window` (or of the screen without one).
     void placeOver(QWidget* window);
     void BtnCancelClick();
@@ -34,6 +38,9 @@ protected:
     void closeEvent(QCloseEvent* e) override; // FormCloseQuery: refused while converting
 
 private:
+    void runWithLibrary(const std::string& source, const std::string& target);
+
     AppSettingsData& m_settings;
+    std::optional<std::string> m_libraryFolder;
     UserPort& m_user;
 };

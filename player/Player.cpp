@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -189,9 +190,11 @@ void TFormPlayer::OpenAndPlay() {
     if (!m_state.CurrentFile.empty()) m_stream = createPulsePlayback(m_state.CurrentFile, error);
     // A file that cannot be played: nothing plays, the length reads zero and says why.
     m_length = m_stream ? std::max<int64_t>(0, m_stream->lengthBytes()) : 0;
-    LabTotalTime->setText(qs(PlayerTimeText(m_stream ? m_stream->bytesToSeconds(m_length) : 0)));
-    LabTotalTime->setToolTip(m_stream ? QString(QCoreApplication::translate("TFormPlayer", "文件长度"))
-                                      : qs(error.error));
+    const std::string prefix = EditionText(m_edition->texts.playerTotalTimePrefix);
+    LabTotalTime->setText(qs(prefix + PlayerTimeText(m_stream ? m_stream->bytesToSeconds(m_length) : 0)));
+    const QString lengthHint = prefix.empty() ? QCoreApplication::translate("TFormPlayer", "文件长度")
+                                              : QCoreApplication::translate("TFormPlayer", "文件持续时间");
+    LabTotalTime->setToolTip(m_stream ? lengthHint : qs(error.error));
     showFileLine();
     RestoreSkin();
 
@@ -260,7 +263,7 @@ void TFormPlayer::TimerStatusTimer() {
         const int64_t position = m_stream->positionBytes();
         const QString text = qs(PlayerTimeText(m_stream->bytesToSeconds(position)));
         LabTime->setText(text);
-        if (!m_dragging) m_hint->LabHint->setText("Playback Position - " + text);
+        if (!m_dragging && m_hint) m_hint->LabHint->setText("Playback Position - " + text);
         int x = ImagePP->x();
         if (m_pendingSeek < 0 && m_bytesPerPixel > 0)
             x = static_cast<int>(std::llround(static_cast<double>(position) / m_bytesPerPixel)) + kPosLeft;
@@ -297,14 +300,21 @@ void TFormPlayer::positionKnobMouse(QEvent::Type type, QMouseEvent* e) {
     } else if (type == QEvent::MouseMove) {
         ImagePP->setPixmap(Form4().pixmap("ImageHandle2"));
         m_hoverShown = true;
-        QString text = m_hint->LabHint->text();
+        QString text =
+            m_hint ? m_hint->LabHint->text() : positionHint(m_stream ? m_stream->positionBytes() : 0);
         if (m_dragging) {
             placePositionKnob(ImagePP->x() + (mouseX - m_grabX));
             m_pendingSeek = std::llround((ImagePP->x() - kPosLeft) * m_bytesPerPixel);
             text = positionHint(m_pendingSeek);
         }
         if (ImagePP->x() == kPosLeft) text = "Playback Position - 00:00:00";
-        m_hint->showAt(e->globalPosition().toPoint() + QPoint(16, 16), text);
+        if (m_hint) {
+            m_hint->showAt(e->globalPosition().toPoint() + QPoint(16, 16), text);
+        } else {
+            // Without the hint window the knob's own tooltip follows it.
+            ImagePP->setToolTip(text);
+            QToolTip::showText(e->globalPosition().toPoint(), text, ImagePP);
+        }
     } else if (type == QEvent::MouseButtonRelease) {
         m_dragging = false;
         if (!m_state.Paused && !m_state.CurrentFile.empty()) {
@@ -375,7 +385,19 @@ void TFormPlayer::ImageStopMouseUp() {
     StopPlayback(); // the next position tick resets the display
 }
 
+void TFormPlayer::useEdition(const Edition& edition) {
+    m_edition = &edition;
+    // One label says what the length is, in front of it.
+    const bool ownLabel = std::string(edition.texts.playerTotalTimePrefix).empty();
+    LabLength->setVisible(ownLabel);
+    if (!ownLabel) {
+        LabTotalTime->move(55, 246);
+        LabTotalTime->setFixedSize(160, 16);
+    }
+}
+
 void TFormPlayer::keyPressEvent(QKeyEvent* e) {
+    if (!m_edition->features.listKeys) return SkinWindow::keyPressEvent(e);
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -6,6 +6,7 @@
 // thread; the stream plays on its own thread and is only polled by the two timers.
 #include "app/Transport.h"
 #include "config/AppSettings.h"
+#include "config/Edition.h"
 #include "core/RecorderState.h"
 #include "platform/Playback.h"
 #include "ui/BassSpectr.h"
@@ -47,6 +48,8 @@ public:
     void OpenAndPlay();
     // Shows the window when it is not open yet, then `OpenAndPlay`.
     void ShowAndPlay();
+    // The edition's keys and total-time label; the first edition's unless told.
+    void useEdition(const Edition& edition);
     // Stops the stream (it stays open) and clears `Paused`.
     void StopPlayback();
     // Stops and frees the stream, as when the selection moves to another file; the window stays.
@@ -125,6 +128,7 @@ private:
     int64_t m_pendingSeek = -1;
     int m_grabX = 0;
     bool m_dragging = false;
+    const Edition* m_edition = &StandardEdition();
     bool m_hoverShown = false; // a knob shows its hover picture
     SpectrumData m_fft{};
     std::string m_propertiesText;

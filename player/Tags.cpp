@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -53,6 +54,14 @@ GenreBox::GenreBox(QWidget* parent) : QComboBox(parent) {
     setItemDelegate(new GenreDelegate(this));
     view()->setItemDelegate(itemDelegate());
     setFrame(false);
+}
+
+void TFormTag::useEdition(const Edition& edition) {
+    LabGenre->setText(qs(EditionText(edition.texts.tagGenreLabel)));
+    if (!edition.features.typedGenre) return;
+    CmbBoxGenre->setEditable(true);
+    CmbBoxGenre->setInsertPolicy(QComboBox::NoInsert);
+    connect(CmbBoxGenre->lineEdit(), &QLineEdit::textEdited, this, [this] { fieldChanged(); });
 }
 
 void GenreBox::hidePopup() {

@@ -4,6 +4,7 @@
 // it back in place. The block format, the genre table and the tag buffers live in player/Id3v1.h;
 // this window only moves texts between them and its fields.
 #include "config/AppSettings.h"
+#include "config/Edition.h"
 #include "core/RecorderState.h"
 #include "core/UserPort.h"
 #include "player/Id3v1.h"
@@ -48,6 +49,8 @@ public:
     // The editor's part of choosing a new `CurrentFile`: `ClearForNewFile`, the tag buffer
     // refilled from the file, then for an MP3 file the fields in use and filled.
     void FileSelected();
+    // The edition's genre label and whether the genre may be typed.
+    void useEdition(const Edition& edition);
     // Keeps the window against the file list's right edge.
     void DockBeside(const QWidget* fileList);
     // The file list's tag button: shows the editor beside the list, or hides it.

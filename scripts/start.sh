@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every dependency, builds and starts the recorder. Without a display it starts Xvfb;
 # without a sound server it starts a private PulseAudio whose default source is the monitor of a
-# null sink, so the recorder always comes up.
+# null sink, so the recorder always comes up. `bash scripts/start.sh classic` starts the earlier
+# edition, velqoron-classic, instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -30,4 +31,9 @@ if ! pactl info >/dev/null 2>&1; then
   echo "No sound server answered: a private PulseAudio runs; the recorder hears what plays into tessivox_sink."
 fi
 
-build/bin/velqoron "$@"
+program=velqoron
+if [ "${1:-}" = classic ]; then
+  program=velqoron-classic
+  shift
+fi
+build/bin/$program "$@"

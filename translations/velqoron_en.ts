@@ -2,6 +2,110 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>ClassicFormatLists</name>
+    <message>
+        <source>立体声</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>联合立体声</source>
+        <translation>Joint stereo</translation>
+    </message>
+    <message>
+        <source>单声道</source>
+        <translation>Mono</translation>
+    </message>
+</context>
+<context>
+    <name>ClassicFormatModel</name>
+    <message>
+        <source>不支持的格式!</source>
+        <translation>Unsupported format!</translation>
+    </message>
+    <message>
+        <source>找不到编码器</source>
+        <translation>No encoder found</translation>
+    </message>
+</context>
+<context>
+    <name>ClassicTexts</name>
+    <message>
+        <source>单音</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>立体声</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>联合立体声</source>
+        <translation>Joint stereo</translation>
+    </message>
+    <message>
+        <source>双声道</source>
+        <translation>Dual channel</translation>
+    </message>
+    <message>
+        <source>转换为 MP3 (</source>
+        <translation>Convert to MP3 (</translation>
+    </message>
+</context>
+<context>
+    <name>Edition</name>
+    <message>
+        <source>您确定要中断录制吗?</source>
+        <translation>Are you sure you want to stop the recording?</translation>
+    </message>
+    <message>
+        <source>浏览文件夹</source>
+        <translation>Browse for Folder</translation>
+    </message>
+    <message>
+        <source>流派</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>监视</source>
+        <translation>Monitoring</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>播放中</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source> 停止-F9</source>
+        <translation> Stop-F9</translation>
+    </message>
+    <message>
+        <source>你确定要中断录制?</source>
+        <translation>Do you want to stop the recording?</translation>
+    </message>
+    <message>
+        <source>选择输出文件夹</source>
+        <translation>Choose the Output Folder</translation>
+    </message>
+    <message>
+        <source> 已经存在.<byte value="xd"/>你要覆盖它么?</source>
+        <translation> already exists.<byte value="xd"/>Do you want to overwrite it?</translation>
+    </message>
+    <message>
+        <source>持续时间 - </source>
+        <translation>Length - </translation>
+    </message>
+    <message>
+        <source>风格</source>
+        <translation>Genre</translation>
+    </message>
+</context>
+<context>
     <name>FileListModel</name>
     <message>
         <source>不可读</source>
@@ -13,6 +117,13 @@
     <message>
         <source>无法读取</source>
         <translation>Cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>LameLibrary</name>
+    <message>
+        <source>找不到 Lame_enc.dll</source>
+        <translation>Lame_enc.dll not found</translation>
     </message>
 </context>
 <context>
@@ -41,10 +152,6 @@
 <context>
     <name>TForm1</name>
     <message>
-        <source>浏览文件夹</source>
-        <translation>Browse for Folder</translation>
-    </message>
-    <message>
         <source>请选择并启用音频源！</source>
         <translation>Please select and enable a sound source!</translation>
     </message>
@@ -55,10 +162,6 @@
     <message>
         <source>未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。</source>
         <translation>The recording control program pavucontrol was not found. Please install it (Debian: apt-get install pavucontrol).</translation>
-    </message>
-    <message>
-        <source>您确定要中断录制吗?</source>
-        <translation>Are you sure you want to stop the recording?</translation>
     </message>
     <message>
         <source>程序状态</source>
@@ -271,6 +374,10 @@
         <source>以下文件无法移动：<byte value="xd"/>%1</source>
         <translation>The following files could not be moved:<byte value="xd"/>%1</translation>
     </message>
+    <message>
+        <source>日期      时间</source>
+        <translation>Date      Time</translation>
+    </message>
 </context>
 <context>
     <name>TFormAbout</name>
@@ -319,6 +426,14 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>源:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>转换进程...</source>
+        <translation>Converting...</translation>
     </message>
 </context>
 <context>
@@ -409,6 +524,10 @@
     <message>
         <source>播放位置</source>
         <translation>Playback position</translation>
+    </message>
+    <message>
+        <source>文件持续时间</source>
+        <translation>File length</translation>
     </message>
 </context>
 <context>
@@ -594,6 +713,10 @@
     <message>
         <source>无法保存到CD-ROM驱动器！</source>
         <translation>Cannot save to a CD-ROM drive!</translation>
+    </message>
+    <message>
+        <source>无法保存到CDROM设备</source>
+        <translation>Cannot save to a CD-ROM device</translation>
     </message>
 </context>
 </TS>

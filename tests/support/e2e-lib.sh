@@ -46,19 +46,22 @@ install_copy() {
   cp -r "$TESSIVOX_BIN"/. "$APP"/
 }
 
+# The program under test; a test of the earlier edition sets PROGRAM=velqoron-classic first.
+PROGRAM=${PROGRAM:-velqoron}
+
 start_recorder() { # extra environment in "$@"
-  env "$@" "$APP/velqoron" >"$T/velqoron.log" 2>&1 &
+  env "$@" "$APP/$PROGRAM" >"$T/velqoron.log" 2>&1 &
   RECORDER_PID=$!
   PIDS+=($RECORDER_PID)
   for _ in $(seq 150); do
-    "$APP/velqoron" --command state >/dev/null 2>&1 && return 0
+    "$APP/$PROGRAM" --command state >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   cat "$T/velqoron.log" >&2
   fail "the recorder did not answer on its command socket"
 }
 
-command_state() { "$APP/velqoron" --command state; }
+command_state() { "$APP/$PROGRAM" --command state; }
 
 wait_exit() { # pid
   for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done

@@ -8,6 +8,8 @@ ICON_SIZES=(16 22 24 32 48 64 128 256)
 expected_files() {
   {
     echo bin/velqoron
+    echo bin/velqoron-classic
+    echo lib/velqoron/liblame_enc.so
     echo share/applications/velqoron.desktop
     echo share/icons/hicolor/scalable/apps/velqoron.svg
     for s in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/velqoron.png"; done
@@ -27,6 +29,10 @@ $(diff <(expected_files) <(echo "$out"))"
   # The installed program finds its English translation under the prefix.
   out=$(LANG=zh_CN.UTF-8 "$prefix/bin/velqoron" --lang en --help 2>&1) || fail "--help: $out"
   grep -qF "Show this help and exit." <<<"$out" || fail "the installed program's help is not in English: $out"
+  [ -x "$prefix/bin/velqoron-classic" ] || fail "the earlier edition is not executable"
+  # The earlier edition finds its encoder library through its run path.
+  readelf -d "$prefix/bin/velqoron-classic" | grep -q 'RUNPATH.*\$ORIGIN/../lib/velqoron' ||
+    fail "the earlier edition's run path does not name its library folder: $(readelf -d "$prefix/bin/velqoron-classic" | grep -i path)"
 
   for s in "${ICON_SIZES[@]}"; do
     file "$prefix/share/icons/hicolor/${s}x${s}/apps/velqoron.png" | grep -q "PNG image data, $s x $s," ||

@@ -1,0 +1,47 @@
+#pragma once
+// Where a recording's sound goes once the transport has named its file. The transport, the only
+// writer of the recording state, calls open, then block and tick while the recording runs, then
+// close; tick also runs between recordings.
+//
+// SinkRecordingPath is the converting capture's path: the blocks the capture engine converted go
+// to the sink of the output format.
+//
+// Threads: window thread only.
+#include "engine/Capture.h"
+#include "engine/WavRecord.h"
+#include "platform/Result.h"
+
+#include <cstdint>
+#include <string>
+
+class RecordingPath {
+public:
+    struct Closed {
+        bool kept = true;                   // false: no file is kept (too short, never written)
+        Result problem = Result::success(); // what went wrong while completing it
+    };
+
+    virtual ~RecordingPath() = default;
+    // Starts writing path. A failure leaves nothing open and no file behind.
+    virtual Result open(const std::string& path) = 0;
+    // One block of the capture engine, while recording and not paused.
+    virtual void block(const uint8_t* data, int bytes) = 0;
+    // After each capture drain: moves what was captured to the file. A failure that must end the
+    // recording is returned once.
+    virtual Result tick(bool paused) = 0;
+    // Completes the file.
+    virtual Closed close() = 0;
+};
+
+class SinkRecordingPath : public RecordingPath {
+public:
+    SinkRecordingPath(Sinks& sinks, const CaptureEngine& capture) : m_sinks(sinks), m_capture(capture) {}
+    Result open(const std::string&) override { return m_sinks.OpenSink(m_capture.params()); }
+    void block(const uint8_t* data, int bytes) override { m_sinks.WriteBlock(data, bytes); }
+    Result tick(bool) override { return m_sinks.checkWrites(); }
+    Closed close() override { return {m_sinks.CloseSink(), Result::success()}; }
+
+private:
+    Sinks& m_sinks;
+    const CaptureEngine& m_capture;
+};

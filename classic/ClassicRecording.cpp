@@ -1,0 +1,107 @@
+#include "classic/ClassicRecording.h"
+
+#include <filesystem>
+
+Mp3EncoderOptions ClassicMp3Options(const AppSettingsData& s) {
+    Mp3EncoderOptions o;
+    o.bitRateKbps = s.Mp3BitRate;
+    o.minBitRateKbps = s.Mp3MinBitRate;
+    o.maxBitRateKbps = s.Mp3MaxBitRate;
+    o.vbr = s.Mp3Vbr;
+    o.vbrQuality = s.Mp3Quality;
+    o.copyright = s.Mp3Copyright;
+    o.original = s.Mp3Original;
+    o.privateFlag = s.Mp3Private;
+    return o;
+}
+
+int32_t ClassicMp3Mode(const AppSettingsData& s) {
+    switch (s.Mp3Mode) {
+    case kBeModeJointStereo:
+    case kBeModeDualChannel:
+    case kBeModeMono:
+        return s.Mp3Mode;
+    default:
+        return kBeModeStereo;
+    }
+}
+
+ClassicRecordingPath::ClassicRecordingPath(const AppSettingsData& settings, const RecorderStateData& state,
+                                           WaveIn& waveIn, std::string programFolder)
+    : m_settings(settings), m_state(state), m_waveIn(waveIn), m_programFolder(std::move(programFolder)),
+      m_mp3(waveIn), m_halves(waveIn), m_sinks(m_sinkSettings, state) {}
+
+ClassicRecordingPath::~ClassicRecordingPath() {
+    if (m_kind != Kind::None) static_cast<void>(close());
+}
+
+Result ClassicRecordingPath::open(const std::string& path) {
+    if (m_kind != Kind::None) return Result::failure("A recording is already running");
+    m_paused = false;
+    const OutputFormat format = ActiveFormat(m_settings);
+    if (format == OutputFormat::Mp3) {
+        if (Result started =
+                m_mp3.Start(path, ClassicMp3Options(m_settings), ClassicMp3Mode(m_settings), m_programFolder);
+            !started)
+            return started;
+        m_kind = Kind::Mp3;
+        return Result::success();
+    }
+    const ClassicCaptureLayout layout =
+        format == OutputFormat::Wma ? ClassicWmaLayout(m_settings) : ClassicWavLayout(m_settings);
+    m_sinkSettings = ClassicSinkSettings(m_settings, layout);
+    if (Result opened = m_sinks.OpenSink(ClassicSinkParams(layout)); !opened) return opened;
+    if (Result opened = m_halves.Open(layout); !opened) {
+        static_cast<void>(m_sinks.CloseSink());
+        std::error_code ec;
+        std::filesystem::remove(path, ec); // nothing was captured into it
+        return opened;
+    }
+    m_kind = Kind::Halves;
+    return Result::success();
+}
+
+// Pause stops the flow of captured bytes; resume starts it again.
+void ClassicRecordingPath::follow(bool paused) {
+    if (paused == m_paused) return;
+    m_paused = paused;
+    if (m_kind == Kind::Mp3) {
+        paused ? m_mp3.Pause() : m_mp3.Resume();
+    } else if (m_kind == Kind::Halves) {
+        paused ? m_halves.Pause() : m_halves.Resume();
+    }
+}
+
+Result ClassicRecordingPath::tick(bool paused) {
+    switch (m_kind) {
+    case Kind::None:
+        return Result::success();
+    case Kind::Mp3:
+        follow(paused);
+        // An encoder or disk error closes the encoder stream; the recording then ends.
+        return m_mp3.Tick();
+    case Kind::Halves:
+        follow(paused);
+        m_halves.Tick([this](const uint8_t* bytes, size_t length) {
+            m_sinks.WriteBlock(bytes, static_cast<int>(length));
+        });
+        return m_sinks.checkWrites();
+    }
+    return Result::success();
+}
+
+RecordingPath::Closed ClassicRecordingPath::close() {
+    Closed closed;
+    if (m_kind == Kind::Mp3) {
+        closed.problem = m_mp3.Stop();
+    } else if (m_kind == Kind::Halves) {
+        m_halves.Close([this](const uint8_t* bytes, size_t length) {
+            m_sinks.WriteBlock(bytes, static_cast<int>(length));
+        });
+        closed.kept = m_sinks.CloseSink();
+        closed.problem = m_sinks.checkWrites();
+    }
+    m_kind = Kind::None;
+    m_paused = false;
+    return closed;
+}

@@ -1,0 +1,99 @@
+// The earlier edition's windows as its program builds them, offscreen, over a private PulseAudio
+// daemon: the main window's format labels and missing boost, its format dialog, and the player's
+// total-time label and lack of keys.
+#include "app/Main.h"
+#include "app/Windows.h"
+#include "classic/ClassicEdition.h"
+#include "classic/ClassicRecSettings.h"
+#include "player/Player.h"
+#include "player/Tags.h"
+#include "tests/support/PrivatePulse.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestApplication.h"
+#include "tests/support/ToneFiles.h"
+#include "ui/SkinButton.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <fstream>
+
+namespace {
+
+class ClassicWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApplication("ui_test_classic_windows");
+        ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
+        QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_messages << box->text();
+                box->accept();
+            }
+        });
+        m_boxCloser.start(20);
+        static char name[] = "velqoron-classic";
+        static char* argv[] = {name, nullptr};
+        m_windows = std::make_unique<Windows>(1, argv, ClassicEdition());
+        const std::string ini = m_dir.file("velqoron-classic.INI");
+        m_windows->context.settingsLocation = {ini, ini};
+        std::ofstream(ini) << "[文件夹]\n名称=" << m_dir.path()
+                           << "\n[录制设置]\nMP3=1\n比特率=192\n模式=3\n";
+        m_windows->createAll();
+        ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+    }
+    void TearDown() override {
+        m_windows.reset();
+        m_boxCloser.stop();
+    }
+
+    TForm1& main() { return *m_windows->Form1; }
+
+    PrivatePulse m_pulse;
+    TempDir m_dir;
+    QTimer m_boxCloser;
+    QStringList m_messages;
+    std::unique_ptr<Windows> m_windows;
+};
+
+TEST_F(ClassicWindowsTest, MainWindowShowsTheFormatsValuesAndHasNoBoostOrMode) {
+    EXPECT_EQ(main().ui.LabFormat->text(), "MP3");
+    EXPECT_EQ(main().ui.LabRate->text(), "192 kbps");
+    EXPECT_FALSE(main().ui.LabBits->isVisibleTo(&main()));
+    EXPECT_EQ(main().ui.LabStereo->text(), "单音");
+    EXPECT_FALSE(main().ui.ImageBoost->isVisibleTo(&main()));
+    for (const char* name : {"PmenuRecMode", "PmenuBoost"}) {
+        const auto* action = main().ui.PMenu->findChild<QAction*>(name);
+        ASSERT_TRUE(action) << name;
+        EXPECT_FALSE(action->isVisible()) << name;
+    }
+    // Its format dialog is the one with the radio group.
+    EXPECT_TRUE(m_windows->FormClassicSettings);
+    EXPECT_FALSE(m_windows->FormRecSettings);
+    EXPECT_EQ(m_windows->formatDialog(), m_windows->FormClassicSettings.get());
+    // The tag editor's genre reads "风格" and may be typed.
+    EXPECT_EQ(m_windows->FormTag->LabGenre->text(), "风格");
+    EXPECT_TRUE(m_windows->FormTag->CmbBoxGenre->isEditable());
+}
+
+TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
+    const std::string file = m_dir.file("录制001.wav");
+    ASSERT_EQ(makeToneFile(file, {2.0, 1000, 0.5, 44100, 2}), "");
+    m_windows->context.transport->SetCurrentFile(file);
+    main().OpenAndPlay();
+    TFormPlayer& player = *m_windows->FormPlayer;
+    EXPECT_FALSE(player.LabLength->isVisibleTo(&player));
+    EXPECT_EQ(player.LabTotalTime->text(), "持续时间 - 00:00:02");
+    EXPECT_EQ(player.LabTotalTime->pos(), QPoint(55, 246));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&player, &escape);
+    EXPECT_TRUE(player.isVisible()); // Escape closes the first edition's player, not this one
+    player.ClosePlayer();
+}
+
+} // namespace
