@@ -155,7 +155,8 @@ Invocation readCommandLine(QCoreApplication& app) {
         std::printf("%s", parser.helpText().toLocal8Bit().constData());
         run.exitStatus = 0;
     } else if (parser.isSet(options.version)) {
-        std::printf("%s %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(), TESSIVOX_VERSION);
+        std::printf("%s %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
+                    TESSIVOX_VERSION);
         run.exitStatus = 0;
     } else if (parser.isSet(options.command)) {
         const QString word = parser.value(options.command);

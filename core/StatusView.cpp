@@ -23,7 +23,8 @@ std::string MinimizedTitle(const RecorderStateData& st, const Edition& edition) 
     const EditionTexts& t = edition.texts;
     std::string title = EditionText(t.monitoring);
     if (st.Playing) title = EditionText(t.playing);
-    if (st.Recording) title = ElapsedTitleText(st.ElapsedSeconds, edition.elapsedTime) + EditionText(t.stopKey);
+    if (st.Recording)
+        title = ElapsedTitleText(st.ElapsedSeconds, edition.elapsedTime) + EditionText(t.stopKey);
     if (st.Paused) title = EditionText(t.pause);
     return title;
 }

@@ -181,7 +181,8 @@ void TForm2::ConvertToMp3() {
     if (UpperExtension(source) != ".WAV" || !peers.convertForm) return;
     const std::string target = source.substr(0, source.size() - FileExtension(source).size()) + ".mp3";
     if (exists(target)) {
-        if (!dialogs.confirm(shown(target) + shown(EditionText(m_edition->texts.convertTargetExists)))) return;
+        if (!dialogs.confirm(shown(target) + shown(EditionText(m_edition->texts.convertTargetExists))))
+            return;
         ::unlink(target.c_str());
     }
     SGridFiles->setEnabled(false);
