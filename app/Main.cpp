@@ -95,7 +95,8 @@ void TForm1::FormCreate() {
 
     // Without an output folder the window shows where the toolkit puts it, but nothing is bound
     // or captured, and Record is refused with the same error.
-    if (const Result folder = EnsureOutputFolder(s); !folder) {
+    const EditionTexts& texts = m_ctx.edition.texts;
+    if (const Result folder = EnsureOutputFolder(s, EditionText(texts.cannotCreateFolder)); !folder) {
         m_folderError = errorMessage(folder.error, folder.details);
         m_ctx.user.showErrorBox(m_folderError);
         setFixedSize(400, 300);
@@ -112,8 +113,9 @@ void TForm1::FormCreate() {
     m_ctx.device->RefreshDeviceTable();
     if (m_ctx.device->deviceCount() > 0) {
         m_ctx.device->InitRecordingDevice();
+        reportUnusableSource();
     } else {
-        showError(QCoreApplication::translate("TForm1", "请选择并启用音频源！").toStdString(), {});
+        showError(EditionText(texts.noSource), {});
         openSoundSettings();
     }
     m_created = true;
@@ -358,7 +360,7 @@ void TForm1::refreshSourceLine(bool finish) {
     // Only a bound device completes the text; without it the text stays as it is.
     if (m_ctx.RecorderState.VistaOrLater) m_ctx.device->FinishSourceText();
     const std::string& sourceText = m_ctx.RecorderState.SourceText;
-    ui.LabSource_->setToolTip(hintText("Recording Audio Source (Device) :\r" + sourceText));
+    ui.LabSource_->setToolTip(hintText(EditionText(m_ctx.edition.texts.sourceHint) + "\r" + sourceText));
     QString source = qs(sourceText);
     const QFontMetrics fm(ui.LabSource_->font());
     while (!source.isEmpty() && fm.horizontalAdvance(source) > 150)
@@ -379,7 +381,7 @@ void TForm1::refreshFolderLine() {
     ui.LabFolder->setText(folder);
     ui.LabFolder->adjustSize();
     ui.LabFile->move(ui.LabFolder->x() + fm.horizontalAdvance(folder) + 2, ui.LabFile->y());
-    const QString folderHint = hintText("Output Folder: \r" + folderName);
+    const QString folderHint = hintText(EditionText(m_ctx.edition.texts.folderHint) + "\r" + folderName);
     ui.LabFolder->setToolTip(folderHint);
     ui.ImagePath->setToolTip(folderHint);
 }
@@ -581,6 +583,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::restartProgram() {
     stopTimers();
+    if (const char* notice = m_ctx.edition.texts.restartNotice; *notice)
+        m_ctx.user.showMessage(EditionText(notice));
     // The running file is completed first.
     if (const Result ended = m_ctx.endSession(); !ended) showError(ended.error, ended.details);
     m_remote->releaseKeys();
@@ -590,8 +594,16 @@ void TForm1::restartProgram() {
     showError(restarted.error, restarted.details);
     m_remote->regrabKeys();
     m_ctx.device->InitRecordingDevice();
+    reportUnusableSource();
     TimerRec.start(100);
     TimerStatus.start(500);
+}
+
+// Monitoring stays closed on a source that cannot give 16-bit stereo at 44.1 kHz; an edition
+// with a text for it says so.
+void TForm1::reportUnusableSource() {
+    const std::string text = m_ctx.transport->UnusableSourceText();
+    if (!text.empty()) m_ctx.user.showMessage(text);
 }
 
 void TForm1::stopTimers() {

@@ -130,6 +130,7 @@ private:
     void OpenBoost();
     void OpenRecMode();
     void restartProgram();
+    void reportUnusableSource();
     bool closeQuery();
     void stopTimers();
     void placeKnob(int knobLeft);

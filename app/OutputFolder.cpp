@@ -97,13 +97,13 @@ std::string MusicFolder() {
     return home.empty() ? std::string() : home + "/Music";
 }
 
-Result EnsureOutputFolder(AppSettingsData& s) {
+Result EnsureOutputFolder(AppSettingsData& s, const std::string& cannotCreate) {
     if (isDirectory(s.Folder)) return Result::success();
     s.Folder = MusicFolder();
     if (isDirectory(s.Folder)) return Result::success();
     // The message carries no reason: the folder's name says enough to the user.
     if (s.Folder.empty() || ::mkdir(s.Folder.c_str(), 0755) != 0)
-        return Result::failure("Can not create " + s.Folder);
+        return Result::failure(cannotCreate + s.Folder);
     return Result::success();
 }
 

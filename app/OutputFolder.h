@@ -9,8 +9,8 @@
 #include <vector>
 
 // Keeps an existing Folder; otherwise Folder becomes the user's music folder, created (one level)
-// when missing. The failure reads "Can not create <folder>".
-Result EnsureOutputFolder(AppSettingsData& s);
+// when missing. The failure reads cannotCreate followed by the folder.
+Result EnsureOutputFolder(AppSettingsData& s, const std::string& cannotCreate = "Can not create ");
 
 // The user's music folder: XDG_MUSIC_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Music.
 std::string MusicFolder();

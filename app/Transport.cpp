@@ -73,6 +73,10 @@ void Transport::StartRecording() {
         return;
     }
     if (m_state.Recording) return;
+    if (const std::string unusable = UnusableSourceText(); !unusable.empty()) {
+        emit error(unusable, {});
+        return;
+    }
     if (isCdRomFolder()) {
         emit error(m_edition->texts.cdRomFolder, {});
         return;
@@ -99,6 +103,12 @@ void Transport::StartRecording() {
     // threshold mode must not outlive it (it would block the Play button and show "Pause").
     if (!m_state.Recording) m_own.Paused = false;
     m_user.processEvents();
+}
+
+std::string Transport::UnusableSourceText() const {
+    const char* text = m_edition->texts.unusableSource;
+    if (!*text || m_state.DefaultDeviceName.empty() || m_capture.deviceUsable()) return {};
+    return EditionText(text, m_state.DefaultDeviceName);
 }
 
 void Transport::StopRecording() {

@@ -57,6 +57,10 @@ public:
     // Runs after each capture drain: ends a recording whose sink failed, then threshold mode.
     void RecordTick();
 
+    // What Record and the monitoring say when the bound source cannot be captured from: empty
+    // while it can, or when the edition says nothing about it.
+    std::string UnusableSourceText() const;
+
     std::string StatusWord() const;
     // The application title while minimised.
     std::string MinimizedTitle() const;

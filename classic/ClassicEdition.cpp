@@ -81,6 +81,12 @@ const Edition& ClassicEdition() {
             .listDateHeader = QT_TRANSLATE_NOOP("TForm2", "日期      时间"),
             .playerTotalTimePrefix = QT_TRANSLATE_NOOP("Edition", "持续时间 - "),
             .tagGenreLabel = QT_TRANSLATE_NOOP("Edition", "风格"),
+            .sourceHint = QT_TRANSLATE_NOOP("Edition", "录制音频源 (设备) :"),
+            .folderHint = QT_TRANSLATE_NOOP("Edition", "输出文件夹: "),
+            .cannotCreateFolder = QT_TRANSLATE_NOOP("Edition", "无法创建"),
+            .noSource = QT_TRANSLATE_NOOP("Edition", "请选择并启用另一个音频源!"),
+            .restartNotice = QT_TRANSLATE_NOOP("Edition", "你必须重启程序让设置生效."),
+            .unusableSource = QT_TRANSLATE_NOOP("Edition", "默认音频录制设备:%1\r无法使用!请安装另一个设备:"),
         },
     };
     return edition;

@@ -48,3 +48,7 @@ bool IsEditionFile(const Edition& edition, const std::string& name) {
 std::string EditionText(const char* text) {
     return QCoreApplication::translate("Edition", text).toStdString();
 }
+
+std::string EditionText(const char* text, const std::string& arg) {
+    return QCoreApplication::translate("Edition", text).arg(QString::fromStdString(arg)).toStdString();
+}

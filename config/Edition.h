@@ -63,6 +63,17 @@ struct EditionTexts {
     // Before the player's total time, in one label; empty: a label of its own says what it is.
     const char* playerTotalTimePrefix = "";
     const char* tagGenreLabel = QT_TRANSLATE_NOOP("Edition", "流派");
+    // The main window's source and folder hints: this word, a carriage return, then the value.
+    const char* sourceHint = "Recording Audio Source (Device) :";
+    const char* folderHint = "Output Folder: ";
+    const char* cannotCreateFolder = "Can not create "; // followed by the folder
+    // At start-up when the sound server offers no source at all.
+    const char* noSource = QT_TRANSLATE_NOOP("Edition", "请选择并启用音频源！");
+    // Shown before the program starts itself again on a new default source; empty: nothing.
+    const char* restartNotice = "";
+    // Record refused on a source without 16-bit stereo at 44.1 kHz, %1 being its name; empty:
+    // the capture just stays closed and Record does nothing.
+    const char* unusableSource = "";
 };
 
 struct Edition {
@@ -94,6 +105,9 @@ SettingsLocation EditionSettingsLocation(const Edition& edition, const std::stri
 // Whether the file list shows a file of this name: its extension, upper-cased, is one of the
 // edition's formats.
 bool IsEditionFile(const Edition& edition, const std::string& name);
+
+// An edition's text with its %1 replaced by arg, translated as EditionText does.
+std::string EditionText(const char* text, const std::string& arg);
 
 // An edition's text as the window shows it: its translation in the window's language (texts
 // marked in the "Edition" context), else the text itself.

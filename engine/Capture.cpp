@@ -21,8 +21,12 @@ CaptureEngine::~CaptureEngine() {
     CloseCapture();
 }
 
+bool CaptureEngine::deviceUsable() const {
+    return m_formatMask >= kMinFormatMask;
+}
+
 void CaptureEngine::OpenCapture() {
-    if (m_own.CaptureOpen || m_formatMask < kMinFormatMask) return;
+    if (m_own.CaptureOpen || !deviceUsable()) return;
     m_params = ComputeCaptureParams(m_settings);
     m_sequence = 0;
 

@@ -38,6 +38,8 @@ public:
     // The capability mask of device 0 (see platform/WaveFormatBits.h); below 0x800 nothing opens.
     void setDeviceFormatMask(uint32_t mask) { m_formatMask = mask; }
     uint32_t deviceFormatMask() const { return m_formatMask; }
+    // Whether the device offers 16-bit stereo at 44.1 kHz or more; the capture opens only then.
+    bool deviceUsable() const;
 
     // Opens the wave input with the parameters of the current settings; a refusal of the
     // server is emitted as error().

@@ -104,6 +104,34 @@
         <source>风格</source>
         <translation>Genre</translation>
     </message>
+    <message>
+        <source>请选择并启用音频源！</source>
+        <translation>Please select and enable a sound source!</translation>
+    </message>
+    <message>
+        <source>录制音频源 (设备) :</source>
+        <translation>Recording source (device):</translation>
+    </message>
+    <message>
+        <source>输出文件夹: </source>
+        <translation>Output folder: </translation>
+    </message>
+    <message>
+        <source>无法创建</source>
+        <translation>Cannot create </translation>
+    </message>
+    <message>
+        <source>请选择并启用另一个音频源!</source>
+        <translation>Please select and enable another sound source!</translation>
+    </message>
+    <message>
+        <source>你必须重启程序让设置生效.</source>
+        <translation>The program must restart for the new settings to take effect.</translation>
+    </message>
+    <message>
+        <source>默认音频录制设备:%1<byte value="xd"/>无法使用!请安装另一个设备:</source>
+        <translation>The default recording device %1<byte value="xd"/>cannot be used! Please install another device.</translation>
+    </message>
 </context>
 <context>
     <name>FileListModel</name>
@@ -151,10 +179,6 @@
 </context>
 <context>
     <name>TForm1</name>
-    <message>
-        <source>请选择并启用音频源！</source>
-        <translation>Please select and enable a sound source!</translation>
-    </message>
     <message>
         <source>未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），或在桌面的声音设置中选择并启用录音设备。</source>
         <translation>The sound settings program pavucontrol was not found. Please install it (Debian: apt-get install pavucontrol), or select and enable a recording device in the desktop&apos;s sound settings.</translation>

@@ -8,6 +8,7 @@
 #include "player/Player.h"
 #include "player/Tags.h"
 #include "tests/support/PrivatePulse.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/ToneFiles.h"
@@ -42,11 +43,14 @@ protected:
         m_windows = std::make_unique<Windows>(1, argv, ClassicEdition());
         const std::string ini = m_dir.file("velqoron-classic.INI");
         m_windows->context.settingsLocation = {ini, ini};
-        std::ofstream(ini) << "[文件夹]\n名称=" << m_dir.path()
-                           << "\n[录制设置]\nMP3=1\n比特率=192\n模式=3\n";
+        std::ofstream(ini) << "[文件夹]\n名称=" << folder() << "\n[录制设置]\nMP3=1\n比特率=192\n模式=3\n";
         m_windows->createAll();
-        ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+        if (startsCleanly()) {
+            ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+        }
     }
+    virtual std::string folder() const { return m_dir.path(); }
+    virtual bool startsCleanly() const { return true; }
     void TearDown() override {
         m_windows.reset();
         m_boxCloser.stop();
@@ -94,6 +98,54 @@ TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
     QApplication::sendEvent(&player, &escape);
     EXPECT_TRUE(player.isVisible()); // Escape closes the first edition's player, not this one
     player.ClosePlayer();
+}
+
+// The main window's hints and messages are the earlier edition's words.
+class RefusingShell : public ShellServices {
+public:
+    bool hasSoundSettings() const override { return false; }
+    Result openSoundSettings() override { return Result::success(); }
+    void closeSoundSettings() override {}
+    Result openLocation(const std::string&) override { return Result::success(); }
+    Result restart(const std::string&, const std::vector<std::string>&) override {
+        ++restarts;
+        return Result::failure("no restart here");
+    }
+    int restarts = 0;
+};
+
+TEST_F(ClassicWindowsTest, MainWindowHintsAndRestartNoticeAreTheEditionsWords) {
+    main().RefreshStatus();
+    EXPECT_TRUE(main().ui.LabSource_->toolTip().startsWith("录制音频源 (设备) :\n"))
+        << main().ui.LabSource_->toolTip().toStdString();
+    const QString folderHint = "输出文件夹: \n" + QString::fromStdString(m_dir.path());
+    EXPECT_EQ(main().ui.LabFolder->toolTip(), folderHint);
+    EXPECT_EQ(main().ui.ImagePath->toolTip(), folderHint);
+
+    // A new default source: the notice comes before the program tries to start again.
+    auto shell = std::make_unique<RefusingShell>();
+    RefusingShell& refusing = *shell;
+    m_windows->context.shell = std::move(shell);
+    emit m_windows->context.device->defaultSourceChanged();
+    EXPECT_EQ(refusing.restarts, 1);
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(m_messages[0], "你必须重启程序让设置生效.");
+    EXPECT_TRUE(m_messages[1].startsWith("no restart here")) << m_messages[1].toStdString();
+}
+
+// An output folder that cannot be made is named after "无法创建".
+class ClassicWindowsWithoutFolderTest : public ClassicWindowsTest {
+protected:
+    std::string folder() const override { return m_missing + "/out"; }
+    bool startsCleanly() const override { return false; }
+    const std::string m_missing = m_dir.file("missing");
+    ScopedEnv m_home{"HOME", m_missing + "/home"};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_missing + "/config"};
+};
+
+TEST_F(ClassicWindowsWithoutFolderTest, CannotCreateTheFolder) {
+    EXPECT_EQ(m_messages, QStringList{QString::fromStdString("无法创建" + m_missing + "/home/Music")});
+    EXPECT_FALSE(m_windows->context.RecorderState.CaptureOpen);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // blocks, the files land in a temporary folder, and a fake clock drives threshold mode.
 #include "app/TimeText.h"
 #include "app/Transport.h"
+#include "classic/ClassicEdition.h"
 #include "tests/support/FakeWaveIn.h"
 #include "tests/support/RecordingUserPort.h"
 #include "tests/support/TempDir.h"
@@ -89,22 +90,32 @@ protected:
 
 struct RefusalCase {
     const char* name;
+    bool classic; // the earlier edition's words and checks
     bool noDevice, cdRom;
+    uint32_t formatMask; // 0x7FF: no 16-bit stereo at 44.1 kHz
     const char* message;
 };
 
+const char* const kUnusableMic = "默认音频录制设备:Mic\r无法使用!请安装另一个设备:";
+
 const RefusalCase kRefusals[] = {
-    {"NoDevice", true, false, kNoDeviceText},
-    {"CdRomFolder", false, true, "无法保存到CD-ROM驱动器！"},
-    {"NoDeviceIsToldFirst", true, true, kNoDeviceText},
+    {"NoDevice", false, true, false, 0xFFFFF, kNoDeviceText},
+    {"CdRomFolder", false, false, true, 0xFFFFF, "无法保存到CD-ROM驱动器！"},
+    {"NoDeviceIsToldFirst", false, true, true, 0xFFFFF, kNoDeviceText},
+    {"ClassicCdRomFolder", true, false, true, 0xFFFFF, "无法保存到CDROM设备"},
+    {"ClassicUnusableSource", true, false, false, 0x7FF, kUnusableMic},
+    {"ClassicUnusableSourceIsToldBeforeTheCdRom", true, false, true, 0x7FF, kUnusableMic},
 };
 
 class StartRefusalTest : public TransportTest, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(StartRefusalTest, ShowsWhyAndRecordsNothing) {
     const RefusalCase& c = GetParam();
+    if (c.classic) transport.setEdition(ClassicEdition());
     state.NoDevice = c.noDevice;
     state.SourceText = kNoDeviceText;
+    state.DefaultDeviceName = "Mic";
+    capture.setDeviceFormatMask(c.formatMask);
     onCdRom = c.cdRom;
     transport.StartRecording();
     EXPECT_EQ(user.messages, std::vector<std::string>{c.message});
@@ -113,6 +124,28 @@ TEST_P(StartRefusalTest, ShowsWhyAndRecordsNothing) {
     EXPECT_EQ(state.CurrentFile, "");
     ticks(kLoud, 2);
     EXPECT_TRUE(files().empty());
+}
+
+// Only an edition with words for it tells of a source it cannot capture from, and only while
+// one is bound.
+TEST_F(TransportTest, UnusableSourceText) {
+    struct Case {
+        bool classic;
+        uint32_t formatMask;
+        const char* device;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, 0x7FF, "Mic", kUnusableMic}, {true, 0x800, "Mic", ""},  {true, 0x7FF, "", ""},
+        {false, 0x7FF, "Mic", ""},          {false, 0x800, "Mic", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.classic << " " << c.formatMask << " " << c.device);
+        transport.setEdition(c.classic ? ClassicEdition() : StandardEdition());
+        capture.setDeviceFormatMask(c.formatMask);
+        state.DefaultDeviceName = c.device;
+        EXPECT_EQ(transport.UnusableSourceText(), c.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartRefusalTest, testing::ValuesIn(kRefusals),
