@@ -20,11 +20,13 @@ struct RecordNaming {
 
 // The features an edition offers beyond plain recording.
 struct EditionFeatures {
-    bool thresholdMode = true; // voice-activated pause, split and stop, and its dialog
-    bool soundBoost = true;    // the boost of the captured blocks, and its dialog
-    bool hintWindow = true;    // the player's floating hint over the position knob
-    bool listKeys = true;      // Enter, Esc and Delete in the file list and the player
-    bool typedGenre = false;   // the tag editor's genre may be typed (a name not in the table is 255)
+    bool thresholdMode = true;        // voice-activated pause, split and stop, and its dialog
+    bool soundBoost = true;           // the boost of the captured blocks, and its dialog
+    bool hintWindow = true;           // the player's floating hint over the position knob
+    bool listKeys = true;             // Enter, Esc and Delete in the file list and the player
+    bool typedGenre = false;          // the tag editor's genre may be typed (a name not in the table is 255)
+    bool multiRowSelection = true;    // the file list selects a range of rows, or one row at a time
+    bool selectionStopsPlayer = true; // selecting a file ends the player's playback of the last one
 };
 
 // How a recording reaches its file: through the converting capture and the sinks (encoder
@@ -63,6 +65,10 @@ struct EditionTexts {
     // Before the player's total time, in one label; empty: a label of its own says what it is.
     const char* playerTotalTimePrefix = "";
     const char* tagGenreLabel = QT_TRANSLATE_NOOP("Edition", "流派");
+    // The file list's questions: a rename onto an existing name (%1 the new name) and the delete
+    // of one file (%1 its name).
+    const char* renameExists = QT_TRANSLATE_NOOP("Edition", "%1 已存在。\r你想替换它吗?");
+    const char* deleteOne = QT_TRANSLATE_NOOP("Edition", "你确定要删除选中的文件 %1?");
     // The main window's source and folder hints: this word, a carriage return, then the value.
     const char* sourceHint = "Recording Audio Source (Device) :";
     const char* folderHint = "Output Folder: ";

@@ -99,8 +99,7 @@ void TForm2::RenameCurrent() {
     // deleted as if it were another file.
     const bool same = sameFile(target, current);
     if (!same && exists(target)) {
-        if (!dialogs.confirm(QCoreApplication::translate("TForm2", "%1 已存在。\r你想替换它吗?").arg(answer)))
-            return;
+        if (!dialogs.confirm(shown(EditionText(m_edition->texts.renameExists, answer.toStdString())))) return;
         ::unlink(target.c_str());
     }
     if (::rename(current.c_str(), target.c_str()) == 0)
@@ -121,8 +120,7 @@ void TForm2::DeleteSelected() {
     if (paths.empty()) return;
     QString text;
     if (paths.size() == 1) {
-        text = QCoreApplication::translate("TForm2", "你确定要删除选中的文件 %1?")
-                   .arg(displayName(paths.front()));
+        text = shown(EditionText(m_edition->texts.deleteOne, displayName(paths.front()).toStdString()));
     } else {
         text = QCoreApplication::translate("TForm2", "您确定要删除 %1 所选文件吗?\r\r").arg(paths.size());
         for (const auto& p : paths)

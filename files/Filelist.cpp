@@ -360,7 +360,8 @@ void TForm2::SGridFilesSelectCell(int row) {
     if (m_model.ListCount() == 0 || m_state.Recording || m_state.Paused || row == 0 ||
         path == m_state.CurrentFile || path.empty())
         return;
-    if (peers.releasePlayerStream) peers.releasePlayerStream();
+    const bool stopsPlayer = m_edition->features.selectionStopsPlayer || m_properties.TakesPlayerStream(path);
+    if (stopsPlayer && peers.releasePlayerStream) peers.releasePlayerStream();
     m_setCurrentFile(path);
     SelectFile();
 }
@@ -433,6 +434,8 @@ void TForm2::useEdition(const Edition& edition) {
     m_edition = &edition;
     m_model.isListed = [&edition](const std::string& name) { return IsEditionFile(edition, name); };
     m_properties.source = edition.properties;
+    SGridFiles->setSelectionMode(edition.features.multiRowSelection ? QAbstractItemView::ContiguousSelection
+                                                                    : QAbstractItemView::SingleSelection);
 }
 
 QString TForm2::convertCaption() const {

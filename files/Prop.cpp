@@ -191,6 +191,10 @@ void FileProperties::computeFromHeaders(const std::string& path) {
     }
 }
 
+bool FileProperties::TakesPlayerStream(const std::string& path) const {
+    return source == PropertiesSource::FileHeaders && UpperExtension(path) == ".WMA";
+}
+
 void FileProperties::ComputeProperties(const std::string& path) {
     Props = FileProps{};
     PropertiesText.clear();

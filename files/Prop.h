@@ -47,6 +47,9 @@ public:
 
     // Fills Props and PropertiesText.
     void ComputeProperties(const std::string& path);
+    // Whether reading the file's properties takes the player's stream: WMA files read from their
+    // headers are opened by a decoding stream in the player's place.
+    bool TakesPlayerStream(const std::string& path) const;
 
     FileProps Props;
     std::string PropertiesText;

@@ -132,6 +132,22 @@
         <source>默认音频录制设备:%1<byte value="xd"/>无法使用!请安装另一个设备:</source>
         <translation>The default recording device %1<byte value="xd"/>cannot be used! Please install another device.</translation>
     </message>
+    <message>
+        <source>%1 已存在。<byte value="xd"/>你想替换它吗?</source>
+        <translation>%1 already exists.<byte value="xd"/>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>你确定要删除选中的文件 %1?</source>
+        <translation>Are you sure you want to delete the selected file %1?</translation>
+    </message>
+    <message>
+        <source>%1 已经存在.<byte value="xd"/>是否替换它?</source>
+        <translation>%1 already exists.<byte value="xd"/>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>你确定要删除%1?</source>
+        <translation>Are you sure you want to delete %1?</translation>
+    </message>
 </context>
 <context>
     <name>FileListModel</name>
@@ -367,16 +383,8 @@
         <translation>Invalid file name: %1<byte value="xd"/>A file name cannot contain &quot;/&quot; and cannot be &quot;.&quot; or &quot;..&quot;.</translation>
     </message>
     <message>
-        <source>%1 已存在。<byte value="xd"/>你想替换它吗?</source>
-        <translation>%1 already exists.<byte value="xd"/>Do you want to replace it?</translation>
-    </message>
-    <message>
         <source>无法重命名文件 %1：%2</source>
         <translation>Could not rename the file %1: %2</translation>
-    </message>
-    <message>
-        <source>你确定要删除选中的文件 %1?</source>
-        <translation>Are you sure you want to delete the selected file %1?</translation>
     </message>
     <message>
         <source>您确定要删除 %1 所选文件吗?<byte value="xd"/><byte value="xd"/></source>

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -55,12 +57,37 @@ protected:
         form->useEdition(ClassicEdition());
         form->dialogs.confirm = [this](const QString& text) {
             asked.push_back(text);
-            return true;
+            return confirmAnswer;
         };
+        form->dialogs.inputText = [this](const QString&, const QString&, const QString&) {
+            return answerText;
+        };
+        form->dialogs.yesNo = [this](const QString& text, const QString&) {
+            asked.push_back(text);
+            return false;
+        };
+        form->peers.releasePlayerStream = [this] { ++playerReleases; };
         form->peers.convertForm = &convert;
         form->show();
         form->RefreshFileList();
         return *form;
+    }
+
+    int rowOf(const std::string& name) {
+        for (int r = 1; r < form->model().rowCount(); ++r)
+            if (form->model().RowPath(r) == dir.file(name)) return r;
+        return -1;
+    }
+
+    // Clicks the middle of a data row (1-based) as the user does.
+    void clickRow(int row, Qt::KeyboardModifiers mods) {
+        QWidget* viewport = form->SGridFiles->viewport();
+        const QPoint at = form->SGridFiles->visualRect(form->SGridFiles->model()->index(row - 1, 0)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, mods);
+            QApplication::sendEvent(viewport, &e);
+        }
     }
 
     void select(const std::string& name) {
@@ -78,6 +105,9 @@ protected:
     std::unique_ptr<TForm2> form;
     int cancelAtPercent = -1;
     std::vector<QString> asked;
+    QString answerText;
+    int playerReleases = 0;
+    bool confirmAnswer = true;
 };
 
 TEST_F(ClassicFileListTest, ListsItsThreeFormatsAndLeavesTheOthersAlone) {
@@ -150,6 +180,43 @@ TEST_F(ClassicFileListTest, ConversionThroughTheLibraryKeepsTheLengthAndCancelLe
     EXPECT_FALSE(fs::exists(dir.file("录制001.mp3")));
     EXPECT_FALSE(convert.Converting);
     EXPECT_TRUE(user.messages.empty());
+}
+
+// One row at a time, its questions in the edition's words, and a selection that leaves the
+// player alone unless the file's properties need the player's stream (WMA).
+TEST_F(ClassicFileListTest, OneRowQuestionsAndThePlayerOnSelection) {
+    for (const char* name : {"录制001.wav", "录制002.wav", "录制003.WMA"})
+        ASSERT_TRUE(writeToneWav(dir.file(name), 22050, 1, 16, 1000));
+    open();
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers mods;
+        int releases; // of the player's stream
+    };
+    const Case cases[] = {
+        {"录制002.wav", Qt::NoModifier, 0},
+        {"录制001.wav", Qt::ShiftModifier, 0}, // no range: the one row clicked
+        {"录制003.WMA", Qt::NoModifier, 1},
+        {"录制001.wav", Qt::NoModifier, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playerReleases = 0;
+        clickRow(rowOf(c.name), c.mods);
+        EXPECT_EQ(state.CurrentFile, dir.file(c.name));
+        EXPECT_EQ(form->SGridFiles->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(playerReleases, c.releases);
+    }
+
+    // The rename onto an existing name and the delete ask in the edition's words; No keeps both.
+    answerText = "录制002";
+    confirmAnswer = false;
+    form->PMenuPopup();
+    form->pmRename->trigger();
+    form->pmDelete->trigger();
+    EXPECT_EQ(asked, (std::vector<QString>{"录制002 已经存在.\r是否替换它?", "你确定要删除录制001.wav?"}));
+    EXPECT_TRUE(fs::exists(dir.file("录制001.wav")));
+    EXPECT_TRUE(fs::exists(dir.file("录制002.wav")));
 }
 
 } // namespace
