@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct EditionFeatures {
     bool typedGenre = false;          // the tag editor's genre may be typed (a name not in the table is 255)
     bool multiRowSelection = true;    // the file list selects a range of rows, or one row at a time
     bool selectionStopsPlayer = true; // selecting a file ends the player's playback of the last one
+    size_t tagCommentBytes = 30;      // the tag editor shows the comment up to this many bytes
+    bool tagSaveSurvivesSelection = true; // false: each selection leaves Save disabled until an edit
+    bool tagRefillsOnShow = true; // showing the tag editor refills it from the file or the block just saved
 };
 
 // How a recording reaches its file: through the converting capture and the sinks (encoder
@@ -67,6 +71,7 @@ struct EditionTexts {
     const char* tagGenreLabel = QT_TRANSLATE_NOOP("Edition", "流派");
     // The file list's questions: a rename onto an existing name (%1 the new name) and the delete
     // of one file (%1 its name).
+    const char* tagCdRomFolder = "Could not save to the CDROM drive"; // the tag editor's Save
     const char* renameExists = QT_TRANSLATE_NOOP("Edition", "%1 已存在。\r你想替换它吗?");
     const char* deleteOne = QT_TRANSLATE_NOOP("Edition", "你确定要删除选中的文件 %1?");
     // The main window's source and folder hints: this word, a carriage return, then the value.

@@ -96,13 +96,13 @@ bool HasTagMarker(const Id3v1Block& block) {
     return block[0] == 'T' && block[1] == 'A' && block[2] == 'G';
 }
 
-Id3v1Fields ReadId3v1Fields(const Id3v1Block& block) {
+Id3v1Fields ReadId3v1Fields(const Id3v1Block& block, size_t commentBytes) {
     Id3v1Fields f;
     f.title = readField(block, kTitle);
     f.artist = readField(block, kArtist);
     f.album = readField(block, kAlbum);
     f.year = readField(block, kYear);
-    f.comment = readField(block, kComment);
+    f.comment = readField(block, {kComment.offset, std::min(commentBytes, kComment.width)});
     f.genre = GenreName(block[kGenreOffset]);
     return f;
 }

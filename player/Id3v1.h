@@ -30,7 +30,8 @@ struct Id3v1Fields {
 };
 
 bool HasTagMarker(const Id3v1Block& block);
-Id3v1Fields ReadId3v1Fields(const Id3v1Block& block);
+// The comment is read up to commentBytes (at most its 30), without a character cut in half.
+Id3v1Fields ReadId3v1Fields(const Id3v1Block& block, size_t commentBytes = 30);
 // "TAG", the four 30-byte texts with zero bytes after them, the year padded with blanks to four
 // bytes, the genre byte of the name.
 Id3v1Block BuildId3v1Block(const Id3v1Fields& fields);

@@ -57,6 +57,7 @@ GenreBox::GenreBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void TFormTag::useEdition(const Edition& edition) {
+    m_edition = &edition;
     LabGenre->setText(qs(EditionText(edition.texts.tagGenreLabel)));
     if (!edition.features.typedGenre) return;
     CmbBoxGenre->setEditable(true);
@@ -189,7 +190,8 @@ void TFormTag::EnableTagFields() {
 
 void TFormTag::ShowTag() {
     if (!HasTagMarker(m_tags.tagBuffer)) return;
-    const Id3v1Fields f = ReadId3v1Fields(m_tags.justSaved ? m_tags.writtenBlock : m_tags.tagBuffer);
+    const Id3v1Fields f = ReadId3v1Fields(m_tags.justSaved ? m_tags.writtenBlock : m_tags.tagBuffer,
+                                          m_edition->features.tagCommentBytes);
     EditTitle->setText(qs(f.title));
     EditArtist->setText(qs(f.artist));
     EditComment->setText(qs(f.comment));
@@ -219,13 +221,15 @@ void TFormTag::FileSelected() {
         m_tags.justSaved = false;
         ShowTag();
     }
+    // Filling the fields counts as an edit; an edition that wants a real edit first says so.
+    if (!m_edition->features.tagSaveSurvivesSelection) m_saveEnabled = false;
 }
 
 void TFormTag::SaveTag() {
     const std::string path = m_state.CurrentFile;
     if (!IsMp3Path(path)) return;
     if (isCdRomFolder && isCdRomFolder(m_settings.Folder)) {
-        m_user.showMessage("Could not save to the CDROM drive");
+        m_user.showMessage(EditionText(m_edition->texts.tagCdRomFolder));
         return;
     }
     m_user.processEvents(); // the released button repaints first
@@ -257,7 +261,7 @@ void TFormTag::ShowHide(const QWidget* fileList) {
     DockBeside(fileList);
     if (!m_state.TagEditorDocked) {
         show();
-        ShowTag();
+        if (m_edition->features.tagRefillsOnShow) ShowTag();
         m_own.TagEditorDocked = true;
     } else {
         hide(); // clears TagEditorDocked

@@ -49,7 +49,8 @@ public:
     // The editor's part of choosing a new `CurrentFile`: `ClearForNewFile`, the tag buffer
     // refilled from the file, then for an MP3 file the fields in use and filled.
     void FileSelected();
-    // The edition's genre label and whether the genre may be typed.
+    // The edition's genre label, whether the genre may be typed, how much of the comment shows,
+    // whether a selection disables Save and whether showing the window refills it.
     void useEdition(const Edition& edition);
     // Keeps the window against the file list's right edge.
     void DockBeside(const QWidget* fileList);
@@ -92,6 +93,7 @@ private:
     WindowState& m_own;
     UserPort& m_user;
     TagBuffers m_tags;
+    const Edition* m_edition = &StandardEdition();
     bool m_saveEnabled = false;
     int m_genreIndex = -1;
 };

@@ -148,6 +148,10 @@
         <source>你确定要删除%1?</source>
         <translation>Are you sure you want to delete %1?</translation>
     </message>
+    <message>
+        <source>无法保存到CDROM设备</source>
+        <translation>Cannot save to a CD-ROM device</translation>
+    </message>
 </context>
 <context>
     <name>FileListModel</name>

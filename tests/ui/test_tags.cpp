@@ -2,6 +2,7 @@
 // saving tags (GB18030 Chinese included), the sorted genre box, the Save button's enabling, the
 // CD-ROM refusal, a failed write, and docking beside the file list.
 #include "app/OutputFolder.h"
+#include "classic/ClassicEdition.h"
 #include "player/Tags.h"
 #include "tests/support/RecordingUserPort.h"
 #include "tests/support/TempDir.h"
@@ -184,6 +185,62 @@ TEST_F(TagEditorTest, RefusesACdRomFolderAndReportsAFailedWrite) {
     EXPECT_NE(user.messages[1].find("No such file"), std::string::npos) << user.messages[1];
     EXPECT_FALSE(editor.tags().justSaved);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The earlier edition shows at most 29 bytes of the comment, and its selection leaves Save
+// disabled although filling the fields counts as an edit in the other edition.
+TEST_F(TagEditorTest, CommentWidthAndSaveAfterSelectionFollowTheEdition) {
+    struct Case {
+        bool classic;
+        std::string stored; // the comment's bytes in the file
+        QString shown;
+    };
+    const std::string thirty(30, 'c');
+    const Case cases[] = {
+        {false, thirty, QString(30, 'c')},
+        {true, thirty, QString(29, 'c')},
+        {true, std::string(28, 'a') + "\xD6\xD0", QString(28, 'a')}, // no half of 中 at byte 29
+        {true, "short", "short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TFormTag tagEditor{settings, state, state, user};
+        if (c.classic) tagEditor.useEdition(ClassicEdition());
+        Id3v1Block tag = tagWith("Title", 8);
+        std::memcpy(tag.data() + 97, c.stored.data(), c.stored.size());
+        state.CurrentFile = mp3("comment.mp3", &tag);
+        tagEditor.FileSelected();
+        EXPECT_EQ(tagEditor.EditComment->text(), c.shown);
+        EXPECT_EQ(tagEditor.EditTitle->text(), "Title");
+        EXPECT_EQ(tagEditor.saveEnabled(), !c.classic);
+        tagEditor.EditYear->setText("2001");
+        EXPECT_TRUE(tagEditor.saveEnabled());
+    }
+}
+
+// The earlier edition's Save refuses a CD-ROM folder in its words, and showing the window again
+// keeps what is typed in it.
+TEST_F(TagEditorTest, EarlierEditionRefusesACdRomAndKeepsTheFieldsWhenShownAgain) {
+    editor.useEdition(ClassicEdition());
+    const Id3v1Block tag = tagWith("Old", 8);
+    const std::string path = mp3("classic.mp3", &tag);
+    select(path);
+    EXPECT_EQ(editor.EditTitle->text(), "Old");
+    editor.EditTitle->setText("typed");
+    editor.isCdRomFolder = [](const std::string&) { return true; };
+    click(editor.ImageSave);
+    EXPECT_EQ(user.messages, std::vector<std::string>{"无法保存到CDROM设备"});
+    EXPECT_EQ(readFile(path).size(), audio.size() + 128);
+    EXPECT_EQ(readFile(path)[audio.size() + 3], 'O');
+
+    editor.isCdRomFolder = [](const std::string&) { return false; };
+    click(editor.ImageSave);
+    EXPECT_EQ(readFile(path)[audio.size() + 3], 't');
+    editor.EditTitle->setText("typed after the save");
+    editor.ShowHide(nullptr);
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.EditTitle->text(), "typed after the save");
+    editor.ShowHide(nullptr);
 }
 
 TEST_F(TagEditorTest, NonMp3FilesAreNeverWritten) {
