@@ -65,6 +65,7 @@ const Edition& ClassicEdition() {
                         .typedGenre = true,
                         .multiRowSelection = false,
                         .selectionStopsPlayer = false,
+                        .playerPositionTickMs = 500,
                         .tagCommentBytes = 29,
                         .tagSaveSurvivesSelection = false,
                         .tagRefillsOnShow = false},

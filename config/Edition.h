@@ -28,6 +28,7 @@ struct EditionFeatures {
     bool typedGenre = false;          // the tag editor's genre may be typed (a name not in the table is 255)
     bool multiRowSelection = true;    // the file list selects a range of rows, or one row at a time
     bool selectionStopsPlayer = true; // selecting a file ends the player's playback of the last one
+    int playerPositionTickMs = 100;   // how often the player shows the position
     size_t tagCommentBytes = 30;      // the tag editor shows the comment up to this many bytes
     bool tagSaveSurvivesSelection = true; // false: each selection leaves Save disabled until an edit
     bool tagRefillsOnShow = true; // showing the tag editor refills it from the file or the block just saved

@@ -84,7 +84,7 @@ TFormPlayer::TFormPlayer(AppSettingsData& settings, const RecorderStateData& sta
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(&TimerStatus, &QTimer::timeout, this, [this] { TimerStatusTimer(); });
     Timer1.start(33);
-    TimerStatus.start(100);
+    TimerStatus.start(m_edition->features.playerPositionTickMs);
 }
 
 TFormPlayer::~TFormPlayer() = default;
@@ -387,6 +387,7 @@ void TFormPlayer::ImageStopMouseUp() {
 
 void TFormPlayer::useEdition(const Edition& edition) {
     m_edition = &edition;
+    TimerStatus.setInterval(edition.features.playerPositionTickMs);
     // One label says what the length is, in front of it.
     const bool ownLabel = std::string(edition.texts.playerTotalTimePrefix).empty();
     LabLength->setVisible(ownLabel);

@@ -94,6 +94,8 @@ TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
     EXPECT_FALSE(player.LabLength->isVisibleTo(&player));
     EXPECT_EQ(player.LabTotalTime->text(), "持续时间 - 00:00:02");
     EXPECT_EQ(player.LabTotalTime->pos(), QPoint(55, 246));
+    EXPECT_EQ(player.TimerStatus.interval(), 500); // the position shows twice a second
+    EXPECT_TRUE(player.TimerStatus.isActive());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&player, &escape);
     EXPECT_TRUE(player.isVisible()); // Escape closes the first edition's player, not this one
