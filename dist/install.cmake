@@ -53,8 +53,9 @@ foreach(size ${TESSIVOX_ICON_SIZES})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${icon_pngs})
 
-# cpack -G DEB: installs under /usr; the library dependencies come from dpkg-shlibdeps, the
-# encoders the program starts by name are added by hand.
+# cpack -G DEB: installs under /usr; the linked libraries' dependencies come from dpkg-shlibdeps.
+# Added by hand: the encoders the program starts by name, and the FFmpeg libraries it loads at run
+# time (their sonames' major versions, as found by the build).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velqoron)
 set(CPACK_PACKAGE_VENDOR Tessivox)
@@ -69,6 +70,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "lame, vorbis-tools, flac")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "lame, vorbis-tools, flac, libavformat${TESSIVOX_AVFORMAT_MAJOR}, \
+libavcodec${TESSIVOX_AVCODEC_MAJOR} | libavcodec-extra${TESSIVOX_AVCODEC_MAJOR}, libavutil${TESSIVOX_AVUTIL_MAJOR}, \
+libswresample${TESSIVOX_SWRESAMPLE_MAJOR}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pavucontrol, xdg-utils")
 include(CPack)

@@ -7,7 +7,7 @@
 // encoder's tag frame.
 #include "platform/MediaInfo.h"
 
-#include "platform/Handles.h"
+#include "platform/FfmpegLibrary.h"
 
 #include <cctype>
 #include <cstring>
@@ -15,9 +15,14 @@
 
 namespace {
 
+// The shared FFmpeg; every path here starts behind a successful sharedFfmpeg().
+const FfmpegLibrary& ff() {
+    return loadedFfmpeg();
+}
+
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -29,17 +34,17 @@ const AVInputFormat* formatByName(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == "wav") return av_find_input_format("wav");
-    if (ext == "mp3") return av_find_input_format("mp3");
-    if (ext == "ogg") return av_find_input_format("ogg");
-    if (ext == "flac") return av_find_input_format("flac");
-    if (ext == "wma") return av_find_input_format("asf");
+    if (ext == "wav") return ff().av_find_input_format("wav");
+    if (ext == "mp3") return ff().av_find_input_format("mp3");
+    if (ext == "ogg") return ff().av_find_input_format("ogg");
+    if (ext == "flac") return ff().av_find_input_format("flac");
+    if (ext == "wma") return ff().av_find_input_format("asf");
     return nullptr;
 }
 
 Result openInput(const std::string& path, FormatContextPtr& out, const AVInputFormat* format = nullptr) {
     AVFormatContext* raw = nullptr;
-    const int rc = avformat_open_input(&raw, path.c_str(), format, nullptr);
+    const int rc = ff().avformat_open_input(&raw, path.c_str(), format, nullptr);
     if (rc < 0) return Result::failure(path + ": " + avError(rc));
     out.reset(raw);
     return Result::success();
@@ -73,7 +78,7 @@ Result openAudio(const std::string& path, FormatContextPtr& ctx, AVStream*& stre
     const bool complete = stream && (needParameters ? headerComplete(ctx.get(), stream)
                                                     : storedSeconds(ctx.get(), stream) >= 0);
     if (!complete) {
-        const int rc = avformat_find_stream_info(ctx.get(), nullptr);
+        const int rc = ff().avformat_find_stream_info(ctx.get(), nullptr);
         if (rc < 0) return Result::failure(path + ": " + avError(rc));
         stream = firstAudioStream(ctx.get());
     }
@@ -96,6 +101,7 @@ bool isIntegerPcm(AVCodecID id) {
 class FfmpegMediaInfo final : public MediaInfo {
 public:
     double lengthSeconds(const std::string& path) override {
+        if (!sharedFfmpeg()) return -1;
         // The demuxer of the extension first; its answer counts only when the header stores a
         // length (a WAV named .mp3 stores none for the MP3 demuxer and is probed below).
         if (const AVInputFormat* guess = formatByName(path)) {
@@ -113,6 +119,7 @@ public:
     }
 
     Result streamInfo(const std::string& path, StreamInfo& info) override {
+        if (Result r = sharedFfmpeg(); !r) return r;
         FormatContextPtr ctx;
         AVStream* stream = nullptr;
         if (Result r = openAudio(path, ctx, stream, true); !r) return r;
@@ -134,8 +141,5 @@ public:
 } // namespace
 
 std::unique_ptr<MediaInfo> createFfmpegMediaInfo() {
-    // Files that are not audio are expected here (a damaged recording, a renamed text file):
-    // the decoder's warnings about them are not the user's concern, its errors come back as results.
-    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     return std::make_unique<FfmpegMediaInfo>();
 }
