@@ -71,7 +71,8 @@ int sendCommand(int argc, char** argv, const char* word) {
 }
 } // namespace
 
-int main(int argc, char** argv) {
+// Called by the program file (app/Launcher.cpp) for everything but a bare `--command WORD`.
+extern "C" __attribute__((visibility("default"))) int velqoronWindowMain(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--command") != 0) continue;
         if (i + 1 == argc) {

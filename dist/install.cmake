@@ -26,6 +26,14 @@ endfunction()
 configure_file(${CMAKE_SOURCE_DIR}/dist/velqoron.1.in ${CMAKE_BINARY_DIR}/dist/velqoron.1 @ONLY)
 tessivox_install_program(velqoron DATA ${CMAKE_SOURCE_DIR}/app/velqoron.html MAN ${CMAKE_BINARY_DIR}/dist/velqoron.1)
 
+# The recorder library goes into a private folder under lib/; the program finds it through its run
+# path, relative to its own folder, so an unpacked or relocated tree works as installed.
+set(TESSIVOX_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/velqoron)
+file(RELATIVE_PATH tessivox_library_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/velqoron)
+set_target_properties(velqoron PROPERTIES INSTALL_RPATH "$ORIGIN/${tessivox_library_from_bin}")
+install(TARGETS velqoron_window LIBRARY DESTINATION ${TESSIVOX_LIBRARY_DIR})
+
 # The desktop entry, the AppStream description and the icon: the drawn SVG, and PNGs of the
 # usual sizes rendered from it at build time.
 set(TESSIVOX_APPSTREAM_ID org.tessivox.velqoron)

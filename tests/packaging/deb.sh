@@ -33,6 +33,8 @@ check_appstream_tree "$T/root"
 file "$T/root/usr/bin/velqoron" | grep -q ", stripped" || fail "the packaged program is not stripped"
 
 APP=$T/root/usr/bin
+# The program file answers --command without Qt; the recorder is its library.
+if ldd "$APP/velqoron" | grep -q libQt; then fail "the program file loads Qt at start"; fi
 "$APP/velqoron" --command state >/dev/null 2>&1 && fail "--command state answered with no recorder running"
 start_pulse
 start_x

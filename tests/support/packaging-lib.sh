@@ -3,11 +3,14 @@
 # e2e-lib.sh (which provides T, fail and the cleanup).
 
 ICON_SIZES=(16 22 24 32 48 64 128 256)
+# The recorder library's folder under the prefix, as the build's install rules name it.
+LIBRARY_DIR=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$TESSIVOX_BUILD/CMakeCache.txt")/velqoron
 
 # The files an installation holds, relative to its prefix, sorted.
 expected_files() {
   {
     echo bin/velqoron
+    echo "$LIBRARY_DIR/libvelqoron-window.so"
     echo share/applications/velqoron.desktop
     echo share/icons/hicolor/scalable/apps/velqoron.svg
     for s in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/velqoron.png"; done
