@@ -49,3 +49,16 @@ bool IsInstalledProgram(const std::string& programFolder, const std::string& ins
     if (dataFromProgramFolder.empty()) return false;
     return fs::is_directory(normalised(programFolder + "/" + dataFromProgramFolder), ec);
 }
+
+ProgramFile ProgramFileAt(const std::string& path) {
+    if (path.empty()) return {{}, {}, "velqoron"};
+    const fs::path file(path);
+    return {path, file.parent_path().string(), file.stem().string()};
+}
+
+SettingsLocation SettingsLocationOf(const ProgramFile& program, const std::string& installedProgramFolder,
+                                    const std::string& dataFromProgramFolder) {
+    if (IsInstalledProgram(program.folder, installedProgramFolder, dataFromProgramFolder))
+        return ConfigHomeSettingsLocation(program.name);
+    return ChooseSettingsLocation(program.folder, program.name);
+}

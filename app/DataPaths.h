@@ -1,8 +1,11 @@
 #pragma once
-// Where the program finds its read-only data (the help page) and whether it runs installed.
+// Where the program finds its read-only data (the help page), whether it runs installed, and
+// the names its own file gives it (settings file, restart).
 // A program runs either from a folder of its own (the build tree's bin/ or a copy of it) with its
 // data beside it, or installed, with its data in the installation's shared data folder
 // (share/velqoron/ next to bin/).
+#include "config/SettingsLocation.h"
+
 #include <string>
 #include <vector>
 
@@ -29,3 +32,22 @@ std::string FindDataFile(const std::string& programFolder, const std::string& na
 bool IsInstalledProgram(const std::string& programFolder,
                         const std::string& installedProgramFolder = kInstalledProgramFolder,
                         const std::string& dataFromProgramFolder = kDataFromProgramFolder);
+
+// The running program as its own file names it: a renamed copy goes by its own name, for its
+// settings file and for its restart alike.
+struct ProgramFile {
+    std::string path;   // the file itself, which a restart starts again
+    std::string folder; // its folder, without a trailing slash
+    std::string name;   // the file name without its extension: "myrec" for /opt/rec/myrec
+};
+
+// The program at path (the running one's comes from /proc/self/exe). An unknown path (empty)
+// keeps the name "velqoron" and has no folder.
+ProgramFile ProgramFileAt(const std::string& path);
+
+// The settings file of that program: <name>.ini beside it, or under the configuration home's
+// <name>/ when the folder cannot be written (ChooseSettingsLocation). An installed program's
+// settings always live under the configuration home.
+SettingsLocation SettingsLocationOf(const ProgramFile& program,
+                                    const std::string& installedProgramFolder = kInstalledProgramFolder,
+                                    const std::string& dataFromProgramFolder = kDataFromProgramFolder);

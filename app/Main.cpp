@@ -16,6 +16,7 @@
 #include "player/Player.h"
 #include "player/Tags.h"
 #include "ui/About.h"
+#include "ui/DialogPlacement.h"
 #include "ui/Hint.h"
 #include "ui/Images.h"
 #include "ui/SkinButton.h"
@@ -388,6 +389,7 @@ void TForm1::StopCommand() {
 void TForm1::OpenFormatSettings() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording || st.PlayerOpen) return;
+    CentreOnClientArea(*m_windows.FormRecSettings, *this);
     m_windows.FormRecSettings->exec();
     ShowFormatDescription();
     m_ctx.capture->CloseCapture();
@@ -484,6 +486,7 @@ void TForm1::OpenAbout() {
 }
 
 void TForm1::OpenBoost() {
+    CentreOnClientArea(*m_windows.FormBoost, *this);
     m_windows.FormBoost->exec();
 }
 

@@ -22,7 +22,11 @@ ProgramContext::ProgramContext()
       capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
       sinks(std::make_unique<Sinks>(AppSettings, RecorderState)),
       transport(std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user)),
-      device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {}
+      device(std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user)) {
+    // The sound settings tool that this program opened closes when a recording starts.
+    QObject::connect(transport.get(), &Transport::recordingStarts, transport.get(),
+                     [shell = shell.get()] { shell->closeSoundSettings(); });
+}
 
 ProgramContext::~ProgramContext() {
     // The engine goes before the audio layer it uses.
@@ -39,14 +43,14 @@ Result ProgramContext::endSession() {
 }
 
 Windows::Windows(int argc, char** argv) {
-    context.programFolder = programFolder();
-    context.programPath = context.programFolder + "/velqoron";
+    // A renamed copy goes by its own name: its settings file and its restart follow its file.
+    // Read once at the start, so a restart after the file was replaced (an upgrade) runs the new one.
+    const ProgramFile program = ProgramFileAt(programFile());
+    context.programPath = program.path;
+    context.programFolder = program.folder;
     for (int i = 0; i < argc; ++i)
         context.arguments.emplace_back(argv[i]);
-    // An installed program's folder is not the user's: its settings live in the configuration home.
-    context.settingsLocation = IsInstalledProgram(context.programFolder)
-                                   ? ConfigHomeSettingsLocation("velqoron")
-                                   : ChooseSettingsLocation(context.programFolder, "velqoron");
+    context.settingsLocation = SettingsLocationOf(program);
 }
 
 Windows::~Windows() {

@@ -530,11 +530,15 @@ std::unique_ptr<EncoderProcess> createEncoderProcess() {
     return std::make_unique<PosixEncoderProcess>();
 }
 
-std::string programFolder() {
+std::string programFile() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return {};
-    std::string path(buf, static_cast<size_t>(n));
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string programFolder() {
+    const std::string path = programFile();
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return {};
     return slash == 0 ? std::string("/") : path.substr(0, slash);

@@ -67,5 +67,7 @@ std::unique_ptr<EncoderProcess> createEncoderProcess();
 // The path a program name resolves to: the running program's folder first, then PATH;
 // empty when nothing executable is found.
 std::string resolveProgram(const std::string& name);
-// The folder of the running executable (from /proc/self/exe), without a trailing slash.
+// The running executable's path (from /proc/self/exe); empty when it cannot be read.
+std::string programFile();
+// Its folder, without a trailing slash.
 std::string programFolder();

@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,31 +26,68 @@ std::vector<char*> argvOf(const std::vector<std::string>& arguments) {
     return argv;
 }
 
+// Children that may still be signalled. A child leaves the set before it is reaped, under the
+// same lock as the signal, so a process id in the set always names our own child (running or a
+// zombie) and never a process that later took over its number.
+struct LiveChildren {
+    std::mutex lock;
+    std::vector<pid_t> pids;
+
+    void signalAll(int signal) {
+        const std::lock_guard<std::mutex> held(lock);
+        for (const pid_t pid : pids)
+            ::kill(pid, signal);
+    }
+};
+
+void waitForEnd(pid_t pid, const std::shared_ptr<LiveChildren>& tracked) {
+    if (tracked) {
+        // Waits without reaping: until the child is out of the set its number stays ours.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        const std::lock_guard<std::mutex> held(tracked->lock);
+        std::erase(tracked->pids, pid);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // Starts path without waiting for it; its standard streams are ours, every other descriptor
-// stays closed to it, and it starts with default signal handling.
-Result startDetached(const std::string& path, const std::vector<std::string>& arguments) {
+// stays closed to it, and it starts with default signal handling. With tracked, the child is
+// kept in that set until it ends.
+Result startDetached(const std::string& path, const std::vector<std::string>& arguments,
+                     const std::shared_ptr<LiveChildren>& tracked) {
     pid_t pid = -1;
     const int rc = spawnChild(path, arguments, {}, pid);
     if (rc != 0) return Result::failure("Could not start " + path, std::strerror(rc));
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    if (tracked) {
+        const std::lock_guard<std::mutex> held(tracked->lock);
+        tracked->pids.push_back(pid);
+    }
+    // Nothing reaps the child before this thread does, so its number stays ours until then.
+    std::thread(waitForEnd, pid, tracked).detach();
     return Result::success();
 }
 
-Result startProgram(const std::string& name, const std::vector<std::string>& arguments) {
+Result startProgram(const std::string& name, const std::vector<std::string>& arguments,
+                    const std::shared_ptr<LiveChildren>& tracked = nullptr) {
     const std::string path = resolveProgram(name);
     if (path.empty()) return Result::failure("Could not start " + name, "program not found");
-    return startDetached(path, arguments);
+    return startDetached(path, arguments, tracked);
 }
 
 class LinuxShellServices : public ShellServices {
 public:
     bool hasSoundSettings() const override { return !resolveProgram("pavucontrol").empty(); }
 
-    Result openSoundSettings() override { return startProgram("pavucontrol", {"pavucontrol", "--tab=4"}); }
+    Result openSoundSettings() override {
+        return startProgram("pavucontrol", {"pavucontrol", "--tab=4"}, m_soundSettings);
+    }
+
+    // SIGTERM lets the tool close its window the way a close request from the desktop would.
+    void closeSoundSettings() override { m_soundSettings->signalAll(SIGTERM); }
 
     Result openLocation(const std::string& pathOrUrl) override {
         return startProgram("xdg-open", {"xdg-open", pathOrUrl});
@@ -58,6 +98,10 @@ public:
         ::execv(program.c_str(), argv.data());
         return Result::failure("Could not restart " + program, std::strerror(errno));
     }
+
+private:
+    // Shared with the reaping threads, which may outlive the services.
+    std::shared_ptr<LiveChildren> m_soundSettings = std::make_shared<LiveChildren>();
 };
 
 } // namespace

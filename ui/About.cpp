@@ -1,5 +1,6 @@
 #include "ui/About.h"
 
+#include "ui/DialogPlacement.h"
 #include "ui/Images.h"
 #include "ui/SkinFont.h"
 
@@ -84,6 +85,6 @@ void TFormAbout::showEvent(QShowEvent* event) {
     // Link and button keep their places relative to the bottom of the box.
     LabWWW->move(94, size.height() - 110);
     BitBtnClose->setGeometry(size.width() - 104, size.height() - 48, 80, 26);
-    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+    if (parentWidget()) CentreOnClientArea(*this, *parentWidget());
     QDialog::showEvent(event);
 }

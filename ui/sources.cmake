@@ -5,6 +5,7 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SkinButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Hint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/About.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BassSpectr.cpp)

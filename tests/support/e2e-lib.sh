@@ -65,6 +65,27 @@ wait_exit() { # pid
   fail "process $1 did not end"
 }
 
+# The position and size of the first visible window whose title matches the pattern, as
+# "X Y WIDTH HEIGHT" (no window manager runs, so these are the client area's own).
+window_geometry() { # title-pattern
+  local id
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no visible window titled $1"
+  xdotool getwindowgeometry --shell "$id" | awk -F= '
+    $1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
+    END { print x, y, w, h }'
+}
+
+# Clicks the left button at a point of the main window's client area.
+click_main() { # x y
+  local x y w h
+  read -r x y w h < <(window_geometry '^Tessivox$')
+  xdotool mousemove --sync $((x + $1)) $((y + $2)) click 1
+}
+
 # Writes seconds of a 16-bit stereo tone (or silence with amplitude 0) into the pipe source.
 feed_tone() { # seconds amplitude(0..1)
   sox -n -t raw -r 44100 -e signed -b 16 -c 2 - synth "$1" sine 440 vol "$2" >&9

@@ -1,6 +1,8 @@
-// Finding the help page beside the program or in the installation's data folder, and telling an
-// installed program from one that runs from a folder of its own.
+// Finding the help page beside the program or in the installation's data folder, telling an
+// installed program from one that runs from a folder of its own, and the settings file and
+// restart that a program's own file gives it.
 #include "app/DataPaths.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -98,6 +101,33 @@ TEST_F(InstallLayout, DataFolderCheckNeedsAFolder) {
     write(share()); // a file named like the data folder
     EXPECT_FALSE(IsInstalledProgram(bin(), "/nonexistent/bin", "../share/velqoron"));
     EXPECT_FALSE(IsInstalledProgram(bin(), "/nonexistent/bin", ""));
+}
+
+// A renamed copy goes by its own name wherever it lies; an installed one keeps its settings
+// under the configuration home, and so does one in a folder it cannot write.
+TEST_F(InstallLayout, ProgramFileNamesItsSettingsFileAndItsRestart) {
+    const std::string cfg = m_root.file("cfg");
+    ScopedEnv configHome("XDG_CONFIG_HOME", cfg);
+    fs::create_directories(m_root.file("ro"));
+    ::chmod(m_root.file("ro").c_str(), 0555);
+    write(own() + "/velqoron.ini"); // the original's settings beside a renamed copy
+    struct Case {
+        std::string program, settings;
+    };
+    const std::vector<Case> cases{
+        {own() + "/velqoron", own() + "/velqoron.ini"}, {own() + "/myrec", own() + "/myrec.ini"},
+        {own() + "/myrec.bin", own() + "/myrec.ini"},   {m_root.file("ro/myrec"), cfg + "/myrec/myrec.ini"},
+        {bin() + "/myrec", cfg + "/myrec/myrec.ini"},   {bin() + "/velqoron", cfg + "/velqoron/velqoron.ini"},
+        {"", cfg + "/velqoron/velqoron.ini"}, // the program file could not be read
+    };
+    for (const Case& c : cases) {
+        const ProgramFile program = ProgramFileAt(c.program);
+        EXPECT_EQ(program.path, c.program) << "restarts what runs";
+        const SettingsLocation at = SettingsLocationOf(program, "/nonexistent/bin", "../share/velqoron");
+        EXPECT_EQ(at.readPath, c.settings) << c.program;
+        EXPECT_EQ(at.writePath, c.settings) << c.program;
+    }
+    ::chmod(m_root.file("ro").c_str(), 0755);
 }
 
 } // namespace
