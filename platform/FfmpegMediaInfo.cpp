@@ -8,6 +8,7 @@
 #include "platform/MediaInfo.h"
 
 #include "platform/FfmpegLibrary.h"
+#include "platform/WavLength.h"
 
 #include <cctype>
 #include <cstring>
@@ -86,6 +87,11 @@ Result openAudio(const std::string& path, FormatContextPtr& ctx, AVStream*& stre
     return Result::success();
 }
 
+int64_t fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
 bool isIntegerPcm(AVCodecID id) {
     switch (id) {
     case AV_CODEC_ID_PCM_U8:
@@ -101,6 +107,8 @@ bool isIntegerPcm(AVCodecID id) {
 class FfmpegMediaInfo final : public MediaInfo {
 public:
     double lengthSeconds(const std::string& path) override {
+        // A recording's WAV header says its length; FFmpeg is not loaded for it.
+        if (const double seconds = PcmWavSeconds(path); seconds >= 0) return seconds;
         if (!sharedFfmpeg()) return -1;
         // The demuxer of the extension first; its answer counts only when the header stores a
         // length (a WAV named .mp3 stores none for the MP3 demuxer and is probed below).
@@ -119,6 +127,17 @@ public:
     }
 
     Result streamInfo(const std::string& path, StreamInfo& info) override {
+        // A recording's WAV header says all of it; FFmpeg is not loaded for it.
+        if (PcmWavHeader header; ReadPcmWavHeader(path, header)) {
+            info.rateHz = header.rateHz;
+            info.channels = header.channels;
+            info.eightBit = header.bits == 8;
+            info.floatSamples = false;
+            info.pcmWav = true;
+            info.seconds = header.seconds;
+            info.fileBytes = fileSize(path);
+            return Result::success();
+        }
         if (Result r = sharedFfmpeg(); !r) return r;
         FormatContextPtr ctx;
         AVStream* stream = nullptr;
@@ -132,8 +151,7 @@ public:
         info.floatSamples = par->codec_id == AV_CODEC_ID_PCM_F32LE || par->codec_id == AV_CODEC_ID_PCM_F64LE;
         info.pcmWav = std::strcmp(ctx->iformat->name, "wav") == 0 && isIntegerPcm(par->codec_id);
         info.seconds = storedSeconds(ctx.get(), stream);
-        struct stat st {};
-        info.fileBytes = ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+        info.fileBytes = fileSize(path);
         return Result::success();
     }
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -66,11 +67,19 @@ TEST(FfmpegLibrary, EveryUserFailsCleanlyWithoutTheLibraries) {
     EXPECT_FALSE(std::filesystem::exists(wma));
     EXPECT_TRUE(wmaSupportedBitRates(44100, 2, {64000, 128000}).empty());
 
+    // A PCM WAV's length and format come from its header, without FFmpeg; other files need it.
     auto media = createFfmpegMediaInfo();
-    EXPECT_EQ(media->lengthSeconds(wav), -1);
+    EXPECT_DOUBLE_EQ(media->lengthSeconds(wav), 1.0);
     StreamInfo info;
-    EXPECT_TRUE(namesTheLibrary(media->streamInfo(wav, info)));
-    EXPECT_EQ(info.rateHz, 0);
+    ASSERT_TRUE(media->streamInfo(wav, info));
+    EXPECT_EQ(std::tuple(info.rateHz, info.channels, info.pcmWav, info.seconds),
+              std::tuple(44100, 2, true, 1.0));
+    const std::string mp3 = dir.file("a.mp3");
+    ASSERT_TRUE(writeBytes(mp3, {0xFF, 0xFB, 0x90, 0x00, 0, 0, 0, 0}));
+    EXPECT_EQ(media->lengthSeconds(mp3), -1);
+    StreamInfo mp3Info;
+    EXPECT_TRUE(namesTheLibrary(media->streamInfo(mp3, mp3Info)));
+    EXPECT_EQ(mp3Info.rateHz, 0);
 
     auto reader = createFfmpegPcmFileReader();
     EXPECT_TRUE(namesTheLibrary(reader->open(wav)));
