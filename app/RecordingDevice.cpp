@@ -72,7 +72,8 @@ void RecordingDevice::reconnect() {
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastConnectAttempt < kReconnectInterval) return;
     m_lastConnectAttempt = now;
-    static_cast<void>(m_server.connect()); // refused at once while no server answers
+    // Refused at once while no server answers; a new connection may see other sources.
+    if (m_server.connect()) m_readStale = true;
 }
 
 bool RecordingDevice::sourcesMayHaveChanged() const {
