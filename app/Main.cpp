@@ -82,7 +82,8 @@ void TForm1::FormCreate() {
     TimerStatus.start(500);
     connectEngine();
     ChooseFolder = [this](const QString& current) {
-        return QFileDialog::getExistingDirectory(this, "浏览文件夹", current);
+        return QFileDialog::getExistingDirectory(this, QCoreApplication::translate("TForm1", "浏览文件夹"),
+                                                 current);
     };
 
     m_remote = new RemoteControl(
@@ -110,7 +111,7 @@ void TForm1::FormCreate() {
     if (m_ctx.device->deviceCount() > 0) {
         m_ctx.device->InitRecordingDevice();
     } else {
-        showError("请选择并启用音频源！", {});
+        showError(QCoreApplication::translate("TForm1", "请选择并启用音频源！").toStdString(), {});
         openSoundSettings();
     }
     m_created = true;
@@ -446,7 +447,9 @@ void TForm1::BrowseOutputFolder() {
 // ---- the sound system's own windows ----
 
 void TForm1::showError(const std::string& text, const std::string& details) {
-    m_ctx.user.showMessage(errorMessage(text, details));
+    // Texts the engine marks for translation are translated here; others show as they are.
+    const std::string shown = QCoreApplication::translate("Transport", text.c_str()).toStdString();
+    m_ctx.user.showMessage(errorMessage(shown, details));
 }
 
 // The desktop reports a program it cannot start in its own way; nothing is added here.
@@ -456,8 +459,11 @@ void TForm1::openLocation(const std::string& pathOrUrl) {
 
 void TForm1::openSoundSettings() {
     if (!m_ctx.shell->hasSoundSettings()) {
-        showError("未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），"
-                  "或在桌面的声音设置中选择并启用录音设备。",
+        showError(QCoreApplication::translate(
+                      "TForm1",
+                      "未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），"
+                      "或在桌面的声音设置中选择并启用录音设备。")
+                      .toStdString(),
                   {});
         return;
     }
@@ -467,7 +473,11 @@ void TForm1::openSoundSettings() {
 void TForm1::OpenRecordingControl() {
     if (m_ctx.RecorderState.Recording) return;
     if (!m_ctx.shell->hasSoundSettings()) {
-        showError("未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。", {});
+        showError(
+            QCoreApplication::translate(
+                "TForm1", "未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。")
+                .toStdString(),
+            {});
         return;
     }
     // Under X11 the panel's window is placed at our left edge, 300 pixels below our top.
@@ -511,7 +521,9 @@ void TForm1::changeEvent(QEvent* e) {
 
 bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
-    if (st.Recording && !m_ctx.user.confirm("您确定要中断录制吗?")) return false;
+    if (st.Recording &&
+        !m_ctx.user.confirm(QCoreApplication::translate("TForm1", "您确定要中断录制吗?").toStdString()))
+        return false;
     if (const Result ended = m_ctx.endSession(); !ended) {
         // The recording is complete either way; only the settings would be lost by closing.
         if (m_ctx.user.confirm(errorMessage(ended.error, ended.details) +

@@ -12,7 +12,11 @@
 #include "ui/SkinPalette.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, QFont font, QColor color) {
@@ -47,19 +51,21 @@ protected:
 void TForm1::createControls() {
     ui.LabStatus = makeLabel(this, "LabStatus", 22, 56, skinFont(15, true), kStatusLight);
     ui.LabStatus->setFixedSize(92, 18);
-    ui.LabStatus->setToolTip("程序状态");
+    ui.LabStatus->setToolTip(QCoreApplication::translate("TForm1", "程序状态"));
     ui.LabStatus0 = makeLabel(this, "LabStatus0", 23, 57, skinFont(15, true), kStatusShadow);
     ui.LabStatus0->setFixedSize(92, 18);
     ui.LabStatus0->stackUnder(ui.LabStatus);
     ui.LabSAR = makeLabel(this, "LabSAR", 22, 50, skinFont(12), Qt::red);
-    ui.LabSAR->setText("声音控制");
-    ui.LabSAR->setFixedSize(48, 13);
+    ui.LabSAR->setText(QCoreApplication::translate("TForm1", "声音控制"));
+    // As wide as its text (the English word is longer), at least the skin's 48 pixels.
+    ui.LabSAR->setFixedSize(
+        std::max(48, QFontMetrics(ui.LabSAR->font()).horizontalAdvance(ui.LabSAR->text())), 13);
     ui.LabSAR->hide();
     auto* timePatch = new BackgroundPatch(this, QRect(293, 52, 85, 25));
     ui.LabTime = makeLabel(timePatch, "LabTime", 0, 0, skinFont(21), kStatusLight);
     ui.LabTime->setFixedSize(84, 24);
     ui.LabTime->setText("00:00:00");
-    ui.LabTime->setToolTip("录制时间");
+    ui.LabTime->setToolTip(QCoreApplication::translate("TForm1", "录制时间"));
     ui.LabTime0 = makeLabel(timePatch, "LabTime0", 1, 1, skinFont(21), kTimeShadowIdle);
     ui.LabTime0->setFixedSize(84, 24);
     ui.LabTime0->setText("00:00:00");
@@ -77,7 +83,7 @@ void TForm1::createControls() {
     ui.ImageFormat = makeLabel(this, "ImageFormat", 120, 50, skinFont(12), kSkinTextColor);
     ui.ImageFormat->setFixedSize(16, 16);
     ui.ImageFormat->setCursor(Qt::PointingHandCursor);
-    ui.ImageFormat->setToolTip("格式设置");
+    ui.ImageFormat->setToolTip(QCoreApplication::translate("TForm1", "格式设置"));
     ui.ImageVolLine = makeLabel(this, "ImageVolLine", 29, 277, skinFont(12), kSkinTextColor);
     ui.ImageVolLine->setAutoFillBackground(true);
     ui.ImageVolLine->setAttribute(Qt::WA_TranslucentBackground, false);
@@ -88,11 +94,11 @@ void TForm1::createControls() {
     lineColours.setColor(QPalette::Window, kVolumeLine);
     ui.ImageVolLine->setPalette(lineColours);
     ui.ImageVolLine->setGeometry(29, 277, 0, 5);
-    ui.ImageVolLine->setToolTip("录制音量");
+    ui.ImageVolLine->setToolTip(QCoreApplication::translate("TForm1", "录制音量"));
     ui.ImageVol =
         makeLabel(this, "ImageVol", SliderMath::kKnobMin, SliderMath::kKnobTop, skinFont(12), kSkinTextColor);
     ui.ImageVol->setFixedSize(11, 21);
-    ui.ImageVol->setToolTip("录制音量");
+    ui.ImageVol->setToolTip(QCoreApplication::translate("TForm1", "录制音量"));
     ui.ImageVol->setMouseTracking(true);
     for (QLabel* l : {ui.LabFolder, ui.ImagePath, ui.LabFormat, ui.ImageFormat, ui.LabSource_, ui.ImageVol})
         l->installEventFilter(this);
@@ -114,33 +120,38 @@ void TForm1::createButtons() {
         std::function<void()> action;
     };
     const Spec specs[] = {
-        {&ui.ImageFolder, "ImageFolder", "ImageFolder", 5, 5, "输出文件夹", true, true,
-         [this] { BrowseOutputFolder(); }},
-        {&ui.ImageSetting, "ImageSetting", "ImageSetting", 32, 5, "格式设置", true, true,
-         [this] { OpenFormatSettings(); }},
-        {&ui.ImageHelp, "ImageHelp", "ImageHelp", 291, 5, "帮助", false, true, [this] { OpenHelp(); }},
-        {&ui.ImageInfo, "ImageInfo", "ImageInfo", 318, 5, "关于 ", false, true, [this] { OpenAbout(); }},
-        {&ui.ImageMin, "ImageMin", "ImageMin", 345, 5, "最小化", false, false, [this] { showMinimized(); }},
-        {&ui.ImageClose, "ImageClose", "ImageClose", 372, 5, "关闭", false, false, [this] { close(); }},
-        {&ui.ImageBoost, "ImageBoost", "ImageBoost", 6, 270, "声音加速", false, false,
-         [this] { OpenBoost(); }},
-        {&ui.ImageControl, "ImageControl", "ImageControl", 184, 266, "录制控制", true, false,
-         [this] { OpenRecordingControl(); }},
-        {&ui.ImageRecord, "ImageRecord", "ImageRecord", 220, 266, "录制 F5", true, false,
-         [this] { StartRecording(); }},
-        {&ui.ImagePause, "ImagePause", "ImagePause", 256, 266, "暂停/恢复 F7", false, false,
-         [this] { m_ctx.transport->PauseButton(); }},
-        {&ui.ImageStop, "ImageStop", "ImageStop", 292, 266, "停止 F9", false, false,
-         [this] { StopCommand(); }},
-        {&ui.ImagePlay, "ImagePlay", "ImagePlay", 328, 266, "播放", true, false, [this] { PlayButton(); }},
-        {&ui.ImageShowHide, "ImageShowHide", "ImageShow", 364, 266, "显示/隐藏文件列表", false, false,
-         [this] { ShowHideFileList(); }},
+        {&ui.ImageFolder, "ImageFolder", "ImageFolder", 5, 5, QT_TRANSLATE_NOOP("TForm1", "输出文件夹"), true,
+         true, [this] { BrowseOutputFolder(); }},
+        {&ui.ImageSetting, "ImageSetting", "ImageSetting", 32, 5, QT_TRANSLATE_NOOP("TForm1", "格式设置"),
+         true, true, [this] { OpenFormatSettings(); }},
+        {&ui.ImageHelp, "ImageHelp", "ImageHelp", 291, 5, QT_TRANSLATE_NOOP("TForm1", "帮助"), false, true,
+         [this] { OpenHelp(); }},
+        {&ui.ImageInfo, "ImageInfo", "ImageInfo", 318, 5, QT_TRANSLATE_NOOP("TForm1", "关于 "), false, true,
+         [this] { OpenAbout(); }},
+        {&ui.ImageMin, "ImageMin", "ImageMin", 345, 5, QT_TRANSLATE_NOOP("TForm1", "最小化"), false, false,
+         [this] { showMinimized(); }},
+        {&ui.ImageClose, "ImageClose", "ImageClose", 372, 5, QT_TRANSLATE_NOOP("TForm1", "关闭"), false,
+         false, [this] { close(); }},
+        {&ui.ImageBoost, "ImageBoost", "ImageBoost", 6, 270, QT_TRANSLATE_NOOP("TForm1", "声音加速"), false,
+         false, [this] { OpenBoost(); }},
+        {&ui.ImageControl, "ImageControl", "ImageControl", 184, 266, QT_TRANSLATE_NOOP("TForm1", "录制控制"),
+         true, false, [this] { OpenRecordingControl(); }},
+        {&ui.ImageRecord, "ImageRecord", "ImageRecord", 220, 266, QT_TRANSLATE_NOOP("TForm1", "录制 F5"),
+         true, false, [this] { StartRecording(); }},
+        {&ui.ImagePause, "ImagePause", "ImagePause", 256, 266, QT_TRANSLATE_NOOP("TForm1", "暂停/恢复 F7"),
+         false, false, [this] { m_ctx.transport->PauseButton(); }},
+        {&ui.ImageStop, "ImageStop", "ImageStop", 292, 266, QT_TRANSLATE_NOOP("TForm1", "停止 F9"), false,
+         false, [this] { StopCommand(); }},
+        {&ui.ImagePlay, "ImagePlay", "ImagePlay", 328, 266, QT_TRANSLATE_NOOP("TForm1", "播放"), true, false,
+         [this] { PlayButton(); }},
+        {&ui.ImageShowHide, "ImageShowHide", "ImageShow", 364, 266,
+         QT_TRANSLATE_NOOP("TForm1", "显示/隐藏文件列表"), false, false, [this] { ShowHideFileList(); }},
     };
     for (const Spec& spec : specs) {
         auto* b = new SkinButton(this, QString(spec.picture) + "1", QString(spec.picture) + "2");
         b->setObjectName(spec.name);
         b->move(spec.x, spec.y);
-        b->setToolTip(spec.hint);
+        b->setToolTip(QCoreApplication::translate("TForm1", spec.hint));
         b->setAction(spec.action);
         b->setShowNormalBeforeAction(spec.normalFirst);
         if (spec.inUseOnlyIdle) b->setEnabledWhen(notRecording);
@@ -161,14 +172,16 @@ void TForm1::createButtons() {
 void TForm1::refreshRecordHint() {
     const auto& s = m_ctx.AppSettings;
     if (m_ctx.RecorderState.Recording) return;
-    std::string hint = "录制 (F5)\r正常模式";
+    const char* hint = QT_TRANSLATE_NOOP("TForm1", "录制 (F5)\r正常模式");
     if (s.ThresholdOn) {
         const ThresholdAction action = ThresholdActionOf(s);
-        if (action == ThresholdAction::PauseResume) hint = "录制 (F5)\r阈值模式\r暂停并继续录制";
-        if (action == ThresholdAction::NewFile) hint = "录制 (F5)\r阈值\r开始新的录制";
-        if (action == ThresholdAction::Stop) hint = "录制 (F5)\r阈值\r停止录制";
+        if (action == ThresholdAction::PauseResume)
+            hint = QT_TRANSLATE_NOOP("TForm1", "录制 (F5)\r阈值模式\r暂停并继续录制");
+        if (action == ThresholdAction::NewFile)
+            hint = QT_TRANSLATE_NOOP("TForm1", "录制 (F5)\r阈值\r开始新的录制");
+        if (action == ThresholdAction::Stop) hint = QT_TRANSLATE_NOOP("TForm1", "录制 (F5)\r阈值\r停止录制");
     }
-    ui.ImageRecord->setToolTip(hintText(hint));
+    ui.ImageRecord->setToolTip(QCoreApplication::translate("TForm1", hint).replace('\r', '\n'));
 }
 
 void TForm1::createMenu() {
@@ -176,27 +189,30 @@ void TForm1::createMenu() {
     ui.PMenu = new QMenu(this);
     ui.PMenu->setObjectName("PMenu");
     auto add = [this](const char* name, const char* caption, std::function<void()> fn) {
-        QAction* a = ui.PMenu->addAction(caption);
+        QAction* a = ui.PMenu->addAction(QCoreApplication::translate("TForm1", caption));
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, [fn] { fn(); });
         return a;
     };
-    QAction* folder = add("PmenuFolder", "输出文件夹...", [this] { BrowseOutputFolder(); });
-    QAction* settings = add("pmenuRecordSettings", "格式设置...", [this] { OpenFormatSettings(); });
+    QAction* folder =
+        add("PmenuFolder", QT_TRANSLATE_NOOP("TForm1", "输出文件夹..."), [this] { BrowseOutputFolder(); });
+    QAction* settings = add("pmenuRecordSettings", QT_TRANSLATE_NOOP("TForm1", "格式设置..."),
+                            [this] { OpenFormatSettings(); });
     ui.PMenu->addSeparator();
-    QAction* device = add("pmenuDevice", "录音设备...", [this] {
+    QAction* device = add("pmenuDevice", QT_TRANSLATE_NOOP("TForm1", "录音设备..."), [this] {
         if (!m_ctx.RecorderState.Recording) openSoundSettings();
     });
-    QAction* control = add("pmenuRecControl", "录制控制...", [this] {
+    QAction* control = add("pmenuRecControl", QT_TRANSLATE_NOOP("TForm1", "录制控制..."), [this] {
         if (!m_ctx.RecorderState.Recording) OpenRecordingControl();
     });
-    QAction* mode = add("PmenuRecMode", "录制模式...", [this] { OpenRecMode(); });
-    add("PmenuBoost", "声音升压...", [this] { OpenBoost(); });
+    QAction* mode =
+        add("PmenuRecMode", QT_TRANSLATE_NOOP("TForm1", "录制模式..."), [this] { OpenRecMode(); });
+    add("PmenuBoost", QT_TRANSLATE_NOOP("TForm1", "声音升压..."), [this] { OpenBoost(); });
     ui.PMenu->addSeparator();
-    add("PmenuHelp", "程序帮助", [this] { OpenHelp(); });
-    add("PmenuAbout", "关于...", [this] { OpenAbout(); });
+    add("PmenuHelp", QT_TRANSLATE_NOOP("TForm1", "程序帮助"), [this] { OpenHelp(); });
+    add("PmenuAbout", QT_TRANSLATE_NOOP("TForm1", "关于..."), [this] { OpenAbout(); });
     ui.PMenu->addSeparator();
-    add("PmenuExit", "退出", [this] { close(); });
+    add("PmenuExit", QT_TRANSLATE_NOOP("TForm1", "退出"), [this] { close(); });
     device->setVisible(false); // the device always follows the default source
     connect(ui.PMenu, &QMenu::aboutToShow, this, [&st, folder, settings, device, control, mode] {
         for (QAction* a : {folder, settings, device, control, mode})

@@ -40,7 +40,7 @@ void TForm1::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     ResetMainSkin();
     const bool overSlider = p.y() > 276 && p.y() < 287 && p.x() > 26 && p.x() < 163;
-    setToolTip(overSlider ? "录制音量" : "");
+    setToolTip(overSlider ? QCoreApplication::translate("TForm1", "录制音量") : QString());
     if (m_dragging) {
         m_thresholdMarkerX = std::clamp(p.x() + m_dragStartMarkerX - m_dragStartX, 14, 360);
         m_ctx.AppSettings.ThresholdLevel = ThresholdLevelFor(m_thresholdMarkerX);

@@ -1,17 +1,21 @@
 // Program entry of the recorder: `velqoron` starts the recorder; `velqoron --command WORD`
-// sends WORD (record, pause, stop, quit, state) to the running instance and prints its answer.
+// sends WORD (record, pause, stop, quit, state) to the running instance and prints its answer;
+// --help, --version and --lang zh|en as usual.
 #include "app/CommandChannel.h"
+#include "app/Language.h"
 #include "app/Main.h"
 #include "app/Windows.h"
+#include "platform/EncoderProcess.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,32 +63,119 @@ void watchTerminationSignals(TForm1& form) {
         sigaction(signal, &action, nullptr);
 }
 
-int sendCommand(int argc, char** argv, const char* word) {
-    QCoreApplication app(argc, argv);
+int sendCommand(const QString& word) {
     QString answer;
-    if (!CommandChannel::send("velqoron", QString::fromLocal8Bit(word), answer)) {
+    if (!CommandChannel::send("velqoron", word, answer)) {
         std::fprintf(stderr, "Tessivox is not running.\n");
         return 1;
     }
     std::printf("%s\n", answer.toUtf8().constData());
     return answer.startsWith("unknown command") ? 2 : 0;
 }
+
+// The words --command passes on; "raise" is what a second start sends.
+bool isCommandWord(const QString& word) {
+    static const QStringList words{"record", "pause", "stop", "quit", "state", "raise"};
+    return words.contains(word);
+}
+
+// What the command line asks for. exitStatus is set when the program ends without a window.
+struct Invocation {
+    UiLanguage language = UiLanguage::English;
+    std::optional<int> exitStatus;
+};
+
+int usageError(const QString& message) {
+    std::fprintf(stderr, "velqoron: %s\nTry 'velqoron --help' for more information.\n",
+                 message.toLocal8Bit().constData());
+    return 2;
+}
+
+// The options, their help texts in the installed language.
+struct Options {
+    QCommandLineOption help{{"h", "help"}, QCoreApplication::translate("Program", "显示此帮助并退出。")};
+    QCommandLineOption version{{"v", "version"}, QCoreApplication::translate("Program", "显示版本并退出。")};
+    QCommandLineOption command{
+        "command", QCoreApplication::translate("Program", "向正在运行的录音机发送命令并显示其回答。"),
+        "record|pause|stop|quit|state"};
+    QCommandLineOption lang{
+        "lang",
+        QCoreApplication::translate("Program", "界面语言：zh（中文）或 en（英文）；默认跟随区域设置。"),
+        "zh|en"};
+
+    void addTo(QCommandLineParser& parser) const {
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "Program", "录音机：把默认录音设备听到的声音录制成编号的 WAV、MP3、OGG、WMA 或 FLAC 文件。"));
+        parser.addOptions({help, version, command, lang});
+    }
+};
+
+// The language of the windows and the help: --lang when the command line names a known one,
+// else the locale's.
+UiLanguage chosenLanguage(const QStringList& args) {
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    if (parser.parse(args) && parser.isSet(options.lang))
+        if (const auto chosen = ParseLanguage(parser.value(options.lang).toStdString())) return *chosen;
+    return LanguageFromLocale([](const char* name) { return std::getenv(name); });
+}
+
+// Reads the command line in a plain application: --help, --version, a bad option and
+// --command end here; otherwise the recorder starts in the chosen language.
+Invocation readCommandLine(QCoreApplication& app) {
+    Invocation run;
+    const QStringList args = QCoreApplication::arguments();
+    run.language = chosenLanguage(args);
+    InstallTranslation(app, run.language, programFolder());
+
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    if (!parser.parse(args)) {
+        // "--command" as the last word: say which words it takes.
+        if (args.endsWith("--command"))
+            run.exitStatus = usageError("--command needs a word: record, pause, stop, quit or state");
+        else
+            run.exitStatus = usageError(parser.errorText());
+        return run;
+    }
+    // A wrong word anywhere on the line is reported before anything is done.
+    if (!parser.positionalArguments().isEmpty()) {
+        run.exitStatus =
+            usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    } else if (parser.isSet(options.lang) && !ParseLanguage(parser.value(options.lang).toStdString())) {
+        run.exitStatus =
+            usageError(QStringLiteral("unknown language '%1': use zh or en").arg(parser.value(options.lang)));
+    } else if (parser.isSet(options.help)) {
+        std::printf("%s", parser.helpText().toLocal8Bit().constData());
+        run.exitStatus = 0;
+    } else if (parser.isSet(options.version)) {
+        std::printf("velqoron %s\n", TESSIVOX_VERSION);
+        run.exitStatus = 0;
+    } else if (parser.isSet(options.command)) {
+        const QString word = parser.value(options.command);
+        run.exitStatus =
+            isCommandWord(word)
+                ? sendCommand(word)
+                : usageError(QStringLiteral("unknown command '%1': use record, pause, stop, quit or state")
+                                 .arg(word));
+    }
+    return run;
+}
 } // namespace
 
-// Called by the program file (app/Launcher.cpp) for everything but a bare `--command WORD`.
+// Called by the program file (app/Launcher.cpp) for everything but `--command` with a known word.
 extern "C" __attribute__((visibility("default"))) int velqoronWindowMain(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--command") != 0) continue;
-        if (i + 1 == argc) {
-            std::fprintf(stderr, "--command needs a word: record, pause, stop, quit, state or raise\n");
-            return 2;
-        }
-        return sendCommand(argc, argv, argv[i + 1]);
-    }
-
-    // One recorder at a time: a second start brings the running one to the front and ends.
+    UiLanguage language;
     {
-        QCoreApplication probe(argc, argv);
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName("velqoron");
+        QCoreApplication::setApplicationVersion(TESSIVOX_VERSION);
+        const Invocation run = readCommandLine(app);
+        if (run.exitStatus) return *run.exitStatus;
+        language = run.language;
+        // One recorder at a time: a second start brings the running one to the front and ends.
         QString answer;
         if (CommandChannel::send("velqoron", "raise", answer)) {
             std::fprintf(stderr, "Tessivox is already running; its window was brought to the front.\n");
@@ -94,7 +185,9 @@ extern "C" __attribute__((visibility("default"))) int velqoronWindowMain(int arg
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessivox");
+    QGuiApplication::setDesktopFileName("velqoron");
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallTranslation(app, language, programFolder());
     Windows windows(argc, argv);
     windows.createAll();
     watchTerminationSignals(*windows.Form1);

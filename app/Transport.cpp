@@ -63,7 +63,7 @@ void Transport::StartRecording() {
     }
     if (m_state.Recording) return;
     if (isCdRomFolder()) {
-        emit error("无法保存到CD-ROM驱动器！", {});
+        emit error(QT_TRANSLATE_NOOP("Transport", "无法保存到CD-ROM驱动器！"), {});
         return;
     }
     emit recordingStarts();

@@ -5,7 +5,8 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControlPlacement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DataPaths.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/DataPaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Language.cpp)
 list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/QtUserPort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandChannel.cpp

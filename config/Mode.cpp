@@ -3,6 +3,7 @@
 #include "engine/ThresholdAction.h"
 
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,18 +41,22 @@ TFormMode::TFormMode(AppSettingsData& settings, IconProvider icons, QWidget* par
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings) {
     setObjectName("TFormMode");
-    setWindowTitle(QStringLiteral("录制模式"));
+    setWindowTitle(QCoreApplication::translate("TFormMode", "录制模式"));
     setFixedSize(kClientWidth, kClientHeight);
     setModal(false);
 
-    GrBoxMode = named(new QGroupBox(QStringLiteral("录制模式"), this), "GrBoxMode");
+    GrBoxMode = named(new QGroupBox(QCoreApplication::translate("TFormMode", "录制模式"), this), "GrBoxMode");
     GrBoxMode->setGeometry(8, 4, 150, 72);
-    RBtnNormal = named(new QRadioButton(QStringLiteral("正常"), GrBoxMode), "RBtnNormal");
+    RBtnNormal =
+        named(new QRadioButton(QCoreApplication::translate("TFormMode", "正常"), GrBoxMode), "RBtnNormal");
     RBtnNormal->setGeometry(12, 22, 120, 22);
-    RBtnThreshhold = named(new QRadioButton(QStringLiteral("阈值"), GrBoxMode), "RBtnThreshhold");
+    RBtnThreshhold = named(new QRadioButton(QCoreApplication::translate("TFormMode", "阈值"), GrBoxMode),
+                           "RBtnThreshhold");
     RBtnThreshhold->setGeometry(12, 46, 120, 22);
 
-    LabDo = named(new QLabel(QStringLiteral("单击并拖动红色滑块来调整阈值水平 "), this), "LabDo");
+    LabDo =
+        named(new QLabel(QCoreApplication::translate("TFormMode", "单击并拖动红色滑块来调整阈值水平 "), this),
+              "LabDo");
     LabDo->setWordWrap(true);
     LabDo->setGeometry(8, kImageDoTop + 48, 150, 44);
     ImageDo = named(new QLabel(this), "ImageDo");
@@ -59,30 +64,39 @@ TFormMode::TFormMode(AppSettingsData& settings, IconProvider icons, QWidget* par
     ImageDo->setAlignment(Qt::AlignLeft | Qt::AlignTop); // the picture is uncovered from its top
     ImageDo->setGeometry(40, kImageDoTop, kImageDoWidth, 0);
 
-    GrBoxThreshold = named(new QGroupBox(QStringLiteral("阈值模式选项"), this), "GrBoxThreshold");
+    GrBoxThreshold = named(new QGroupBox(QCoreApplication::translate("TFormMode", "阈值模式选项"), this),
+                           "GrBoxThreshold");
     GrBoxThreshold->setGeometry(166, 4, 224, 168);
-    LabReleaseTime = named(new QLabel(QStringLiteral("发布时间, 秒"), GrBoxThreshold), "LabReleaseTime");
+    LabReleaseTime =
+        named(new QLabel(QCoreApplication::translate("TFormMode", "发布时间, 秒"), GrBoxThreshold),
+              "LabReleaseTime");
     LabReleaseTime->setGeometry(12, 24, 110, 22);
     SEditRelease = named(new QSpinBox(GrBoxThreshold), "SEditRelease");
     SEditRelease->setGeometry(128, 22, 60, 24);
     SEditRelease->setRange(1, 10);
     SEditRelease->setValue(1);
     if (auto* text = SEditRelease->findChild<QLineEdit*>()) text->setReadOnly(true); // arrows only
-    LabActions = named(new QLabel(QStringLiteral("当发布和下一个阈值:"), GrBoxThreshold), "LabActions");
+    LabActions =
+        named(new QLabel(QCoreApplication::translate("TFormMode", "当发布和下一个阈值:"), GrBoxThreshold),
+              "LabActions");
     QFont underlined = LabActions->font();
     underlined.setUnderline(true);
     LabActions->setFont(underlined);
     LabActions->setGeometry(12, 56, 200, 20);
     RBtnThreshPause =
-        named(new QRadioButton(QStringLiteral("暂停和继续录制"), GrBoxThreshold), "RBtnThreshPause");
+        named(new QRadioButton(QCoreApplication::translate("TFormMode", "暂停和继续录制"), GrBoxThreshold),
+              "RBtnThreshPause");
     RBtnThreshPause->setGeometry(12, 80, 200, 22);
-    RBtnThreshSplit =
-        named(new QRadioButton(QStringLiteral("开始新的录制 (文件)"), GrBoxThreshold), "RBtnThreshSplit");
+    RBtnThreshSplit = named(
+        new QRadioButton(QCoreApplication::translate("TFormMode", "开始新的录制 (文件)"), GrBoxThreshold),
+        "RBtnThreshSplit");
     RBtnThreshSplit->setGeometry(12, 106, 200, 22);
-    RBtnThreshStop = named(new QRadioButton(QStringLiteral("停止录制"), GrBoxThreshold), "RBtnThreshStop");
+    RBtnThreshStop =
+        named(new QRadioButton(QCoreApplication::translate("TFormMode", "停止录制"), GrBoxThreshold),
+              "RBtnThreshStop");
     RBtnThreshStop->setGeometry(12, 132, 200, 22);
 
-    BtnClose = named(new QPushButton(QStringLiteral("确定"), this), "BtnClose");
+    BtnClose = named(new QPushButton(QCoreApplication::translate("TFormMode", "确定"), this), "BtnClose");
     BtnClose->setGeometry(kClientWidth - 88, kClientHeight - 36, 80, 27);
 
     Timer1 = named(new QTimer(this), "Timer1");

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,8 +30,13 @@ const QStringList kMp3Rates{"32",  "40",  "48",  "56",  "64",  "80",  "96",
 const QStringList kOggRates{"48", "56", "64", "80", "96", "112", "128", "160", "192", "224", "256", "320"};
 const QStringList kWmaDesignedRates{"32", "48", "64", "80", "96", "128", "160", "192", "256", "320"};
 constexpr std::array<int, 10> kWmaListedKbps{20, 32, 48, 64, 96, 128, 160, 192, 256, 320};
-const QString kStereo = QStringLiteral("立体声");
-const QString kMono = QStringLiteral("单声道");
+// The channel lists compare their shown texts, so both sides use the translated words.
+QString stereoText() {
+    return QCoreApplication::translate("TFormRecSettings", "立体声");
+}
+QString monoText() {
+    return QCoreApplication::translate("TFormRecSettings", "单声道");
+}
 
 struct TabInfo {
     const char* objectName;
@@ -40,11 +46,11 @@ struct TabInfo {
 };
 // In tab order.
 constexpr std::array<TabInfo, 5> kTabs{{
-    {"TSheetMP3", "MP3   ", "格式设置 : MP3", "ImageMP3"},
-    {"TSheetOGG", "OGG", "格式设置 : OGG", "ImageOgg"},
-    {"TSheetWma", "WMA   ", "格式设置 : WMA", "ImageWMA"},
-    {"TSheetWav", "WAV   ", "格式设置 : WAV", "ImageWav"},
-    {"TSheetFLAC", "FLAC", "格式设置 : FLAC", "ImageFlac"},
+    {"TSheetMP3", "MP3   ", QT_TRANSLATE_NOOP("TFormRecSettings", "格式设置 : MP3"), "ImageMP3"},
+    {"TSheetOGG", "OGG", QT_TRANSLATE_NOOP("TFormRecSettings", "格式设置 : OGG"), "ImageOgg"},
+    {"TSheetWma", "WMA   ", QT_TRANSLATE_NOOP("TFormRecSettings", "格式设置 : WMA"), "ImageWMA"},
+    {"TSheetWav", "WAV   ", QT_TRANSLATE_NOOP("TFormRecSettings", "格式设置 : WAV"), "ImageWav"},
+    {"TSheetFLAC", "FLAC", QT_TRANSLATE_NOOP("TFormRecSettings", "格式设置 : FLAC"), "ImageFlac"},
 }};
 enum TabIndex { kMp3Tab, kOggTab, kWmaTab, kWavTab, kFlacTab };
 
@@ -75,11 +81,11 @@ bool selectText(QComboBox* box, const QString& text) {
 }
 
 int channelsOf(const QComboBox* box) {
-    return box->currentText() == kMono ? 1 : 2;
+    return box->currentText() == monoText() ? 1 : 2;
 }
 
 void selectChannels(QComboBox* box, int channels) {
-    selectText(box, channels == 1 ? kMono : kStereo);
+    selectText(box, channels == 1 ? monoText() : stereoText());
 }
 
 // The integer in a list's text, as closing reads it; false when the text is no number.
@@ -130,7 +136,7 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
       m_settings(settings), m_deviceFormatMask(std::move(deviceFormatMask)), m_wmaRates(std::move(wmaRates)),
       m_icons(std::move(icons)), m_showMessage(messageBoxHook(this)) {
     setObjectName("TFormRecSettings");
-    setWindowTitle(QStringLiteral("格式设置"));
+    setWindowTitle(QCoreApplication::translate("TFormRecSettings", "格式设置"));
     setFixedSize(kClientWidth, kClientHeight);
     setModal(true);
 
@@ -139,7 +145,8 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(this);
     PControlFormat->tabBar()->setStyle(tabStyle);
-    BitBtnOK = named(new QPushButton(QStringLiteral("确定"), this), "BitBtnOK");
+    BitBtnOK =
+        named(new QPushButton(QCoreApplication::translate("TFormRecSettings", "确定"), this), "BitBtnOK");
     BitBtnOK->setGeometry(kClientWidth - 87, 237, 80, 27);
     BitBtnOK->setDefault(true);
 
@@ -160,28 +167,33 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
 
     // MP3
     CBoxMP3BitRate = comboBox("CBoxMP3BitRate", kMp3Rates);
-    CBoxMP3Mode = comboBox("CBoxMP3Mode", {QStringLiteral("立体声"), QStringLiteral("联合立体声"),
-                                           QStringLiteral("双声道"), QStringLiteral("单声道")});
+    CBoxMP3Mode = comboBox("CBoxMP3Mode", {QCoreApplication::translate("TFormRecSettings", "立体声"),
+                                           QCoreApplication::translate("TFormRecSettings", "联合立体声"),
+                                           QCoreApplication::translate("TFormRecSettings", "双声道"),
+                                           QCoreApplication::translate("TFormRecSettings", "单声道")});
     CBoxMP3MinBRate = comboBox("CBoxMP3MinBRate", kMp3Rates);
     CBoxMP3MaxBRate = comboBox("CBoxMP3MaxBRate", kMp3Rates);
-    ChBoxMP3VBR = named(new QCheckBox(QStringLiteral("启用 VBR")), "ChBoxMP3VBR");
+    ChBoxMP3VBR =
+        named(new QCheckBox(QCoreApplication::translate("TFormRecSettings", "启用 VBR")), "ChBoxMP3VBR");
     TBarMP3_VBR_Quality = trackBar("TBarMP3_VBR_Quality", 8);
-    GrBoxMP3VBR = named(new QGroupBox(QStringLiteral("VBR - 可变比特率")), "GrBoxMP3VBR");
+    GrBoxMP3VBR = named(new QGroupBox(QCoreApplication::translate("TFormRecSettings", "VBR - 可变比特率")),
+                        "GrBoxMP3VBR");
     {
         auto* vbr = new QGridLayout(GrBoxMP3VBR);
         vbr->addWidget(ChBoxMP3VBR, 0, 0, 1, 2);
-        vbr->addWidget(new QLabel(QStringLiteral("最小比特率")), 1, 0);
+        vbr->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "最小比特率")), 1, 0);
         vbr->addWidget(CBoxMP3MinBRate, 2, 0);
-        vbr->addWidget(new QLabel(QStringLiteral("最大比特率")), 1, 1);
+        vbr->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "最大比特率")), 1, 1);
         vbr->addWidget(CBoxMP3MaxBRate, 2, 1);
-        vbr->addWidget(new QLabel(QStringLiteral("VBR 质量")), 1, 2);
-        vbr->addWidget(sliderWithEnds(TBarMP3_VBR_Quality, new QLabel(QStringLiteral("更好")),
-                                      new QLabel(QStringLiteral("更快"))),
+        vbr->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "VBR 质量")), 1, 2);
+        vbr->addWidget(sliderWithEnds(TBarMP3_VBR_Quality,
+                                      new QLabel(QCoreApplication::translate("TFormRecSettings", "更好")),
+                                      new QLabel(QCoreApplication::translate("TFormRecSettings", "更快"))),
                        2, 2);
         auto* grid = sheetGrid(TSheetMP3);
-        grid->addWidget(new QLabel(QStringLiteral("比特率, kbps")), 0, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "比特率, kbps")), 0, 0);
         grid->addWidget(CBoxMP3BitRate, 1, 0);
-        grid->addWidget(new QLabel(QStringLiteral("通道模式")), 0, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "通道模式")), 0, 1);
         grid->addWidget(CBoxMP3Mode, 1, 1);
         grid->addWidget(GrBoxMP3VBR, 2, 0, 1, 3);
         grid->setColumnStretch(2, 1);
@@ -189,22 +201,26 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
 
     // OGG
     CBoxOggRate = comboBox("CBoxOggRate", kOggRates);
-    CBoxOggChannels = comboBox("CBoxOggChannels", {kStereo, kMono});
-    ChBoxOggQuality = named(new QCheckBox(QStringLiteral("启用")), "ChBoxOggQuality");
+    CBoxOggChannels = comboBox("CBoxOggChannels", {stereoText(), monoText()});
+    ChBoxOggQuality =
+        named(new QCheckBox(QCoreApplication::translate("TFormRecSettings", "启用")), "ChBoxOggQuality");
     TBarOGG_Quality = trackBar("TBarOGG_Quality", 10);
-    LabOggQuality = named(new QLabel(QStringLiteral("质量")), "LabOggQuality");
-    LabOggLow = named(new QLabel(QStringLiteral("低")), "LabOggLow");
-    LabOggHigh = named(new QLabel(QStringLiteral("高")), "LabOggHigh");
-    GrBoxOggQuality = named(new QGroupBox(QStringLiteral("质量模式 ")), "GrBoxOggQuality");
+    LabOggQuality =
+        named(new QLabel(QCoreApplication::translate("TFormRecSettings", "质量")), "LabOggQuality");
+    LabOggLow = named(new QLabel(QCoreApplication::translate("TFormRecSettings", "低")), "LabOggLow");
+    LabOggHigh = named(new QLabel(QCoreApplication::translate("TFormRecSettings", "高")), "LabOggHigh");
+    GrBoxOggQuality =
+        named(new QGroupBox(QCoreApplication::translate("TFormRecSettings", "质量模式 ")), "GrBoxOggQuality");
     {
         auto* quality = new QGridLayout(GrBoxOggQuality);
         quality->addWidget(ChBoxOggQuality, 0, 0);
         quality->addWidget(LabOggQuality, 1, 0);
         quality->addWidget(sliderWithEnds(TBarOGG_Quality, LabOggLow, LabOggHigh), 2, 0);
         auto* grid = sheetGrid(TSheetOGG);
-        grid->addWidget(new QLabel(QStringLiteral("标称比特率, kbps")), 0, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "标称比特率, kbps")), 0,
+                        0);
         grid->addWidget(CBoxOggRate, 1, 0);
-        grid->addWidget(new QLabel(QStringLiteral("声道")), 0, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "声道")), 0, 1);
         grid->addWidget(CBoxOggChannels, 1, 1);
         grid->addWidget(GrBoxOggQuality, 2, 0, 1, 3);
         grid->setColumnStretch(2, 1);
@@ -212,12 +228,12 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
 
     // WMA
     CBoxWmaRate = comboBox("CBoxWmaRate", kWmaDesignedRates);
-    CBoxWmaChannels = comboBox("CBoxWmaChannels", {kStereo, kMono});
+    CBoxWmaChannels = comboBox("CBoxWmaChannels", {stereoText(), monoText()});
     {
         auto* grid = sheetGrid(TSheetWma);
-        grid->addWidget(new QLabel(QStringLiteral("比特率, kbps")), 0, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "比特率, kbps")), 0, 0);
         grid->addWidget(CBoxWmaRate, 1, 0);
-        grid->addWidget(new QLabel(QStringLiteral("声道")), 0, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "声道")), 0, 1);
         grid->addWidget(CBoxWmaChannels, 1, 1);
         grid->setColumnStretch(2, 1);
         grid->setRowStretch(2, 1);
@@ -225,15 +241,16 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
 
     // WAV
     CBoxSpsWav = comboBox("CBoxSpsWav", {});
-    CBoxWavChannel = comboBox("CBoxWavChannel", {kStereo, kMono});
-    CBoxWavBits = comboBox("CBoxWavBits", {QStringLiteral("16 位"), QStringLiteral("8  位")});
+    CBoxWavChannel = comboBox("CBoxWavChannel", {stereoText(), monoText()});
+    CBoxWavBits = comboBox("CBoxWavBits", {QCoreApplication::translate("TFormRecSettings", "16 位"),
+                                           QCoreApplication::translate("TFormRecSettings", "8  位")});
     {
         auto* grid = sheetGrid(TSheetWav);
-        grid->addWidget(new QLabel(QStringLiteral("采样率, Hz")), 0, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "采样率, Hz")), 0, 0);
         grid->addWidget(CBoxSpsWav, 1, 0);
-        grid->addWidget(new QLabel(QStringLiteral("声道")), 0, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "声道")), 0, 1);
         grid->addWidget(CBoxWavChannel, 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("位每样")), 2, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "位每样")), 2, 0);
         grid->addWidget(CBoxWavBits, 3, 0);
         grid->setColumnStretch(2, 1);
         grid->setRowStretch(4, 1);
@@ -241,18 +258,20 @@ TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint
 
     // FLAC
     CBoxSpsFlac = comboBox("CBoxSpsFlac", {});
-    CBoxFlacChannel = comboBox("CBoxFlacChannel", {kStereo, kMono});
+    CBoxFlacChannel = comboBox("CBoxFlacChannel", {stereoText(), monoText()});
     TBarFlac_Level = trackBar("TBarFlac_Level", 8);
-    LabFlacLevel = named(new QLabel(QStringLiteral("压缩级别")), "LabFlacLevel");
+    LabFlacLevel =
+        named(new QLabel(QCoreApplication::translate("TFormRecSettings", "压缩级别")), "LabFlacLevel");
     {
         auto* grid = sheetGrid(TSheetFLAC);
-        grid->addWidget(new QLabel(QStringLiteral("采样率, Hz")), 0, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "采样率, Hz")), 0, 0);
         grid->addWidget(CBoxSpsFlac, 1, 0);
-        grid->addWidget(new QLabel(QStringLiteral("声道")), 0, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormRecSettings", "声道")), 0, 1);
         grid->addWidget(CBoxFlacChannel, 1, 1);
         grid->addWidget(LabFlacLevel, 2, 0, 1, 2);
-        grid->addWidget(sliderWithEnds(TBarFlac_Level, new QLabel(QStringLiteral("快速")),
-                                       new QLabel(QStringLiteral("最好"))),
+        grid->addWidget(sliderWithEnds(TBarFlac_Level,
+                                       new QLabel(QCoreApplication::translate("TFormRecSettings", "快速")),
+                                       new QLabel(QCoreApplication::translate("TFormRecSettings", "最好"))),
                         3, 0, 1, 2);
         grid->setColumnStretch(2, 1);
         grid->setRowStretch(4, 1);
@@ -307,7 +326,8 @@ void TFormRecSettings::FormShow() {
     rebuildSampleRates();
 
     TBarFlac_Level->setValue(std::clamp(m_settings.FlacCompression, 0, 8));
-    LabFlacLevel->setText(QStringLiteral("压缩级别 - %1").arg(TBarFlac_Level->value()));
+    LabFlacLevel->setText(
+        QCoreApplication::translate("TFormRecSettings", "压缩级别 - %1").arg(TBarFlac_Level->value()));
 
     selectText(CBoxMP3BitRate, QString::number(m_settings.Mp3BitRate));
     if (m_settings.Mp3Mode >= 0 && m_settings.Mp3Mode <= 3) CBoxMP3Mode->setCurrentIndex(m_settings.Mp3Mode);
@@ -329,7 +349,8 @@ void TFormRecSettings::FormShow() {
     ChBoxOggQuality->setChecked(m_settings.OggQualityMode);
     const double quality = std::isfinite(m_settings.OggQuality) ? std::nearbyint(m_settings.OggQuality) : 0.0;
     TBarOGG_Quality->setValue(int(std::clamp(quality, 0.0, 10.0)));
-    LabOggQuality->setText(QStringLiteral("质量 - %1").arg(double(m_settings.OggQuality)));
+    LabOggQuality->setText(
+        QCoreApplication::translate("TFormRecSettings", "质量 - %1").arg(double(m_settings.OggQuality)));
     enableOggControls();
 
     TabShow(PControlFormat->currentIndex());
@@ -342,7 +363,7 @@ void TFormRecSettings::markTab(int index) {
 
 void TFormRecSettings::TabShow(int index) {
     if (index < 0 || index >= int(kTabs.size())) return;
-    setWindowTitle(QString::fromUtf8(kTabs[size_t(index)].dialogCaption));
+    setWindowTitle(QCoreApplication::translate("TFormRecSettings", kTabs[size_t(index)].dialogCaption));
     markTab(index);
 
     m_settings.FormatMp3 = index == kMp3Tab;
@@ -422,12 +443,12 @@ void TFormRecSettings::ChBoxOggQualityClick() {
 
 void TFormRecSettings::TBarOGG_QualityChange(int position) {
     m_settings.OggQuality = float(position);
-    LabOggQuality->setText(QStringLiteral("质量 - %1").arg(position));
+    LabOggQuality->setText(QCoreApplication::translate("TFormRecSettings", "质量 - %1").arg(position));
 }
 
 void TFormRecSettings::TBarFlac_LevelChange(int position) {
     m_settings.FlacCompression = position;
-    LabFlacLevel->setText(QStringLiteral("压缩级别 - %1").arg(position));
+    LabFlacLevel->setText(QCoreApplication::translate("TFormRecSettings", "压缩级别 - %1").arg(position));
 }
 
 void TFormRecSettings::CBoxChannelChange(QComboBox* box) {

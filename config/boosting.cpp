@@ -1,5 +1,6 @@
 #include "config/boosting.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,11 +26,11 @@ TFormBoost::TFormBoost(AppSettingsData& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings) {
     setObjectName("TFormBoost");
-    setWindowTitle(QStringLiteral("声音加速"));
+    setWindowTitle(QCoreApplication::translate("TFormBoost", "声音加速"));
     setFixedSize(kClientWidth, kClientHeight);
     setModal(true);
 
-    LabSoundBoost = new QLabel(QStringLiteral("声音加速"), this);
+    LabSoundBoost = new QLabel(QCoreApplication::translate("TFormBoost", "声音加速"), this);
     LabSoundBoost->setObjectName("LabSoundBoost");
     LabSoundBoost->setGeometry(12, 12, 120, 20);
     TrackBar1 = new QSlider(Qt::Horizontal, this);
@@ -41,7 +42,7 @@ TFormBoost::TFormBoost(AppSettingsData& settings, QWidget* parent)
     EditBoost = new QLineEdit(QStringLiteral("10"), this); // only shows the value; typing is not used
     EditBoost->setObjectName("EditBoost");
     EditBoost->setGeometry(186, 44, 62, 24);
-    BtnOK = new QPushButton(QStringLiteral("确定"), this);
+    BtnOK = new QPushButton(QCoreApplication::translate("TFormBoost", "确定"), this);
     BtnOK->setObjectName("BtnOK");
     BtnOK->setGeometry(kClientWidth - 88, kClientHeight - 38, 80, 27);
     BtnOK->setDefault(true);

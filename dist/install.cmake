@@ -81,5 +81,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "lame, vorbis-tools, flac, libavformat${TESSIVOX_AVFORMAT_MAJOR}, \
 libavcodec${TESSIVOX_AVCODEC_MAJOR} | libavcodec-extra${TESSIVOX_AVCODEC_MAJOR}, libavutil${TESSIVOX_AVUTIL_MAJOR}, \
 libswresample${TESSIVOX_SWRESAMPLE_MAJOR}")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pavucontrol, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pavucontrol, xdg-utils, qt6-translations-l10n")
 include(CPack)

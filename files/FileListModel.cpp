@@ -1,5 +1,7 @@
 #include "files/FileListModel.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <cstdio>
 #include <dirent.h>
@@ -61,7 +63,7 @@ int CompareListText(const std::string& a, const std::string& b) {
 }
 
 std::string DurationText(double t) {
-    if (!(t >= 0)) return kDurationUnreadable;
+    if (!(t >= 0)) return QCoreApplication::translate("FileListModel", kDurationUnreadable).toStdString();
     const auto h = static_cast<uint16_t>(std::trunc(t / 3600));
     auto m = static_cast<uint16_t>(std::trunc((t - 3600.0 * h) / 60));
     // Round to nearest, halves to the even neighbour (the default rounding mode).

@@ -10,6 +10,8 @@
 #include "core/UserPort.h"
 #include "platform/MediaInfo.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -36,7 +38,7 @@ std::string FileNamePart(const std::string& path);
 
 // H:MM:SS of a length in seconds; the text kDurationUnreadable for a negative (unknown) length.
 std::string DurationText(double seconds);
-inline const std::string kDurationUnreadable = "不可读";
+inline constexpr const char* kDurationUnreadable = QT_TRANSLATE_NOOP("FileListModel", "不可读");
 // DD/MM/YYYY, three spaces, hh:mm:ss of a packed stamp.
 std::string DateText(int32_t stamp);
 // The local time of t packed as an MS-DOS date and time (2-second steps; 1980 to 2107).

@@ -72,6 +72,10 @@ bool isPlainName(const QString& answer) {
            !answer.contains(QChar(0));
 }
 
+// One line of a failure list: the file and why it failed.
+QString failureLine(const QString& file, const QString& reason) {
+    return QCoreApplication::translate("TForm2", "%1：%2").arg(file, reason) + "\r";
+}
 } // namespace
 
 void TForm2::RenameCurrent() {
@@ -81,10 +85,13 @@ void TForm2::RenameCurrent() {
     const std::string ext = FileExtension(current);
     const std::string name = FileNamePart(current);
     const QString defaultText = shown(name.substr(0, name.size() - ext.size()));
-    const QString answer = dialogs.inputText("重命名文件", "", defaultText);
+    const QString answer =
+        dialogs.inputText(QCoreApplication::translate("TForm2", "重命名文件"), "", defaultText);
     if (answer == defaultText) return;
     if (!isPlainName(answer)) {
-        dialogs.message("文件名无效：" + answer + "\r文件名不能包含 \"/\"，也不能是 \".\" 或 \"..\"。");
+        dialogs.message(QCoreApplication::translate(
+                            "TForm2", "文件名无效：%1\r文件名不能包含 \"/\"，也不能是 \".\" 或 \"..\"。")
+                            .arg(answer));
         return;
     }
     const std::string target = m_settings.Folder + "/" + answer.toUtf8().toStdString() + ext;
@@ -92,14 +99,15 @@ void TForm2::RenameCurrent() {
     // deleted as if it were another file.
     const bool same = sameFile(target, current);
     if (!same && exists(target)) {
-        if (!dialogs.confirm(answer + " 已存在。\r你想替换它吗?")) return;
+        if (!dialogs.confirm(QCoreApplication::translate("TForm2", "%1 已存在。\r你想替换它吗?").arg(answer)))
+            return;
         ::unlink(target.c_str());
     }
     if (::rename(current.c_str(), target.c_str()) == 0)
         m_setCurrentFile(target);
     else
-        dialogs.message("无法重命名文件 " + displayName(current) + "：" +
-                        QString::fromLocal8Bit(std::strerror(errno)));
+        dialogs.message(QCoreApplication::translate("TForm2", "无法重命名文件 %1：%2")
+                            .arg(displayName(current), QString::fromLocal8Bit(std::strerror(errno))));
     RefreshFileList();
     ShowFileLabels();
 }
@@ -113,23 +121,25 @@ void TForm2::DeleteSelected() {
     if (paths.empty()) return;
     QString text;
     if (paths.size() == 1) {
-        text = "你确定要删除选中的文件 " + displayName(paths.front()) + "?";
+        text = QCoreApplication::translate("TForm2", "你确定要删除选中的文件 %1?")
+                   .arg(displayName(paths.front()));
     } else {
-        text = "您确定要删除 " + QString::number(paths.size()) + " 所选文件吗?\r\r";
+        text = QCoreApplication::translate("TForm2", "您确定要删除 %1 所选文件吗?\r\r").arg(paths.size());
         for (const auto& p : paths)
             text += displayName(p) + "\r";
     }
-    if (!dialogs.yesNo(text, "删除文件")) return;
+    if (!dialogs.yesNo(text, QCoreApplication::translate("TForm2", "删除文件"))) return;
     m_user.processEvents();
     QString failures;
     for (const auto& p : paths)
         if (::unlink(p.c_str()) != 0 && errno != ENOENT)
-            failures += displayName(p) + "：" + QString::fromLocal8Bit(std::strerror(errno)) + "\r";
+            failures += failureLine(displayName(p), QString::fromLocal8Bit(std::strerror(errno)));
     m_setCurrentFile({});
     m_user.processEvents();
     RefreshFileList();
     ShowFileLabels();
-    if (!failures.isEmpty()) dialogs.message("以下文件无法删除：\r" + failures);
+    if (!failures.isEmpty())
+        dialogs.message(QCoreApplication::translate("TForm2", "以下文件无法删除：\r%1").arg(failures));
 }
 
 void TForm2::MoveSelected() {
@@ -143,7 +153,8 @@ void TForm2::MoveSelected() {
         list += displayName(paths.back()) + ", ";
     }
     if (paths.empty()) return;
-    const QString chosen = dialogs.saveFileName("移动文件", shown(m_settings.Folder), list);
+    const QString chosen = dialogs.saveFileName(QCoreApplication::translate("TForm2", "移动文件"),
+                                                shown(m_settings.Folder), list);
     if (chosen.isEmpty()) return;
     const std::string targetFolder = folderOf(chosen.toUtf8().toStdString());
     m_user.processEvents();
@@ -154,15 +165,15 @@ void TForm2::MoveSelected() {
         if (sameFile(from, to)) continue;
         if (exists(to)) ::unlink(to.c_str());
         const std::string error = moveFile(from, to);
-        if (!error.empty())
-            failures += displayName(from) + "：" + QString::fromLocal8Bit(error.c_str()) + "\r";
+        if (!error.empty()) failures += failureLine(displayName(from), QString::fromLocal8Bit(error.c_str()));
     }
     m_setCurrentFile({});
     QDir::setCurrent(shown(m_settings.Folder));
     m_user.processEvents();
     RefreshFileList();
     ShowFileLabels();
-    if (!failures.isEmpty()) dialogs.message("以下文件无法移动：\r" + failures);
+    if (!failures.isEmpty())
+        dialogs.message(QCoreApplication::translate("TForm2", "以下文件无法移动：\r%1").arg(failures));
 }
 
 void TForm2::ConvertToMp3() {

@@ -163,8 +163,10 @@ void TForm2::createControls() {
     m_header->setFixedHeight(kRowHeight);
     m_header->setSectionResizeMode(QHeaderView::Fixed);
     SGridFiles->setColumnWidth(0, 160);
-    SGridFiles->setColumnWidth(1, 60);
-    SGridFiles->setColumnWidth(2, 135);
+    // The length column is 4 pixels wider than the design's 60 so that its title "持续时间" fits
+    // beside the sort arrow; the date column gives them up.
+    SGridFiles->setColumnWidth(1, 64);
+    SGridFiles->setColumnWidth(2, 131);
     SGridFiles->setItemDelegate(new FileGridDelegate(this));
     QPalette gp = SGridFiles->palette();
     gp.setColor(QPalette::Base, kSkinBackColor);
@@ -184,7 +186,7 @@ void TForm2::createControls() {
     ImageTag = new SkinButton(this, "ImageTag1", "ImageTag2");
     ImageTag->setObjectName("ImageTag");
     ImageTag->move(364, 268);
-    ImageTag->setToolTip("TAG 编辑器");
+    ImageTag->setToolTip(QCoreApplication::translate("TForm2", "TAG 编辑器"));
     ImageTag->setSetsResetPending(false);
     ImageTag->setAction([this] { ImageTagMouseUp(); });
 
@@ -192,12 +194,12 @@ void TForm2::createControls() {
     ImageFileProperties->setObjectName("ImageFileProperties");
     ImageFileProperties->setPixmap(filePropertiesPicture());
     ImageFileProperties->setGeometry(18, 274, 16, 16);
-    ImageFileProperties->setToolTip("文件属性");
+    ImageFileProperties->setToolTip(QCoreApplication::translate("TForm2", "文件属性"));
 
     for (QLabel** label : {&LabFile, &LabProp}) {
         *label = new QLabel(this);
         (*label)->setAttribute(Qt::WA_TranslucentBackground);
-        (*label)->setToolTip("文件属性");
+        (*label)->setToolTip(QCoreApplication::translate("TForm2", "文件属性"));
         (*label)->setFont(font());
     }
     LabFile->setObjectName("LabFile");
@@ -224,30 +226,32 @@ void TForm2::createMenu() {
     const auto closePlayer = [this] {
         if (peers.closePlayer) peers.closePlayer();
     };
-    pmPlay = item("pmPlay", "播放", 1, [this] {
+    pmPlay = item("pmPlay", QCoreApplication::translate("TForm2", "播放"), 1, [this] {
         if (peers.showPlayer) peers.showPlayer();
         if (peers.openAndPlay) peers.openAndPlay();
     });
-    pmStop = item("pmStop", "停止", 2, [this] {
+    pmStop = item("pmStop", QCoreApplication::translate("TForm2", "停止"), 2, [this] {
         if (peers.stopPlayback) peers.stopPlayback();
     });
     N1 = PMenu->addSeparator();
     N1->setData(0);
-    pmRename = item("pmRename", "重命名文件...", 3, [this, closePlayer] {
-        closePlayer();
-        RenameCurrent();
-    });
-    pmWav2MP3 = item("pmWav2MP3", "转换到 MP3 (320 kbps)", 4, [this, closePlayer] {
-        closePlayer();
-        ConvertToMp3();
-    });
+    pmRename =
+        item("pmRename", QCoreApplication::translate("TForm2", "重命名文件..."), 3, [this, closePlayer] {
+            closePlayer();
+            RenameCurrent();
+        });
+    pmWav2MP3 = item("pmWav2MP3", QCoreApplication::translate("TForm2", "转换到 MP3 (320 kbps)"), 4,
+                     [this, closePlayer] {
+                         closePlayer();
+                         ConvertToMp3();
+                     });
     N2 = PMenu->addSeparator();
     N2->setData(0);
-    pmMove = item("pmMove", "移动文件...", 5, [this, closePlayer] {
+    pmMove = item("pmMove", QCoreApplication::translate("TForm2", "移动文件..."), 5, [this, closePlayer] {
         closePlayer();
         MoveSelected();
     });
-    pmDelete = item("pmDelete", "删除文件...", 6, [this, closePlayer] {
+    pmDelete = item("pmDelete", QCoreApplication::translate("TForm2", "删除文件..."), 6, [this, closePlayer] {
         closePlayer();
         DeleteSelected();
     });
@@ -315,8 +319,9 @@ void TForm2::drawHeader(QPainter& p) {
         int upOrder, downOrder, arrowDx, titleDx;
         const char* title;
     };
-    static const Column columns[3] = {
-        {1, 2, 20, 36, " 名称"}, {3, 4, 2, 16, "持续时间"}, {5, 6, 2, 20, "日期          时间"}};
+    static const Column columns[3] = {{1, 2, 20, 36, QT_TRANSLATE_NOOP("TForm2", " 名称")},
+                                      {3, 4, 2, 16, QT_TRANSLATE_NOOP("TForm2", "持续时间")},
+                                      {5, 6, 2, 20, QT_TRANSLATE_NOOP("TForm2", "日期          时间")}};
     p.setFont(font());
     p.fillRect(m_header->viewport()->rect(), kSkinBackColor);
     for (int c = 0; c < 3; ++c) {
@@ -331,7 +336,7 @@ void TForm2::drawHeader(QPainter& p) {
         if (arrow) p.drawPixmap(r.left() + columns[c].arrowDx, r.top() + 2, 12, 12, Form4().pixmap(arrow));
         p.setPen(kHeaderText);
         p.drawText(QRect(r.left() + columns[c].titleDx, r.top(), r.width(), r.height()),
-                   Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(columns[c].title));
+                   Qt::AlignLeft | Qt::AlignTop, QCoreApplication::translate("TForm2", columns[c].title));
     }
 }
 

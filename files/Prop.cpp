@@ -3,6 +3,8 @@
 #include "files/FileListModel.h"
 #include "platform/ConsoleTool.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -169,7 +171,7 @@ void FileProperties::ComputeProperties(const std::string& path) {
     StreamInfo info;
     if (!m_media.streamInfo(path, info)) {
         // Nothing meaningful can be said about the file; the summary says so.
-        PropertiesText = kPropertiesUnreadable;
+        PropertiesText = QCoreApplication::translate("FileProps", kPropertiesUnreadable).toStdString();
         return;
     }
     Props.SampleRate = info.rateHz;

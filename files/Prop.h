@@ -6,6 +6,8 @@
 #include "platform/MediaInfo.h"
 #include "platform/Result.h"
 
+#include <QtGlobal>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,7 +24,7 @@ struct FileProps {
 };
 
 // The summary of an unreadable file.
-inline const std::string kPropertiesUnreadable = "无法读取";
+inline constexpr const char* kPropertiesUnreadable = QT_TRANSLATE_NOOP("FileProps", "无法读取");
 inline constexpr size_t kMpegReadBytes = 3105;
 
 // The sample width of a canonical PCM WAV header (RIFF, WAVE, "fmt " at 12, format tag 1) in

@@ -5,6 +5,7 @@
 #include "ui/SkinFont.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -18,7 +19,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QString
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->move(x, y);
-    label->resize(307, 16);
+    label->resize(307, 15);
     return label;
 }
 
@@ -34,20 +35,20 @@ TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user)
                            Qt::MSWindowsFixedSizeDialogHint),
       m_settings(settings), m_user(user) {
     setObjectName("FormConvert");
-    setWindowTitle("转换到 WAV 到 MP3");
+    setWindowTitle(QCoreApplication::translate("TFormConvert", "转换到 WAV 到 MP3"));
     setFixedSize(319, 137);
     setFont(skinFont(12));
-    LabSource = makeLabel(this, "LabSource", 6, 6, "来源:");
-    LabTarget = makeLabel(this, "LabTarget", 6, 24, "目标:");
-    Label1 = makeLabel(this, "Label1", 6, 46, "转换中... ");
+    LabSource = makeLabel(this, "LabSource", 6, 6, QCoreApplication::translate("TFormConvert", "来源:"));
+    LabTarget = makeLabel(this, "LabTarget", 6, 24, QCoreApplication::translate("TFormConvert", "目标:"));
+    Label1 = makeLabel(this, "Label1", 6, 44, QCoreApplication::translate("TFormConvert", "转换中... "));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(6, 60, 307, 21);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
-    BtnCancel = new QPushButton("取消", this);
+    BtnCancel = new QPushButton(QCoreApplication::translate("TFormConvert", "取消"), this);
     BtnCancel->setObjectName("BtnCancel");
-    BtnCancel->setGeometry(122, 102, 65, 23);
+    BtnCancel->setGeometry(120, 102, 80, 23);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
 }
 
@@ -75,7 +76,7 @@ void TFormConvert::RunConversion(const std::string& source, const std::string& t
     LabSource->setText("Source: " + shown(FileNamePart(source)));
     LabTarget->setText("Target:  " + shown(FileNamePart(target)));
     ProgressBar1->setValue(0);
-    Label1->setText("转换中... ");
+    Label1->setText(QCoreApplication::translate("TFormConvert", "转换中... "));
     if (!source.empty()) {
         Converting = true;
         Mp3Conversion conversion;

@@ -7,6 +7,7 @@
 #include "ui/SkinFont.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -69,7 +70,7 @@ TFormPlayer::TFormPlayer(AppSettingsData& settings, const RecorderStateData& sta
                          Transport& transport, QWidget* mainWindow, TFormHint* hint)
     : SkinWindow("FormPlayer", QSize(333, 270), Qt::WindowStaysOnTopHint), m_settings(settings),
       m_state(state), m_own(own), m_transport(transport), m_main(mainWindow), m_hint(hint) {
-    setWindowTitle("播放器");
+    setWindowTitle(QCoreApplication::translate("TFormPlayer", "播放器"));
     setFont(skinFont(12));
     setMouseTracking(true);
     // The client area is the background picture less one pixel each way.
@@ -94,18 +95,22 @@ void TFormPlayer::createControls() {
     PaintScreen->image = Spectrum.BackBuffer;
 
     const QFont font12 = skinFont(12), font13 = skinFont(13);
-    ImageFileProp = makeLabel(this, "ImageFileProp", {28, 34}, font12, "文件属性");
+    ImageFileProp = makeLabel(this, "ImageFileProp", {28, 34}, font12,
+                              QCoreApplication::translate("TFormPlayer", "文件属性"));
     ImageFileProp->setPixmap(Form4().pixmap("ImageWav"));
     ImageFileProp->setFixedSize(15, 19);
     ImageFileProp->setScaledContents(true);
-    LabFile = makeLabel(this, "LabFile", {44, 35}, font12, "文件属性");
-    LabProp = makeLabel(this, "LabProp", {210, 35}, font12, "文件属性");
+    LabFile =
+        makeLabel(this, "LabFile", {44, 35}, font12, QCoreApplication::translate("TFormPlayer", "文件属性"));
+    LabProp =
+        makeLabel(this, "LabProp", {210, 35}, font12, QCoreApplication::translate("TFormPlayer", "文件属性"));
     setTextColour(LabProp, QColor(0, 90, 0));
 
     ImagePos = makeBar(this, "ImagePos", {24, 193, 0, 5});
     ImageVol = makeBar(this, "ImageVol", {211, 193, 83, 5});
     ImagePP = makeLabel(this, "ImagePP", {kPosRight, 185}, font12);
-    ImagePV = makeLabel(this, "ImagePV", {kVolRight, 185}, font12, "播放音量");
+    ImagePV = makeLabel(this, "ImagePV", {kVolRight, 185}, font12,
+                        QCoreApplication::translate("TFormPlayer", "播放音量"));
     for (QLabel* knob : {ImagePP, ImagePV}) {
         knob->setPixmap(Form4().pixmap("ImageHandle1"));
         knob->setFixedSize(11, 21);
@@ -117,7 +122,7 @@ void TFormPlayer::createControls() {
     ImageVol->setMouseTracking(true);
     ImageVol->installEventFilter(this);
 
-    const auto button = [this](const char* name, const char* picture, QPoint pos, const char* hint,
+    const auto button = [this](const char* name, const char* picture, QPoint pos, const QString& hint,
                                std::function<void()> action) {
         auto* b = new SkinButton(this, QString(picture) + '1', QString(picture) + '2');
         b->setObjectName(QLatin1String(name));
@@ -126,25 +131,33 @@ void TFormPlayer::createControls() {
         b->setAction(std::move(action));
         return b;
     };
-    ImagePlay = button("ImagePlay", "ImagePlay", {18, 210}, "播放", [this] { ImagePlayMouseUp(); });
-    ImagePause = button("ImagePause", "ImagePause", {56, 210}, "暂停/继续", [this] { ImagePauseMouseUp(); });
-    ImageStop = button("ImageStop", "ImageStop", {92, 210}, "停止", [this] { ImageStopMouseUp(); });
-    ImageCloseP = button("ImageCloseP", "ImageCloseP", {285, 210}, "关闭", [this] {
-        m_transport.SetPlayerPaused(false);
-        close();
-    });
-    ImageClose = button("ImageClose", "ImageClose", {308, 6}, "关闭", [this] {
-        m_transport.SetPlayerPaused(false);
-        close();
-    });
+    ImagePlay = button("ImagePlay", "ImagePlay", {18, 210},
+                       QCoreApplication::translate("TFormPlayer", "播放"), [this] { ImagePlayMouseUp(); });
+    ImagePause =
+        button("ImagePause", "ImagePause", {56, 210}, QCoreApplication::translate("TFormPlayer", "暂停/继续"),
+               [this] { ImagePauseMouseUp(); });
+    ImageStop = button("ImageStop", "ImageStop", {92, 210},
+                       QCoreApplication::translate("TFormPlayer", "停止"), [this] { ImageStopMouseUp(); });
+    ImageCloseP = button("ImageCloseP", "ImageCloseP", {285, 210},
+                         QCoreApplication::translate("TFormPlayer", "关闭"), [this] {
+                             m_transport.SetPlayerPaused(false);
+                             close();
+                         });
+    ImageClose = button("ImageClose", "ImageClose", {308, 6},
+                        QCoreApplication::translate("TFormPlayer", "关闭"), [this] {
+                            m_transport.SetPlayerPaused(false);
+                            close();
+                        });
 
     LabLength = makeLabel(this, "LabLength", {32, 244}, font13);
-    LabLength->setText("持续时间:");
+    LabLength->setText(QCoreApplication::translate("TFormPlayer", "持续时间:"));
     setTextColour(LabLength, QColor(0, 0, 128));
-    LabTotalTime = makeLabel(this, "LabTotalTime", {90, 244}, font13, "文件长度");
+    LabTotalTime = makeLabel(this, "LabTotalTime", {90, 244}, font13,
+                             QCoreApplication::translate("TFormPlayer", "文件长度"));
     LabTotalTime->setFixedSize(50, 16);
     LabTotalTime->setText("00:00:00");
-    LabTime = makeLabel(this, "LabTime", {237, 244}, font13, "播放位置");
+    LabTime = makeLabel(this, "LabTime", {237, 244}, font13,
+                        QCoreApplication::translate("TFormPlayer", "播放位置"));
     LabTime->setFixedSize(50, 16);
     LabTime->setText("00:00:00");
 }
@@ -177,7 +190,8 @@ void TFormPlayer::OpenAndPlay() {
     // A file that cannot be played: nothing plays, the length reads zero and says why.
     m_length = m_stream ? std::max<int64_t>(0, m_stream->lengthBytes()) : 0;
     LabTotalTime->setText(qs(PlayerTimeText(m_stream ? m_stream->bytesToSeconds(m_length) : 0)));
-    LabTotalTime->setToolTip(m_stream ? QString("文件长度") : qs(error.error));
+    LabTotalTime->setToolTip(m_stream ? QString(QCoreApplication::translate("TFormPlayer", "文件长度"))
+                                      : qs(error.error));
     showFileLine();
     RestoreSkin();
 

@@ -5,6 +5,7 @@
 #include "ui/SkinFont.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -70,7 +71,7 @@ TFormTag::TFormTag(const AppSettingsData& settings, const RecorderStateData& sta
 
 void TFormTag::createControls() {
     const QFont font = skinFont(12);
-    const auto label = [&](const char* name, const char* text, int x, int y) {
+    const auto label = [&](const char* name, const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
         l->setFont(font);
@@ -88,11 +89,11 @@ void TFormTag::createControls() {
         connect(e, &QLineEdit::textChanged, this, [this] { fieldChanged(); });
         return e;
     };
-    LabTitle = label("LabTitle", "标题", 58, 10);
+    LabTitle = label("LabTitle", QCoreApplication::translate("TFormTag", "标题"), 58, 10);
     EditTitle = edit("EditTitle", {17, 32, 214, 16});
-    LabAlbum = label("LabAlbum", "专辑", 55, 56);
+    LabAlbum = label("LabAlbum", QCoreApplication::translate("TFormTag", "专辑"), 55, 56);
     EditAlbum = edit("EditAlbum", {17, 79, 214, 16});
-    LabGenre = label("LabGenre", "流派", 53, 104);
+    LabGenre = label("LabGenre", QCoreApplication::translate("TFormTag", "流派"), 53, 104);
     CmbBoxGenre = new GenreBox(this);
     CmbBoxGenre->setObjectName("CmbBoxGenre");
     CmbBoxGenre->setFont(font);
@@ -107,17 +108,17 @@ void TFormTag::createControls() {
     connect(CmbBoxGenre, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index != std::exchange(m_genreIndex, index)) fieldChanged();
     });
-    LabArtist = label("LabArtist", "艺术家", 57, 152);
+    LabArtist = label("LabArtist", QCoreApplication::translate("TFormTag", "艺术家"), 57, 152);
     EditArtist = edit("EditArtist", {17, 174, 214, 16});
-    LabComment = label("LabComment", "注释", 46, 200);
+    LabComment = label("LabComment", QCoreApplication::translate("TFormTag", "注释"), 46, 200);
     EditComment = edit("EditComment", {17, 222, 214, 16});
-    LabYear = label("LabYear", "年代", 58, 248);
+    LabYear = label("LabYear", QCoreApplication::translate("TFormTag", "年代"), 58, 248);
     EditYear = edit("EditYear", {17, 269, 112, 16});
 
     ImageSave = new SkinButton(this, "ImageSave1", "ImageSave2");
     ImageSave->setObjectName("ImageSave");
     ImageSave->move(200, 260);
-    ImageSave->setToolTip("保存");
+    ImageSave->setToolTip(QCoreApplication::translate("TFormTag", "保存"));
     ImageSave->setSetsResetPending(false);
     ImageSave->setEnabledWhen([this] { return m_saveEnabled; });
     ImageSave->setAction([this] { SaveTag(); });

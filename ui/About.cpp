@@ -15,7 +15,7 @@ const QColor kTitleColour{32, 48, 112};
 } // namespace
 
 TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLatin1(kDefaultUrl)) {
-    setWindowTitle(QStringLiteral("关于 Tessivox"));
+    setWindowTitle(QCoreApplication::translate("TFormAbout", "关于 Tessivox"));
     setModal(true);
     setWindowIcon(programIcon());
     setFont(skinFont(12));
@@ -39,7 +39,9 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLa
     LabTitle->move(92, 30);
 
     auto* version = new QLabel(this);
-    version->setText(QStringLiteral("桌面录音机 %1").arg(QCoreApplication::applicationVersion()).trimmed());
+    version->setText(QCoreApplication::translate("TFormAbout", "桌面录音机 %1")
+                         .arg(QCoreApplication::applicationVersion())
+                         .trimmed());
     version->setStyleSheet(QStringLiteral("color: rgb(32,48,112);"));
     version->move(94, 64);
 
@@ -49,7 +51,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLa
     LabWWW->installEventFilter(this);
     setUrl(m_url);
 
-    BitBtnClose = new QPushButton(QStringLiteral("确定"), this);
+    BitBtnClose = new QPushButton(QCoreApplication::translate("TFormAbout", "确定"), this);
     BitBtnClose->setDefault(true);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::accept);
     m_opener = [](const QUrl& u) { return QDesktopServices::openUrl(u); };

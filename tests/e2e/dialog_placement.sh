@@ -6,7 +6,10 @@ source "$(dirname "$0")/../support/e2e-lib.sh"
 start_pulse
 start_x
 install_copy
-start_recorder QT_QPA_PLATFORM=xcb
+# The windows are found by their Chinese titles: the recorder runs in Chinese whatever the locale,
+# and xdotool matches the titles in a UTF-8 locale that every machine has.
+export LC_ALL=C.UTF-8
+start_recorder QT_QPA_PLATFORM=xcb LANGUAGE=zh_CN
 
 # Opens a modal dialog with a click, checks that its centre is the main window's centre (within a
 # pixel: odd sizes have half-pixel centres) and closes it with its OK button.

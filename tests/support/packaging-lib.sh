@@ -17,6 +17,7 @@ expected_files() {
     echo share/man/man1/velqoron.1
     echo share/metainfo/org.tessivox.velqoron.metainfo.xml
     echo share/velqoron/velqoron.html
+    echo share/velqoron/velqoron_en.qm
   } | LC_ALL=C sort
 }
 
@@ -26,6 +27,9 @@ check_installed_layout() { # prefix
   [ "$out" = "$(expected_files)" ] || fail "installed files differ from the expected ones:
 $(diff <(expected_files) <(echo "$out"))"
   [ -x "$prefix/bin/velqoron" ] || fail "the program is not executable"
+  # The installed program finds its English translation under the prefix.
+  out=$(LANG=zh_CN.UTF-8 "$prefix/bin/velqoron" --lang en --help 2>&1) || fail "--help: $out"
+  grep -qF "Show this help and exit." <<<"$out" || fail "the installed program's help is not in English: $out"
 
   for s in "${ICON_SIZES[@]}"; do
     file "$prefix/share/icons/hicolor/${s}x${s}/apps/velqoron.png" | grep -q "PNG image data, $s x $s," ||

@@ -3,6 +3,7 @@
 #include "config/RecSettings.h"
 #include "config/boosting.h"
 #include "platform/SoundServer.h"
+#include "tests/support/LayoutCheck.h"
 #include "ui/Images.h"
 
 #include <gtest/gtest.h>
@@ -56,49 +57,6 @@ QString previewFolder() {
 void savePreview(QWidget* window, const QString& name) {
     const QString file = previewFolder() + "/" + name + ".png";
     EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
-}
-
-QString describe(const QWidget* w) {
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
-
-// Texts that the font does not fit into their control, and visible controls that overlap a
-// sibling: what a reader of the dialog would see as cut or covered.
-QStringList layoutFaults(QWidget* root) {
-    QStringList faults;
-    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    for (QWidget* w : widgets) {
-        if (!w->isVisibleTo(root) || w->isWindow()) continue;
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
-        if (auto* group = qobject_cast<QGroupBox*>(w)) text = group->title();
-        const bool wraps = qobject_cast<QLabel*>(w) && qobject_cast<QLabel*>(w)->wordWrap();
-        if (!text.isEmpty()) {
-            const QSize need = wraps ? QSize(0, w->heightForWidth(w->width())) : w->minimumSizeHint();
-            if (w->width() < need.width() || w->height() < need.height())
-                faults << QStringLiteral("'%1' needs %2x%3, has %4x%5")
-                              .arg(text)
-                              .arg(need.width())
-                              .arg(need.height())
-                              .arg(w->width())
-                              .arg(w->height());
-        }
-        if (auto* tabs = qobject_cast<QTabBar*>(w)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                if (!tabs->rect().contains(tabs->tabRect(i)))
-                    faults << QStringLiteral("tab '%1' lies outside its bar").arg(tabs->tabText(i));
-        }
-        if (!w->parentWidget() || !w->geometry().isValid()) continue;
-        for (QObject* o : w->parentWidget()->children()) {
-            auto* other = qobject_cast<QWidget*>(o);
-            if (!other || other == w || other->isWindow() || !other->isVisibleTo(root)) continue;
-            if (!other->geometry().isValid() || w >= other) continue; // each pair once
-            if (w->geometry().intersects(other->geometry()))
-                faults << QStringLiteral("%1 overlaps %2").arg(describe(w), describe(other));
-        }
-    }
-    return faults;
 }
 
 void expectTidyLayout(QWidget* root) {

@@ -97,7 +97,7 @@ TEST_F(FileListModelTest, CellsCarryTheirLeadingBlanksAndRealDurations) {
     EXPECT_EQ(model.cells(2)[1], "    0:03:07");
     EXPECT_EQ(model.cells(2)[2], " " + DateText(PackDosStamp(1236434709)));
     // A file the decoder cannot open is listed with a text that says so, never a made-up time.
-    EXPECT_EQ(model.cells(1)[1], "    " + kDurationUnreadable);
+    EXPECT_EQ(model.cells(1)[1], "    " + std::string(kDurationUnreadable));
 }
 
 TEST_F(FileListModelTest, SixOrdersWithTheirTieRules) {

@@ -1,0 +1,599 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>FileListModel</name>
+    <message>
+        <source>不可读</source>
+        <translation>unreadable</translation>
+    </message>
+</context>
+<context>
+    <name>FileProps</name>
+    <message>
+        <source>无法读取</source>
+        <translation>Cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>Program</name>
+    <message>
+        <source>录音机：把默认录音设备听到的声音录制成编号的 WAV、MP3、OGG、WMA 或 FLAC 文件。</source>
+        <translation>Sound recorder: records what the default recording device hears into numbered WAV, MP3, OGG, WMA or FLAC files.</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出。</source>
+        <translation>Show this help and exit.</translation>
+    </message>
+    <message>
+        <source>显示版本并退出。</source>
+        <translation>Show the version and exit.</translation>
+    </message>
+    <message>
+        <source>向正在运行的录音机发送命令并显示其回答。</source>
+        <translation>Send a command to the running recorder and print its answer.</translation>
+    </message>
+    <message>
+        <source>界面语言：zh（中文）或 en（英文）；默认跟随区域设置。</source>
+        <translation>Language of the windows: zh (Chinese) or en (English); by default the locale decides.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>浏览文件夹</source>
+        <translation>Browse for Folder</translation>
+    </message>
+    <message>
+        <source>请选择并启用音频源！</source>
+        <translation>Please select and enable a sound source!</translation>
+    </message>
+    <message>
+        <source>未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），或在桌面的声音设置中选择并启用录音设备。</source>
+        <translation>The sound settings program pavucontrol was not found. Please install it (Debian: apt-get install pavucontrol), or select and enable a recording device in the desktop&apos;s sound settings.</translation>
+    </message>
+    <message>
+        <source>未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。</source>
+        <translation>The recording control program pavucontrol was not found. Please install it (Debian: apt-get install pavucontrol).</translation>
+    </message>
+    <message>
+        <source>您确定要中断录制吗?</source>
+        <translation>Are you sure you want to stop the recording?</translation>
+    </message>
+    <message>
+        <source>程序状态</source>
+        <translation>Program status</translation>
+    </message>
+    <message>
+        <source>声音控制</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>录制时间</source>
+        <translation>Recording time</translation>
+    </message>
+    <message>
+        <source>格式设置</source>
+        <translation>Format settings</translation>
+    </message>
+    <message>
+        <source>录制音量</source>
+        <translation>Recording volume</translation>
+    </message>
+    <message>
+        <source>输出文件夹</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于 </source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>声音加速</source>
+        <translation>Sound boost</translation>
+    </message>
+    <message>
+        <source>录制控制</source>
+        <translation>Recording control</translation>
+    </message>
+    <message>
+        <source>录制 F5</source>
+        <translation>Record F5</translation>
+    </message>
+    <message>
+        <source>暂停/恢复 F7</source>
+        <translation>Pause/Resume F7</translation>
+    </message>
+    <message>
+        <source>停止 F9</source>
+        <translation>Stop F9</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>显示/隐藏文件列表</source>
+        <translation>Show/hide the file list</translation>
+    </message>
+    <message>
+        <source>录制 (F5)<byte value="xd"/>正常模式</source>
+        <translation>Record (F5)<byte value="xd"/>Normal mode</translation>
+    </message>
+    <message>
+        <source>录制 (F5)<byte value="xd"/>阈值模式<byte value="xd"/>暂停并继续录制</source>
+        <translation>Record (F5)<byte value="xd"/>Threshold mode<byte value="xd"/>Pause and resume recording</translation>
+    </message>
+    <message>
+        <source>录制 (F5)<byte value="xd"/>阈值<byte value="xd"/>开始新的录制</source>
+        <translation>Record (F5)<byte value="xd"/>Threshold<byte value="xd"/>Start a new recording</translation>
+    </message>
+    <message>
+        <source>录制 (F5)<byte value="xd"/>阈值<byte value="xd"/>停止录制</source>
+        <translation>Record (F5)<byte value="xd"/>Threshold<byte value="xd"/>Stop recording</translation>
+    </message>
+    <message>
+        <source>输出文件夹...</source>
+        <translation>Output Folder...</translation>
+    </message>
+    <message>
+        <source>格式设置...</source>
+        <translation>Format Settings...</translation>
+    </message>
+    <message>
+        <source>录音设备...</source>
+        <translation>Recording Device...</translation>
+    </message>
+    <message>
+        <source>录制控制...</source>
+        <translation>Recording Control...</translation>
+    </message>
+    <message>
+        <source>录制模式...</source>
+        <translation>Recording Mode...</translation>
+    </message>
+    <message>
+        <source>声音升压...</source>
+        <translation>Sound Boost...</translation>
+    </message>
+    <message>
+        <source>程序帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>TAG 编辑器</source>
+        <translation>Tag editor</translation>
+    </message>
+    <message>
+        <source>文件属性</source>
+        <translation>File properties</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>重命名文件...</source>
+        <translation>Rename File...</translation>
+    </message>
+    <message>
+        <source>转换到 MP3 (320 kbps)</source>
+        <translation>Convert to MP3 (320 kbps)</translation>
+    </message>
+    <message>
+        <source>移动文件...</source>
+        <translation>Move Files...</translation>
+    </message>
+    <message>
+        <source>删除文件...</source>
+        <translation>Delete Files...</translation>
+    </message>
+    <message>
+        <source> 名称</source>
+        <translation> Name</translation>
+    </message>
+    <message>
+        <source>持续时间</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>日期          时间</source>
+        <translation>Date          Time</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>重命名文件</source>
+        <translation>Rename File</translation>
+    </message>
+    <message>
+        <source>文件名无效：%1<byte value="xd"/>文件名不能包含 &quot;/&quot;，也不能是 &quot;.&quot; 或 &quot;..&quot;。</source>
+        <translation>Invalid file name: %1<byte value="xd"/>A file name cannot contain &quot;/&quot; and cannot be &quot;.&quot; or &quot;..&quot;.</translation>
+    </message>
+    <message>
+        <source>%1 已存在。<byte value="xd"/>你想替换它吗?</source>
+        <translation>%1 already exists.<byte value="xd"/>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>无法重命名文件 %1：%2</source>
+        <translation>Could not rename the file %1: %2</translation>
+    </message>
+    <message>
+        <source>你确定要删除选中的文件 %1?</source>
+        <translation>Are you sure you want to delete the selected file %1?</translation>
+    </message>
+    <message>
+        <source>您确定要删除 %1 所选文件吗?<byte value="xd"/><byte value="xd"/></source>
+        <translation>Are you sure you want to delete the %1 selected files?<byte value="xd"/><byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>删除文件</source>
+        <translation>Delete Files</translation>
+    </message>
+    <message>
+        <source>以下文件无法删除：<byte value="xd"/>%1</source>
+        <translation>The following files could not be deleted:<byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>移动文件</source>
+        <translation>Move Files</translation>
+    </message>
+    <message>
+        <source>以下文件无法移动：<byte value="xd"/>%1</source>
+        <translation>The following files could not be moved:<byte value="xd"/>%1</translation>
+    </message>
+</context>
+<context>
+    <name>TFormAbout</name>
+    <message>
+        <source>关于 Tessivox</source>
+        <translation>About Tessivox</translation>
+    </message>
+    <message>
+        <source>桌面录音机 %1</source>
+        <translation>Desktop sound recorder %1</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TFormBoost</name>
+    <message>
+        <source>声音加速</source>
+        <translation>Sound Boost</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TFormConvert</name>
+    <message>
+        <source>转换到 WAV 到 MP3</source>
+        <translation>Convert WAV to MP3</translation>
+    </message>
+    <message>
+        <source>来源:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>目标:</source>
+        <translation>Target:</translation>
+    </message>
+    <message>
+        <source>转换中... </source>
+        <translation>Converting... </translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMode</name>
+    <message>
+        <source>录制模式</source>
+        <translation>Recording Mode</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>单击并拖动红色滑块来调整阈值水平 </source>
+        <translation>Click and drag the red slider to set the threshold level</translation>
+    </message>
+    <message>
+        <source>阈值模式选项</source>
+        <translation>Threshold mode options</translation>
+    </message>
+    <message>
+        <source>发布时间, 秒</source>
+        <translation>Release time, s</translation>
+    </message>
+    <message>
+        <source>当发布和下一个阈值:</source>
+        <translation>After release, at the next sound:</translation>
+    </message>
+    <message>
+        <source>暂停和继续录制</source>
+        <translation>Pause and resume recording</translation>
+    </message>
+    <message>
+        <source>开始新的录制 (文件)</source>
+        <translation>Start a new recording (file)</translation>
+    </message>
+    <message>
+        <source>停止录制</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TFormPlayer</name>
+    <message>
+        <source>播放器</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <source>文件属性</source>
+        <translation>File properties</translation>
+    </message>
+    <message>
+        <source>播放音量</source>
+        <translation>Playback volume</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停/继续</source>
+        <translation>Pause/Resume</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>持续时间:</source>
+        <translation>Duration:</translation>
+    </message>
+    <message>
+        <source>文件长度</source>
+        <translation>File length</translation>
+    </message>
+    <message>
+        <source>播放位置</source>
+        <translation>Playback position</translation>
+    </message>
+</context>
+<context>
+    <name>TFormRecSettings</name>
+    <message>
+        <source>立体声</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>单声道</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>格式设置 : MP3</source>
+        <translation>Format Settings: MP3</translation>
+    </message>
+    <message>
+        <source>格式设置 : OGG</source>
+        <translation>Format Settings: OGG</translation>
+    </message>
+    <message>
+        <source>格式设置 : WMA</source>
+        <translation>Format Settings: WMA</translation>
+    </message>
+    <message>
+        <source>格式设置 : WAV</source>
+        <translation>Format Settings: WAV</translation>
+    </message>
+    <message>
+        <source>格式设置 : FLAC</source>
+        <translation>Format Settings: FLAC</translation>
+    </message>
+    <message>
+        <source>格式设置</source>
+        <translation>Format Settings</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>联合立体声</source>
+        <translation>Joint stereo</translation>
+    </message>
+    <message>
+        <source>双声道</source>
+        <translation>Dual channel</translation>
+    </message>
+    <message>
+        <source>启用 VBR</source>
+        <translation>Enable VBR</translation>
+    </message>
+    <message>
+        <source>VBR - 可变比特率</source>
+        <translation>VBR - variable bit rate</translation>
+    </message>
+    <message>
+        <source>最小比特率</source>
+        <translation>Min. bit rate</translation>
+    </message>
+    <message>
+        <source>最大比特率</source>
+        <translation>Max. bit rate</translation>
+    </message>
+    <message>
+        <source>VBR 质量</source>
+        <translation>VBR quality</translation>
+    </message>
+    <message>
+        <source>更好</source>
+        <translation>Better</translation>
+    </message>
+    <message>
+        <source>更快</source>
+        <translation>Faster</translation>
+    </message>
+    <message>
+        <source>比特率, kbps</source>
+        <translation>Bit rate, kbps</translation>
+    </message>
+    <message>
+        <source>通道模式</source>
+        <translation>Channel mode</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>质量</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>质量模式 </source>
+        <translation>Quality mode</translation>
+    </message>
+    <message>
+        <source>标称比特率, kbps</source>
+        <translation>Nominal bit rate, kbps</translation>
+    </message>
+    <message>
+        <source>声道</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>16 位</source>
+        <translation>16 bit</translation>
+    </message>
+    <message>
+        <source>8  位</source>
+        <translation>8 bit</translation>
+    </message>
+    <message>
+        <source>采样率, Hz</source>
+        <translation>Sample rate, Hz</translation>
+    </message>
+    <message>
+        <source>位每样</source>
+        <translation>Bits per sample</translation>
+    </message>
+    <message>
+        <source>压缩级别</source>
+        <translation>Compression level</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>最好</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>压缩级别 - %1</source>
+        <translation>Compression level - %1</translation>
+    </message>
+    <message>
+        <source>质量 - %1</source>
+        <translation>Quality - %1</translation>
+    </message>
+</context>
+<context>
+    <name>TFormTag</name>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>专辑</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>流派</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>艺术家</source>
+        <translation>Artist</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>年代</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>Transport</name>
+    <message>
+        <source>无法保存到CD-ROM驱动器！</source>
+        <translation>Cannot save to a CD-ROM drive!</translation>
+    </message>
+</context>
+</TS>
