@@ -1,19 +1,15 @@
 #include "app/CommandChannel.h"
 
+#include "platform/CommandClient.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 
-#include <unistd.h>
-
 QString CommandSocketPath(const QString& programName) {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
-        return QString::fromLocal8Bit(runtime) + "/" + programName + ".sock";
-    return QString("/tmp/%1-%2.sock").arg(programName).arg(getuid());
+    return QString::fromLocal8Bit(commandSocketPath(programName.toLocal8Bit().toStdString()));
 }
 
 CommandChannel::CommandChannel(const QString& programName, std::function<QString(const QString&)> handler,

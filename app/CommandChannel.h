@@ -10,7 +10,8 @@
 
 #include <functional>
 
-// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder.
+// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder: the
+// path the program's own client (platform/CommandClient.h) connects to.
 QString CommandSocketPath(const QString& programName);
 
 class CommandChannel : public QObject {

@@ -153,6 +153,7 @@ void TForm1::centreWindow() {
 void TForm1::InitLevelDisplay() {
     m_thresholdMarkerX = ThresholdMarkerXFor(m_ctx.AppSettings.ThresholdLevel);
     m_levelDisplay.clear();
+    m_levelDisplay.showIn(this);
     ui.ImageVolLine->resize(0, 5);
     // The empty panels (grid, letters, floor lines) show until the first block arrives.
     drawLevelDisplay();
@@ -188,7 +189,6 @@ void TForm1::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPixmap background = Form4().pixmap("ImageForm1");
     painter.drawPixmap(0, 0, background);
-    m_levelDisplay.paint(painter);
     if (!st.MainPainted) {
         ShowFormatDescription();
         ResetMainSkin();
@@ -215,7 +215,7 @@ void TForm1::drawLevelDisplay() {
     in.recording = m_ctx.RecorderState.Recording;
     in.ImageThresh = Form4().thresholdImage();
     m_levelDisplay.draw(in, s.Channels == 2);
-    update(QRect(14, 95, 372, 166));
+    m_levelDisplay.updatePanels();
 }
 
 void TForm1::clearLevelDisplay() {

@@ -6,6 +6,7 @@
 #include "app/SliderMath.h"
 #include "app/Transport.h"
 #include "app/Windows.h"
+#include "ui/Images.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinFont.h"
 #include "ui/SkinPalette.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -28,6 +30,22 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, QFont font, Q
     l->move(x, y);
     return l;
 }
+
+// A patch of the window's background as an opaque widget of its own: the labels on it (the
+// time, which changes ten times a second) repaint only the patch, never the window's skin.
+class BackgroundPatch : public QWidget {
+public:
+    BackgroundPatch(QWidget* window, const QRect& place) : QWidget(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(place);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(-pos(), Form4().pixmap("ImageForm1"));
+    }
+};
 } // namespace
 
 void TForm1::createControls() {
@@ -43,11 +61,12 @@ void TForm1::createControls() {
     ui.LabSAR->setFixedSize(
         std::max(48, QFontMetrics(ui.LabSAR->font()).horizontalAdvance(ui.LabSAR->text())), 13);
     ui.LabSAR->hide();
-    ui.LabTime = makeLabel(this, "LabTime", 293, 52, skinFont(21), kStatusLight);
+    auto* timePatch = new BackgroundPatch(this, QRect(293, 52, 85, 25));
+    ui.LabTime = makeLabel(timePatch, "LabTime", 0, 0, skinFont(21), kStatusLight);
     ui.LabTime->setFixedSize(84, 24);
     ui.LabTime->setText("00:00:00");
     ui.LabTime->setToolTip(QCoreApplication::translate("TForm1", "录制时间"));
-    ui.LabTime0 = makeLabel(this, "LabTime0", 294, 53, skinFont(21), kTimeShadowIdle);
+    ui.LabTime0 = makeLabel(timePatch, "LabTime0", 1, 1, skinFont(21), kTimeShadowIdle);
     ui.LabTime0->setFixedSize(84, 24);
     ui.LabTime0->setText("00:00:00");
     ui.LabTime0->stackUnder(ui.LabTime);

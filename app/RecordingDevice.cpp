@@ -30,6 +30,10 @@ RecordingDevice::RecordingDevice(RecorderStateData& state, SoundServer& server, 
     : m_own(state), m_state(state), m_server(server), m_capture(capture), m_user(user) {}
 
 void RecordingDevice::RefreshDeviceTable() {
+    // The count first: a change that arrives during the read is read again next time.
+    m_readChanges = m_server.changeCount();
+    m_readConnected = m_server.connected();
+    m_readStale = false;
     m_devices.clear();
     for (const SourceInfo& s : m_server.sources()) {
         if (static_cast<int>(m_devices.size()) == kMaxDevices) break;
@@ -68,12 +72,17 @@ void RecordingDevice::reconnect() {
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastConnectAttempt < kReconnectInterval) return;
     m_lastConnectAttempt = now;
-    static_cast<void>(m_server.connect()); // refused at once while no server answers
+    // Refused at once while no server answers; a new connection may see other sources.
+    if (m_server.connect()) m_readStale = true;
+}
+
+bool RecordingDevice::sourcesMayHaveChanged() const {
+    return m_readStale || m_server.changeCount() != m_readChanges || m_server.connected() != m_readConnected;
 }
 
 void RecordingDevice::DeviceChecks() {
     reconnect();
-    RefreshDeviceTable();
+    if (sourcesMayHaveChanged()) RefreshDeviceTable();
     if (m_devices.empty()) {
         m_capture.LoseCapture(m_server.connected() ? "The recording device went away" : kSoundServerGone);
         m_own.SourceText.clear();
@@ -118,6 +127,7 @@ void RecordingDevice::SetInputLevel(float level) {
     // Setting a level also switches the line on, so a muted source is heard again.
     static_cast<void>(m_server.setSourceVolume(m_devices.front().source, level));
     static_cast<void>(m_server.setSourceMute(m_devices.front().source, false));
+    m_readStale = true; // whether the server took the level or not, the next tick reads it back
 }
 
 bool RecordingDevice::takeServerChange() {

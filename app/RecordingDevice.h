@@ -39,6 +39,7 @@ class RecordingDevice : public QObject {
 public:
     RecordingDevice(RecorderStateData& state, SoundServer& server, CaptureEngine& capture, UserPort& user);
 
+    // Reads the server's sources into the device table.
     void RefreshDeviceTable();
     int deviceCount() const { return static_cast<int>(m_devices.size()); }
     const std::vector<DeviceEntry>& devices() const { return m_devices; }
@@ -46,7 +47,9 @@ public:
 
     void InitRecordingDevice();
     // The checks of every status tick: a lost server connection (tried again about once a
-    // second), a vanished, returned or changed default source.
+    // second), a vanished, returned or changed default source. The sources are read again only
+    // when they may have changed: the server reported a change, the connection came or went, or
+    // the program itself set a level since the last read.
     void DeviceChecks();
     // Completes SourceText while not recording: "..." after a cut name, ")" after any name,
     // or the no-device text.
@@ -62,6 +65,7 @@ signals:
 
 private:
     void reconnect();
+    bool sourcesMayHaveChanged() const;
 
     static constexpr std::chrono::milliseconds kReconnectInterval{900};
     DeviceState& m_own;
@@ -71,5 +75,9 @@ private:
     UserPort& m_user;
     std::vector<DeviceEntry> m_devices;
     uint64_t m_seenChanges = 0;
+    // The server's change count and connection state at the last read of the sources.
+    uint64_t m_readChanges = 0;
+    bool m_readConnected = false;
+    bool m_readStale = true; // no read yet, or the program changed a source since
     std::chrono::steady_clock::time_point m_lastConnectAttempt{};
 };

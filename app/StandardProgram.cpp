@@ -1,6 +1,7 @@
-// Program entry of the recorder `velqoron`.
+// The recorder `velqoron`, loaded by its program file (app/Launcher.cpp) for every command line
+// but `--command` with a known word.
 #include "app/Program.h"
 
-int main(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int velqoronWindowMain(int argc, char** argv) {
     return RunProgram(argc, argv, StandardEdition());
 }

@@ -131,7 +131,8 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
 children() { # the processes whose parent is $1
   local f
   for f in /proc/[0-9]*/stat; do
-    awk -v parent="$1" '{sub(/^.*\) /, ""); if ($2 == parent) print FILENAME}' "$f" 2>/dev/null
+    # A process may end between the listing and the reading: that is not a failure.
+    awk -v parent="$1" '{sub(/^.*\) /, ""); if ($2 == parent) print FILENAME}' "$f" 2>/dev/null || true
   done | sed 's|/proc/\([0-9]*\)/stat|\1|'
 }
 record() { echo "$2" >>"$T/res/$1"; } # figure value

@@ -23,17 +23,23 @@ function(tessivox_install_program target)
   endforeach()
 endfunction()
 
-# The earlier edition, and its encoder library in a folder of its own: the program looks beside
-# itself first, then through its run path, which names that folder relative to bin/.
+# The programs' private libraries (the recorder library, the earlier edition's encoder library)
+# go into one folder under lib/; each program finds it through its run path, relative to its own
+# folder, so an unpacked or relocated tree works as installed. The earlier edition looks for its
+# encoder library beside itself first.
+set(TESSIVOX_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/velqoron)
+file(RELATIVE_PATH tessivox_library_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/velqoron)
+
 tessivox_install_program(velqoron-classic)
-set(TESSIVOX_PRIVATE_LIB_DIR lib/velqoron)
-install(TARGETS lame_enc LIBRARY DESTINATION ${TESSIVOX_PRIVATE_LIB_DIR} NAMELINK_SKIP)
-file(RELATIVE_PATH tessivox_lib_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${TESSIVOX_PRIVATE_LIB_DIR})
-set_target_properties(velqoron-classic PROPERTIES INSTALL_RPATH "$ORIGIN/${tessivox_lib_from_bin}")
+install(TARGETS lame_enc LIBRARY DESTINATION ${TESSIVOX_LIBRARY_DIR} NAMELINK_SKIP)
+set_target_properties(velqoron-classic PROPERTIES INSTALL_RPATH "$ORIGIN/${tessivox_library_from_bin}")
 
 configure_file(${CMAKE_SOURCE_DIR}/dist/velqoron.1.in ${CMAKE_BINARY_DIR}/dist/velqoron.1 @ONLY)
 tessivox_install_program(velqoron DATA ${CMAKE_SOURCE_DIR}/app/velqoron.html MAN ${CMAKE_BINARY_DIR}/dist/velqoron.1)
+
+set_target_properties(velqoron PROPERTIES INSTALL_RPATH "$ORIGIN/${tessivox_library_from_bin}")
+install(TARGETS velqoron_window LIBRARY DESTINATION ${TESSIVOX_LIBRARY_DIR})
 
 # The desktop entry, the AppStream description and the icon: the drawn SVG, and PNGs of the
 # usual sizes rendered from it at build time.
@@ -62,8 +68,9 @@ foreach(size ${TESSIVOX_ICON_SIZES})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${icon_pngs})
 
-# cpack -G DEB: installs under /usr; the library dependencies come from dpkg-shlibdeps, the
-# encoders the program starts by name are added by hand.
+# cpack -G DEB: installs under /usr; the linked libraries' dependencies come from dpkg-shlibdeps.
+# Added by hand: the encoders the program starts by name, and the FFmpeg libraries it loads at run
+# time (their sonames' major versions, as found by the build).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velqoron)
 set(CPACK_PACKAGE_VENDOR Tessivox)
@@ -78,6 +85,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "lame, vorbis-tools, flac")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "lame, vorbis-tools, flac, libavformat${TESSIVOX_AVFORMAT_MAJOR}, \
+libavcodec${TESSIVOX_AVCODEC_MAJOR} | libavcodec-extra${TESSIVOX_AVCODEC_MAJOR}, libavutil${TESSIVOX_AVUTIL_MAJOR}, \
+libswresample${TESSIVOX_SWRESAMPLE_MAJOR}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pavucontrol, xdg-utils, qt6-translations-l10n")
 include(CPack)

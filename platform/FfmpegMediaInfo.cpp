@@ -7,7 +7,8 @@
 // encoder's tag frame.
 #include "platform/MediaInfo.h"
 
-#include "platform/Handles.h"
+#include "platform/FfmpegLibrary.h"
+#include "platform/WavLength.h"
 
 #include <cctype>
 #include <cstring>
@@ -15,9 +16,14 @@
 
 namespace {
 
+// The shared FFmpeg; every path here starts behind a successful sharedFfmpeg().
+const FfmpegLibrary& ff() {
+    return loadedFfmpeg();
+}
+
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -29,17 +35,17 @@ const AVInputFormat* formatByName(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == "wav") return av_find_input_format("wav");
-    if (ext == "mp3") return av_find_input_format("mp3");
-    if (ext == "ogg") return av_find_input_format("ogg");
-    if (ext == "flac") return av_find_input_format("flac");
-    if (ext == "wma") return av_find_input_format("asf");
+    if (ext == "wav") return ff().av_find_input_format("wav");
+    if (ext == "mp3") return ff().av_find_input_format("mp3");
+    if (ext == "ogg") return ff().av_find_input_format("ogg");
+    if (ext == "flac") return ff().av_find_input_format("flac");
+    if (ext == "wma") return ff().av_find_input_format("asf");
     return nullptr;
 }
 
 Result openInput(const std::string& path, FormatContextPtr& out, const AVInputFormat* format = nullptr) {
     AVFormatContext* raw = nullptr;
-    const int rc = avformat_open_input(&raw, path.c_str(), format, nullptr);
+    const int rc = ff().avformat_open_input(&raw, path.c_str(), format, nullptr);
     if (rc < 0) return Result::failure(path + ": " + avError(rc));
     out.reset(raw);
     return Result::success();
@@ -73,12 +79,17 @@ Result openAudio(const std::string& path, FormatContextPtr& ctx, AVStream*& stre
     const bool complete = stream && (needParameters ? headerComplete(ctx.get(), stream)
                                                     : storedSeconds(ctx.get(), stream) >= 0);
     if (!complete) {
-        const int rc = avformat_find_stream_info(ctx.get(), nullptr);
+        const int rc = ff().avformat_find_stream_info(ctx.get(), nullptr);
         if (rc < 0) return Result::failure(path + ": " + avError(rc));
         stream = firstAudioStream(ctx.get());
     }
     if (!stream) return Result::failure(path + ": no audio stream");
     return Result::success();
+}
+
+int64_t fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
 bool isIntegerPcm(AVCodecID id) {
@@ -96,6 +107,9 @@ bool isIntegerPcm(AVCodecID id) {
 class FfmpegMediaInfo final : public MediaInfo {
 public:
     double lengthSeconds(const std::string& path) override {
+        // A recording's WAV header says its length; FFmpeg is not loaded for it.
+        if (const double seconds = PcmWavSeconds(path); seconds >= 0) return seconds;
+        if (!sharedFfmpeg()) return -1;
         // The demuxer of the extension first; its answer counts only when the header stores a
         // length (a WAV named .mp3 stores none for the MP3 demuxer and is probed below).
         if (const AVInputFormat* guess = formatByName(path)) {
@@ -113,6 +127,18 @@ public:
     }
 
     Result streamInfo(const std::string& path, StreamInfo& info) override {
+        // A recording's WAV header says all of it; FFmpeg is not loaded for it.
+        if (PcmWavHeader header; ReadPcmWavHeader(path, header)) {
+            info.rateHz = header.rateHz;
+            info.channels = header.channels;
+            info.eightBit = header.bits == 8;
+            info.floatSamples = false;
+            info.pcmWav = true;
+            info.seconds = header.seconds;
+            info.fileBytes = fileSize(path);
+            return Result::success();
+        }
+        if (Result r = sharedFfmpeg(); !r) return r;
         FormatContextPtr ctx;
         AVStream* stream = nullptr;
         if (Result r = openAudio(path, ctx, stream, true); !r) return r;
@@ -125,8 +151,7 @@ public:
         info.floatSamples = par->codec_id == AV_CODEC_ID_PCM_F32LE || par->codec_id == AV_CODEC_ID_PCM_F64LE;
         info.pcmWav = std::strcmp(ctx->iformat->name, "wav") == 0 && isIntegerPcm(par->codec_id);
         info.seconds = storedSeconds(ctx.get(), stream);
-        struct stat st {};
-        info.fileBytes = ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+        info.fileBytes = fileSize(path);
         return Result::success();
     }
 };
@@ -134,8 +159,5 @@ public:
 } // namespace
 
 std::unique_ptr<MediaInfo> createFfmpegMediaInfo() {
-    // Files that are not audio are expected here (a damaged recording, a renamed text file):
-    // the decoder's warnings about them are not the user's concern, its errors come back as results.
-    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
     return std::make_unique<FfmpegMediaInfo>();
 }

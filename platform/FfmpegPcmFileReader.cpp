@@ -2,7 +2,7 @@
 // Window thread only; the decoded frames wait in m_pending until a read takes them.
 #include "platform/PcmFileReader.h"
 
-#include "platform/Handles.h"
+#include "platform/FfmpegLibrary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,47 +10,55 @@
 
 namespace {
 
+// The shared FFmpeg; every path here starts behind a successful sharedFfmpeg().
+const FfmpegLibrary& ff() {
+    return loadedFfmpeg();
+}
+
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff().av_strerror(code, text, sizeof text);
     return text;
 }
 
 class FfmpegPcmFileReader final : public PcmFileReader {
 public:
     Result open(const std::string& path) override {
+        if (Result r = sharedFfmpeg(); !r) return r;
         AVFormatContext* raw = nullptr;
-        int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+        int rc = ff().avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
         if (rc < 0) return Result::failure(path + ": " + avError(rc));
         m_format.reset(raw);
-        if ((rc = avformat_find_stream_info(m_format.get(), nullptr)) < 0)
+        if ((rc = ff().avformat_find_stream_info(m_format.get(), nullptr)) < 0)
             return Result::failure(path + ": " + avError(rc));
-        m_streamIndex = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        m_streamIndex = ff().av_find_best_stream(m_format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (m_streamIndex < 0) return Result::failure(path + ": no audio stream");
         const AVStream* stream = m_format->streams[m_streamIndex];
-        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        const AVCodec* codec = ff().avcodec_find_decoder(stream->codecpar->codec_id);
         if (!codec) return Result::failure(path + ": no decoder for its audio");
-        m_codec.reset(avcodec_alloc_context3(codec));
+        m_codec.reset(ff().avcodec_alloc_context3(codec));
         if (!m_codec) return Result::failure("out of memory");
-        avcodec_parameters_to_context(m_codec.get(), stream->codecpar);
-        if ((rc = avcodec_open2(m_codec.get(), codec, nullptr)) < 0)
+        ff().avcodec_parameters_to_context(m_codec.get(), stream->codecpar);
+        if ((rc = ff().avcodec_open2(m_codec.get(), codec, nullptr)) < 0)
             return Result::failure(path + ": " + avError(rc));
         m_rateHz = m_codec->sample_rate;
         m_channels = m_codec->ch_layout.nb_channels;
         if (m_rateHz <= 0 || m_channels <= 0) return Result::failure(path + ": unknown audio format");
 
         SwrContext* swr = nullptr;
-        rc = swr_alloc_set_opts2(&swr, &m_codec->ch_layout, AV_SAMPLE_FMT_S16, m_rateHz, &m_codec->ch_layout,
-                                 m_codec->sample_fmt, m_rateHz, 0, nullptr);
+        rc = ff().swr_alloc_set_opts2(&swr, &m_codec->ch_layout, AV_SAMPLE_FMT_S16, m_rateHz,
+                                      &m_codec->ch_layout, m_codec->sample_fmt, m_rateHz, 0, nullptr);
         m_swr.reset(swr);
-        if (rc < 0 || (rc = swr_init(m_swr.get())) < 0) return Result::failure(path + ": " + avError(rc));
+        if (rc < 0 || (rc = ff().swr_init(m_swr.get())) < 0)
+            return Result::failure(path + ": " + avError(rc));
 
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-            const int64_t frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_rateHz});
+            const int64_t frames =
+                ff().av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_rateHz});
             m_lengthBytes = static_cast<uint64_t>(frames) * frameBytes();
         }
-        m_packet.reset(av_packet_alloc());
-        m_frame.reset(av_frame_alloc());
+        m_packet.reset(ff().av_packet_alloc());
+        m_frame.reset(ff().av_frame_alloc());
         if (!m_packet || !m_frame) return Result::failure("out of memory");
         return Result::success();
     }
@@ -87,10 +95,10 @@ private:
             return;
         }
         for (;;) {
-            int rc = avcodec_receive_frame(m_codec.get(), m_frame.get());
+            int rc = ff().avcodec_receive_frame(m_codec.get(), m_frame.get());
             if (rc == 0) {
                 append(m_frame.get());
-                av_frame_unref(m_frame.get());
+                ff().av_frame_unref(m_frame.get());
                 return;
             }
             if (rc == AVERROR_EOF) {
@@ -98,15 +106,15 @@ private:
                 return;
             }
             if (rc != AVERROR(EAGAIN)) return fail(rc);
-            rc = av_read_frame(m_format.get(), m_packet.get());
+            rc = ff().av_read_frame(m_format.get(), m_packet.get());
             if (rc == AVERROR_EOF) {
-                avcodec_send_packet(m_codec.get(), nullptr); // drain the decoder
+                ff().avcodec_send_packet(m_codec.get(), nullptr); // drain the decoder
                 continue;
             }
             if (rc < 0) return fail(rc);
             if (m_packet->stream_index == m_streamIndex)
-                rc = avcodec_send_packet(m_codec.get(), m_packet.get());
-            av_packet_unref(m_packet.get());
+                rc = ff().avcodec_send_packet(m_codec.get(), m_packet.get());
+            ff().av_packet_unref(m_packet.get());
             if (rc < 0 && rc != AVERROR(EAGAIN)) return fail(rc);
         }
     }
@@ -115,8 +123,9 @@ private:
         const size_t old = m_pending.size();
         m_pending.resize(old + static_cast<size_t>(frame->nb_samples) * frameBytes());
         uint8_t* out = m_pending.data() + old;
-        const int done = swr_convert(m_swr.get(), &out, frame->nb_samples,
-                                     const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        const int done =
+            ff().swr_convert(m_swr.get(), &out, frame->nb_samples,
+                             const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         m_pending.resize(old + static_cast<size_t>(std::max(0, done)) * frameBytes());
     }
 

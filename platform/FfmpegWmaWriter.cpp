@@ -5,38 +5,34 @@
 // that much (plus one ASF packet), and the first write the disk refuses is reported at once.
 #include "platform/WmaWriter.h"
 
-#include "platform/Handles.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/frame.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/FfmpegLibrary.h"
 
 #include <algorithm>
 
 namespace {
 
+// The shared FFmpeg; every path here starts behind a successful sharedFfmpeg().
+const FfmpegLibrary& ff() {
+    return loadedFfmpeg();
+}
+
 constexpr int kFlushesPerSecond = 2;
 
 std::string avError(const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff().av_strerror(code, text, sizeof text);
     return std::string(what) + ": " + text;
 }
 
 // A wmav2 encoder context for the parameters, not yet opened.
 CodecContextPtr makeEncoder(int rateHz, int channels, int bitRate) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
+    const AVCodec* codec = ff().avcodec_find_encoder(AV_CODEC_ID_WMAV2);
     if (!codec) return nullptr;
-    CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    CodecContextPtr ctx(ff().avcodec_alloc_context3(codec));
     if (!ctx) return nullptr;
     ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
     ctx->sample_rate = rateHz;
-    av_channel_layout_default(&ctx->ch_layout, channels);
+    ff().av_channel_layout_default(&ctx->ch_layout, channels);
     ctx->bit_rate = bitRate;
     ctx->time_base = AVRational{1, rateHz};
     return ctx;
@@ -50,6 +46,7 @@ public:
 
     Result open(const std::string& path, int rateHz, int channels, int bitRate) override {
         if (isOpen()) return Result::failure("The WMA writer is already open");
+        if (Result r = sharedFfmpeg(); !r) return r;
         Result r = openAll(path, rateHz, channels, bitRate);
         if (!r) release();
         return r;
@@ -68,7 +65,7 @@ public:
         }
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(used));
         if (r && m_nextPts - m_flushedPts >= m_encoder->sample_rate / kFlushesPerSecond) {
-            avio_flush(m_format->pb);
+            ff().avio_flush(m_format->pb);
             m_flushedPts = m_nextPts;
         }
         if (r && m_format->pb->error < 0)
@@ -84,11 +81,11 @@ public:
         if (left > 0) r = encodeFrame(m_pending.data(), left);
         if (r) r = sendAndDrain(nullptr);
         if (r) {
-            const int rc = av_write_trailer(m_format.get());
+            const int rc = ff().av_write_trailer(m_format.get());
             if (rc < 0) r = Result::failure(avError("Could not complete the WMA file", rc));
         }
         if (r && m_format->pb) {
-            const int rc = avio_closep(&m_format->pb);
+            const int rc = ff().avio_closep(&m_format->pb);
             if (rc < 0) r = Result::failure(avError("Could not close the WMA file", rc));
         }
         release();
@@ -100,46 +97,46 @@ public:
 private:
     Result openAll(const std::string& path, int rateHz, int channels, int bitRate) {
         AVFormatContext* raw = nullptr;
-        int rc = avformat_alloc_output_context2(&raw, nullptr, "asf", path.c_str());
+        int rc = ff().avformat_alloc_output_context2(&raw, nullptr, "asf", path.c_str());
         if (rc < 0 || !raw) return Result::failure(avError("Could not create the ASF container", rc));
         m_format.reset(raw);
 
         m_encoder = makeEncoder(rateHz, channels, bitRate);
         if (!m_encoder) return Result::failure("The wmav2 encoder is not available");
         if (m_format->oformat->flags & AVFMT_GLOBALHEADER) m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        rc = avcodec_open2(m_encoder.get(), m_encoder->codec, nullptr);
+        rc = ff().avcodec_open2(m_encoder.get(), m_encoder->codec, nullptr);
         if (rc < 0) return Result::failure(avError("Could not open the WMA encoder", rc));
 
-        m_stream = avformat_new_stream(m_format.get(), nullptr);
+        m_stream = ff().avformat_new_stream(m_format.get(), nullptr);
         if (!m_stream) return Result::failure("Could not add the WMA stream");
-        rc = avcodec_parameters_from_context(m_stream->codecpar, m_encoder.get());
+        rc = ff().avcodec_parameters_from_context(m_stream->codecpar, m_encoder.get());
         if (rc < 0) return Result::failure(avError("Could not set the WMA stream parameters", rc));
         m_stream->time_base = m_encoder->time_base;
 
         SwrContext* swr = nullptr;
         AVChannelLayout inLayout{};
-        av_channel_layout_default(&inLayout, channels);
-        rc = swr_alloc_set_opts2(&swr, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, rateHz, &inLayout,
-                                 AV_SAMPLE_FMT_S16, rateHz, 0, nullptr);
-        av_channel_layout_uninit(&inLayout);
+        ff().av_channel_layout_default(&inLayout, channels);
+        rc = ff().swr_alloc_set_opts2(&swr, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, rateHz, &inLayout,
+                                      AV_SAMPLE_FMT_S16, rateHz, 0, nullptr);
+        ff().av_channel_layout_uninit(&inLayout);
         m_convert.reset(swr);
         if (rc < 0) return Result::failure(avError("Could not set up the sample conversion", rc));
-        rc = swr_init(m_convert.get());
+        rc = ff().swr_init(m_convert.get());
         if (rc < 0) return Result::failure(avError("Could not set up the sample conversion", rc));
 
-        m_frame.reset(av_frame_alloc());
-        m_packet.reset(av_packet_alloc());
+        m_frame.reset(ff().av_frame_alloc());
+        m_packet.reset(ff().av_packet_alloc());
         if (!m_frame || !m_packet) return Result::failure("Out of memory for the WMA encoder");
         m_frame->nb_samples = m_encoder->frame_size;
         m_frame->format = AV_SAMPLE_FMT_FLTP;
         m_frame->sample_rate = rateHz;
-        rc = av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout);
-        if (rc >= 0) rc = av_frame_get_buffer(m_frame.get(), 0);
+        rc = ff().av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout);
+        if (rc >= 0) rc = ff().av_frame_get_buffer(m_frame.get(), 0);
         if (rc < 0) return Result::failure(avError("Could not allocate the WMA frame", rc));
 
-        rc = avio_open(&m_format->pb, path.c_str(), AVIO_FLAG_WRITE);
+        rc = ff().avio_open(&m_format->pb, path.c_str(), AVIO_FLAG_WRITE);
         if (rc < 0) return Result::failure(avError(("Could not create " + path).c_str(), rc));
-        rc = avformat_write_header(m_format.get(), nullptr);
+        rc = ff().avformat_write_header(m_format.get(), nullptr);
         if (rc < 0) return Result::failure(avError("Could not write the WMA header", rc));
 
         m_channels = channels;
@@ -151,11 +148,11 @@ private:
 
     // Converts and encodes `frames` interleaved frames (at most one encoder frame).
     Result encodeFrame(const int16_t* samples, size_t frames) {
-        int rc = av_frame_make_writable(m_frame.get());
+        int rc = ff().av_frame_make_writable(m_frame.get());
         if (rc < 0) return Result::failure(avError("Could not prepare the WMA frame", rc));
         const auto* in = reinterpret_cast<const uint8_t*>(samples);
         const int count = static_cast<int>(frames);
-        rc = swr_convert(m_convert.get(), m_frame->data, count, &in, count);
+        rc = ff().swr_convert(m_convert.get(), m_frame->data, count, &in, count);
         if (rc < 0) return Result::failure(avError("Could not convert the samples", rc));
         m_frame->nb_samples = rc;
         m_frame->pts = m_nextPts;
@@ -165,16 +162,16 @@ private:
 
     // Sends a frame (nullptr: end of stream) and writes every packet the encoder returns.
     Result sendAndDrain(AVFrame* frame) {
-        int rc = avcodec_send_frame(m_encoder.get(), frame);
+        int rc = ff().avcodec_send_frame(m_encoder.get(), frame);
         if (rc < 0) return Result::failure(avError("Could not encode WMA", rc));
         for (;;) {
-            rc = avcodec_receive_packet(m_encoder.get(), m_packet.get());
+            rc = ff().avcodec_receive_packet(m_encoder.get(), m_packet.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return Result::success();
             if (rc < 0) return Result::failure(avError("Could not encode WMA", rc));
-            av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_stream->time_base);
+            ff().av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_stream->time_base);
             m_packet->stream_index = m_stream->index;
-            rc = av_interleaved_write_frame(m_format.get(), m_packet.get());
-            av_packet_unref(m_packet.get());
+            rc = ff().av_interleaved_write_frame(m_format.get(), m_packet.get());
+            ff().av_packet_unref(m_packet.get());
             if (rc < 0) return Result::failure(avError("Could not write the WMA file", rc));
         }
     }
@@ -209,9 +206,10 @@ std::unique_ptr<WmaWriter> createWmaWriter() {
 
 std::vector<int> wmaSupportedBitRates(int rateHz, int channels, const std::vector<int>& candidates) {
     std::vector<int> accepted;
+    if (!sharedFfmpeg()) return accepted;
     for (int bitRate : candidates) {
         CodecContextPtr ctx = makeEncoder(rateHz, channels, bitRate);
-        if (ctx && avcodec_open2(ctx.get(), ctx->codec, nullptr) >= 0) accepted.push_back(bitRate);
+        if (ctx && ff().avcodec_open2(ctx.get(), ctx->codec, nullptr) >= 0) accepted.push_back(bitRate);
     }
     return accepted;
 }

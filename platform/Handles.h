@@ -12,12 +12,12 @@
 #include <pulse/thread-mainloop.h>
 #include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/frame.h>
-#include <libswresample/swresample.h>
-}
+// FFmpeg's types; its functions are not linked (platform/FfmpegLibrary.h).
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwrContext;
 
 // PulseAudio. A threaded mainloop must be stopped before the objects that run on it are released;
 // callers drop streams and contexts after stopping the loop, or with the loop's lock held.
@@ -49,39 +49,37 @@ struct DisplayDeleter {
 };
 using DisplayPtr = std::unique_ptr<_XDisplay, DisplayDeleter>;
 
-// FFmpeg.
+// FFmpeg, loaded at run time (platform/FfmpegLibrary.h): the deleters call it through the
+// shared table, which is loaded whenever one of its objects exists.
 struct FormatContextDeleter {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext* c) const;
 };
 using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextDeleter>;
 
 // An output context (avformat_alloc_output_context2): its file (if opened) is closed, then the
 // context is freed.
 struct OutputFormatContextDeleter {
-    void operator()(AVFormatContext* c) const {
-        if (c->pb) avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
+    void operator()(AVFormatContext* c) const;
 };
 using OutputFormatContextPtr = std::unique_ptr<AVFormatContext, OutputFormatContextDeleter>;
 
 struct CodecContextDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const;
 };
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 
 struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const;
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const;
 };
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 struct SwrContextDeleter {
-    void operator()(SwrContext* s) const { swr_free(&s); }
+    void operator()(SwrContext* s) const;
 };
 using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextDeleter>;
 

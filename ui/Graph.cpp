@@ -416,8 +416,36 @@ void LevelDisplay::draw(const LevelInputs& in, bool stereo) {
     FinishLevelFrame(m_state, stereo);
 }
 
+LevelPanel::LevelPanel(QWidget* window, const QImage& image, QPoint position, QSize size)
+    : QWidget(window), m_image(image) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(QRect(position, size));
+    lower(); // beneath the window's labels and buttons
+    show();
+}
+
+void LevelPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+}
+
+void LevelDisplay::showIn(QWidget* window) {
+    if (m_panels[0]) return;
+    m_panels = {
+        new LevelPanel(window, m_oscilloscope, kOscilloscopePos,
+                       {kOscilloscopeWidth + 1, kOscilloscopeHeight + 1}),
+        new LevelPanel(window, m_spectrum, kSpectrumPos, {kSpectrumWidth + 1, kSpectrumHeight + 1}),
+        new LevelPanel(window, m_levelMeter, kLevelMeterPos, {kLevelMeterWidth + 1, kLevelMeterHeight + 1})};
+}
+
 void LevelDisplay::paint(QPainter& painter) const {
     painter.drawImage(kOscilloscopePos, m_oscilloscope);
     painter.drawImage(kSpectrumPos, m_spectrum);
     painter.drawImage(kLevelMeterPos, m_levelMeter);
+}
+
+void LevelDisplay::updatePanels() {
+    for (LevelPanel* panel : m_panels)
+        if (panel) panel->update();
 }

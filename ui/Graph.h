@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -74,8 +75,22 @@ void FinishLevelFrame(LevelDisplayState& state, bool stereo);
 int ThresholdMarkerXFor(float level);
 float ThresholdLevelFor(int markerX);
 
-// Owns the three panel images and the state; the main window draws once per block and paints
-// the images at their fixed places.
+// One panel image shown as a child widget at its fixed place. The image covers the whole widget,
+// so a new block repaints only the panels, never the skin behind them; the mouse goes through to
+// the window beneath (the threshold marker is dragged there).
+class LevelPanel : public QWidget {
+public:
+    LevelPanel(QWidget* window, const QImage& image, QPoint position, QSize size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const QImage& m_image;
+};
+
+// Owns the three panel images and the state; the main window draws once per block and shows
+// the images at their fixed places as child widgets (showIn); paint() copies them into a picture.
 class LevelDisplay {
 public:
     LevelDisplay();
@@ -87,6 +102,9 @@ public:
     void draw(const LevelInputs& in, bool stereo);
     void reset() { ResetLevelDisplayState(m_state); }
     void paint(QPainter& painter) const; // copies the panels at their window positions
+    // Shows the panels as opaque child widgets of window (once); updatePanels() repaints them.
+    void showIn(QWidget* window);
+    void updatePanels();
 
     LevelDisplayState& state() { return m_state; }
     const QImage& oscilloscope() const { return m_oscilloscope; }
@@ -96,4 +114,5 @@ public:
 private:
     LevelDisplayState m_state;
     QImage m_oscilloscope, m_spectrum, m_levelMeter;
+    std::array<LevelPanel*, 3> m_panels{}; // owned by the window
 };

@@ -3,6 +3,8 @@
 // MP3), a probe of the stream where it has none.
 #include "platform/MediaInfo.h"
 #include "platform/PcmFileReader.h"
+#include "platform/PlaybackDecoder.h"
+#include "platform/WavLength.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -30,6 +32,9 @@ TEST(MediaInfo, LengthsOfTheFiveKinds) {
     };
     auto media = createFfmpegMediaInfo();
     EXPECT_DOUBLE_EQ(media->lengthSeconds(wav), 6.0);
+    PlaybackDecoder decoder; // the WAV's length from its header agrees with the decoder's
+    ASSERT_TRUE(decoder.open(wav));
+    EXPECT_DOUBLE_EQ(PcmWavSeconds(wav), static_cast<double>(decoder.lengthFrames()) / decoder.rateHz());
     for (const auto& c : cases) {
         std::vector<std::string> command = c.command;
         for (auto& arg : command)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -33,12 +34,35 @@ bool pactlMuted(const PrivatePulse& pulse, const std::string& source) {
     return pulse.pactl({"get-source-mute", source}).output.find("yes") != std::string::npos;
 }
 
+// The real sound server, counting how often its sources are read.
+class CountingSoundServer : public SoundServer {
+public:
+    Result connect() override { return m_server->connect(); }
+    bool connected() const override { return m_server->connected(); }
+    std::vector<SourceInfo> sources() override {
+        ++reads;
+        return m_server->sources();
+    }
+    Result setSourceVolume(const std::string& source, float volume) override {
+        return m_server->setSourceVolume(source, volume);
+    }
+    Result setSourceMute(const std::string& source, bool muted) override {
+        return m_server->setSourceMute(source, muted);
+    }
+    uint64_t changeCount() const override { return m_server->changeCount(); }
+
+    int reads = 0;
+
+private:
+    std::unique_ptr<SoundServer> m_server = createPulseSoundServer("Tessivox device test");
+};
+
 // The engine parts the device binds, over the real sound server and wave input.
 struct Recorder {
     AppSettingsData settings;
     RecorderStateData state;
     RecordingUserPort user;
-    std::unique_ptr<SoundServer> server = createPulseSoundServer("Tessivox device test");
+    std::unique_ptr<CountingSoundServer> server = std::make_unique<CountingSoundServer>();
     std::unique_ptr<WaveIn> waveIn = createPulseWaveIn();
     CaptureEngine capture{settings, state, *waveIn};
     Sinks sinks{settings, state};
@@ -63,6 +87,12 @@ struct Recorder {
     void statusTick() {
         device.DeviceChecks();
         if (!state.Recording) device.FinishSourceText();
+    }
+    // Runs change (a pactl command) and waits until the server's change event for it arrived,
+    // as the status tick reads the sources again only then.
+    bool changeOnServer(const std::function<bool()>& change) {
+        const uint64_t before = server->changeCount();
+        return change() && waitUntil([&] { return server->changeCount() != before; });
     }
 };
 
@@ -152,7 +182,9 @@ TEST_F(RecordingDeviceTest, InputLevelFollowsTheServerAndIsWrittenToIt) {
     Recorder& r = m_recorder;
     EXPECT_FLOAT_EQ(r.state.InputLevel, 1.0f);
 
-    ASSERT_EQ(m_pulse.pactl({"set-source-volume", PrivatePulse::kSourceName, "50%"}).exitCode, 0);
+    ASSERT_TRUE(r.changeOnServer([&] {
+        return m_pulse.pactl({"set-source-volume", PrivatePulse::kSourceName, "50%"}).exitCode == 0;
+    }));
     r.statusTick();
     EXPECT_FLOAT_EQ(r.state.InputLevel, 0.5f);
 
@@ -188,6 +220,48 @@ TEST_F(RecordingDeviceTest, AChangedDefaultSourceRestartsTheProgram) {
     EXPECT_EQ(r.restarts, 1);
     // The capture stays where it was until the fresh instance binds the new source.
     EXPECT_EQ(r.state.OpenedDeviceName, "Test_Pipe_Source");
+}
+
+// The sources are read again only after the server reported a change: idle ticks ask nothing,
+// and a source that comes or goes is still noticed at the next tick.
+TEST_F(RecordingDeviceTest, SourcesAreReadAgainOnlyAfterAServerChange) {
+    Recorder& r = m_recorder;
+    // Events of the start (the capture's own stream, the unmute) may still be arriving.
+    for (int quiet = 0, tries = 0; quiet < 3 && tries < 100; ++tries) {
+        const int before = r.server->reads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        r.statusTick();
+        quiet = r.server->reads == before ? quiet + 1 : 0;
+    }
+    const int idle = r.server->reads;
+    for (int i = 0; i < 5; ++i)
+        r.statusTick();
+    EXPECT_EQ(r.server->reads, idle);
+    const int devices = r.device.deviceCount();
+
+    ASSERT_TRUE(r.changeOnServer([&] {
+        return m_pulse.pactl({"load-module", "module-null-sink", "sink_name=second"}).exitCode == 0;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        r.statusTick();
+        return r.device.deviceCount() == devices + 1;
+    }));
+    const auto hasSecond = [&] {
+        return std::any_of(r.device.devices().begin(), r.device.devices().end(),
+                           [](const DeviceEntry& d) { return d.source == "second.monitor"; });
+    };
+    EXPECT_TRUE(hasSecond());
+
+    ASSERT_TRUE(r.changeOnServer([&] {
+        return m_pulse.pactl({"unload-module", "module-null-sink"}).exitCode == 0; // both null sinks
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        r.statusTick();
+        return r.device.deviceCount() == devices - 1;
+    }));
+    EXPECT_FALSE(hasSecond());
+    EXPECT_EQ(r.state.DefaultDeviceName, "Test_Pipe_Source");
+    EXPECT_EQ(r.restarts, 0);
 }
 
 } // namespace

@@ -12,17 +12,29 @@ deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
-for d in lame vorbis-tools flac libc6 libstdc++6 libqt6core6 libqt6widgets6 libpulse0 libavformat59 libx11-6; do
+# FFmpeg is loaded at run time: its libraries are named by hand, in the versions the build found.
+ffmpeg_majors=$(for lib in avformat avutil swresample; do
+  echo "lib$lib$(pkg-config --modversion "lib$lib" | cut -d. -f1)"
+done)
+for d in lame vorbis-tools flac libc6 libstdc++6 libqt6core6 libqt6widgets6 libpulse0 libx11-6 $ffmpeg_majors; do
   grep -qxF "$d" <<<"$names" || fail "Depends lacks $d: $depends"
 done
+avcodec=libavcodec$(pkg-config --modversion libavcodec | cut -d. -f1)
+grep -qE "(^|\| )$avcodec( |$)" <<<"$names" || fail "Depends lacks $avcodec: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = velqoron ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
 
 dpkg-deb -x "$deb" "$T/root"
+# FFmpeg is loaded when first needed: no packaged program or library brings it in at start.
+while read -r elf; do
+  if ldd "$elf" | grep -qE "lib(av|swresample)"; then fail "$elf loads FFmpeg at start"; fi
+done < <(find "$T/root/usr" -type f \( -perm -u+x -o -name "*.so*" \) -exec sh -c 'file "$1" | grep -q ELF' _ {} \; -print)
 check_installed_layout "$T/root/usr"
 check_appstream_tree "$T/root"
 file "$T/root/usr/bin/velqoron" | grep -q ", stripped" || fail "the packaged program is not stripped"
 
 APP=$T/root/usr/bin
+# The program file answers --command without Qt; the recorder is its library.
+if ldd "$APP/velqoron" | grep -q libQt; then fail "the program file loads Qt at start"; fi
 "$APP/velqoron" --command state >/dev/null 2>&1 && fail "--command state answered with no recorder running"
 start_pulse
 start_x

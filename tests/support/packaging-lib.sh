@@ -3,13 +3,16 @@
 # e2e-lib.sh (which provides T, fail and the cleanup).
 
 ICON_SIZES=(16 22 24 32 48 64 128 256)
+# The recorder library's folder under the prefix, as the build's install rules name it.
+LIBRARY_DIR=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$TESSIVOX_BUILD/CMakeCache.txt")/velqoron
 
 # The files an installation holds, relative to its prefix, sorted.
 expected_files() {
   {
     echo bin/velqoron
     echo bin/velqoron-classic
-    echo lib/velqoron/liblame_enc.so
+    echo "$LIBRARY_DIR/liblame_enc.so"
+    echo "$LIBRARY_DIR/libvelqoron-window.so"
     echo share/applications/velqoron.desktop
     echo share/icons/hicolor/scalable/apps/velqoron.svg
     for s in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/velqoron.png"; done
@@ -31,7 +34,7 @@ $(diff <(expected_files) <(echo "$out"))"
   grep -qF "Show this help and exit." <<<"$out" || fail "the installed program's help is not in English: $out"
   [ -x "$prefix/bin/velqoron-classic" ] || fail "the earlier edition is not executable"
   # The earlier edition finds its encoder library through its run path.
-  readelf -d "$prefix/bin/velqoron-classic" | grep -q 'RUNPATH.*\$ORIGIN/../lib/velqoron' ||
+  readelf -d "$prefix/bin/velqoron-classic" | grep -q "RUNPATH.*\\\$ORIGIN/../$LIBRARY_DIR" ||
     fail "the earlier edition's run path does not name its library folder: $(readelf -d "$prefix/bin/velqoron-classic" | grep -i path)"
 
   for s in "${ICON_SIZES[@]}"; do

@@ -425,16 +425,22 @@ TEST_F(LevelFixture, MonoWaveScaleReturnsWhileNotRecording) {
 }
 
 TEST_F(LevelFixture, LevelDisplayComposesPanelsAtTheirPlaces) {
+    app();
     LevelDisplay display;
     display.setScales(2, 4410);
     leftPeak = rightPeak = 32767;
     display.draw(inputs(), true);
     EXPECT_EQ(display.state().LeftMeterHold, 344 - 8); // the drop follows the drawing
-    QImage window(400, 300, QImage::Format_RGB32);
-    window.fill(Qt::black);
-    QPainter p(&window);
-    display.paint(p);
-    p.end();
+    // The panels as child widgets of a black window; the mouse goes through them to the window.
+    QWidget owner;
+    owner.setFixedSize(400, 300);
+    QPalette black = owner.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    owner.setPalette(black);
+    owner.setAutoFillBackground(true);
+    display.showIn(&owner);
+    EXPECT_EQ(owner.childAt(100, 150), nullptr);
+    const QImage window = owner.grab().toImage();
     EXPECT_EQ(window.pixelColor(16 + 0, 95 + 28), kLeftTrace);
     EXPECT_EQ(window.pixelColor(208 + 20, 95 + 58), kLeftTrace);
     EXPECT_EQ(window.pixelColor(14 + 360, 230 + 20), QColor(120, 195, 150));

@@ -17,7 +17,9 @@
 #include "tests/support/Wait.h"
 #include "ui/Graph.h"
 #include "ui/Hint.h"
+#include "ui/Images.h"
 #include "ui/SkinButton.h"
+#include "ui/SkinFont.h"
 #include "ui/SkinPalette.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -431,6 +434,38 @@ TEST_F(MainWindowWithoutFolderTest, LevelPanelsShowTheirLayoutBeforeAnyBlock) {
                 colours.insert(shot.pixel(x, y));
         EXPECT_GT(colours.size(), 1) << "the panel is one plain colour";
     }
+}
+
+// The time sits on an opaque patch of the background of its own; it must look exactly as the
+// time and its shadow drawn straight onto the window's background.
+TEST_F(MainWindowWithoutFolderTest, TimeLooksAsDrawnOnTheBackground) {
+    const QString time = "12:34:56";
+    form()->ui.LabTime->setText(time);
+    form()->ui.LabTime0->setText(time);
+    const QImage shot = form()->grab().toImage();
+
+    QLabel reference;
+    reference.setPixmap(Form4().pixmap("ImageForm1"));
+    reference.setFixedSize(400, 300);
+    for (const auto& [x, y, colour] :
+         {std::tuple{294, 53, kTimeShadowIdle}, std::tuple{293, 52, kStatusLight}}) {
+        auto* label = new QLabel(time, &reference);
+        label->setFont(skinFont(21));
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+        label->setGeometry(x, y, 84, 24);
+    }
+    const QImage expected = reference.grab().toImage();
+    int differing = 0, text = 0;
+    for (int y = 48; y < 82; ++y)
+        for (int x = 288; x < 384; ++x) {
+            if (shot.pixel(x, y) != expected.pixel(x, y)) ++differing;
+            if (QColor(shot.pixel(x, y)) == kStatusLight) ++text;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(text, 0) << "no time drawn";
 }
 
 // Record, Stop and the folder dialog show the new state in the labels, but leave the blink phase,

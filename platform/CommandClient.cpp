@@ -1,0 +1,112 @@
+#include "platform/CommandClient.h"
+
+#include "platform/Handles.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+std::string commandSocketPath(const std::string& programName) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (runtime && *runtime && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
+        return std::string(runtime) + "/" + programName + ".sock";
+    return "/tmp/" + programName + "-" + std::to_string(getuid()) + ".sock";
+}
+
+namespace {
+
+constexpr int kConnectWaitMs = 2000; // a recorder busy with its backlog of connections
+constexpr size_t kMaxAnswerBytes = 4096;
+
+UniqueFd connectTo(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return {};
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return {};
+    // A connect to a full backlog waits for room, at most this long.
+    const timeval wait{kConnectWaitMs / 1000, (kConnectWaitMs % 1000) * 1000};
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+    return fd;
+}
+
+bool sendAll(int fd, const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads until the first line end, the peer's end or the deadline; true with a whole line.
+bool readLine(int fd, int waitMs, std::string& line) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    std::string received;
+    for (;;) {
+        if (const auto end = received.find('\n'); end != std::string::npos) {
+            line = received.substr(0, end);
+            return true;
+        }
+        if (received.size() > kMaxAnswerBytes) return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        char buffer[512];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        received.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+std::string trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+} // namespace
+
+CommandReply sendCommand(const std::string& socketPath, const std::string& word, std::string& answer,
+                         int waitMs) {
+    const UniqueFd fd = connectTo(socketPath);
+    if (!fd) return CommandReply::NotRunning;
+    std::string line;
+    if (!sendAll(fd.get(), word + "\n") || !readLine(fd.get(), waitMs, line)) return CommandReply::NoAnswer;
+    answer = trimmed(line);
+    return CommandReply::Answered;
+}
+
+int runCommandClient(const std::string& socketPath, const std::string& word, std::FILE* out, std::FILE* err) {
+    std::string answer;
+    switch (sendCommand(socketPath, word, answer)) {
+    case CommandReply::NotRunning:
+        std::fprintf(err, "Tessivox is not running.\n");
+        return 1;
+    case CommandReply::NoAnswer:
+        answer = "no answer: the recorder did not reply in time";
+        break;
+    case CommandReply::Answered:
+        break;
+    }
+    std::fprintf(out, "%s\n", answer.c_str());
+    return answer.rfind("unknown command", 0) == 0 ? 2 : 0;
+}
