@@ -3,6 +3,7 @@
 #include "ui/Images.h"
 #include "ui/SkinWindow.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,12 +11,19 @@
 
 namespace {
 
-constexpr qreal kPixelRatio = 2;
 const QColor kGlyph(160, 200, 255);
 
+// The screen's pixel ratio: on an ordinary screen a picture painted at twice the resolution
+// holds four times the memory only to be scaled down again.
+qreal pixelRatio() {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return ratio > 0 ? ratio : 1.0;
+}
+
 QPixmap canvas(int width, int height) {
-    QPixmap pm(QSize(width, height) * kPixelRatio);
-    pm.setDevicePixelRatio(kPixelRatio);
+    const qreal ratio = pixelRatio();
+    QPixmap pm(QSize(width, height) * ratio);
+    pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     return pm;
 }

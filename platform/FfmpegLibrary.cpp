@@ -97,6 +97,12 @@ Result sharedFfmpeg() {
     return s.result;
 }
 
+bool sharedFfmpegLoaded() {
+    Shared& s = shared();
+    std::lock_guard lock(s.mutex);
+    return s.library != nullptr;
+}
+
 const FfmpegLibrary& loadedFfmpeg() {
     return *shared().library;
 }

@@ -105,6 +105,8 @@ private:
 // The process's FFmpeg: loaded on the first call (from any thread) and kept until the process
 // ends. A failure is kept too, so that a missing library costs one attempt, not one per file.
 Result sharedFfmpeg();
+// Whether sharedFfmpeg() has loaded the libraries in this process.
+bool sharedFfmpegLoaded();
 // The shared FFmpeg once sharedFfmpeg() has succeeded: for code that only runs when an FFmpeg
 // object exists, such as the handles' deleters.
 const FfmpegLibrary& loadedFfmpeg();

@@ -1,4 +1,6 @@
-// Lengths and stream parameters of audio files through libavformat.
+// Lengths and stream parameters of audio files: PCM WAV, MP3, FLAC and Ogg Vorbis from their
+// own headers, everything else (WMA, other codecs, files those headers do not describe) through
+// libavformat, which is loaded only then.
 //
 // Opening a file reads only its header, where the five listed kinds store their duration; a
 // length is read with the demuxer its extension names, without probing the format. The more
@@ -7,6 +9,7 @@
 // encoder's tag frame.
 #include "platform/MediaInfo.h"
 
+#include "platform/CompressedLength.h"
 #include "platform/FfmpegLibrary.h"
 #include "platform/WavLength.h"
 
@@ -109,6 +112,7 @@ public:
     double lengthSeconds(const std::string& path) override {
         // A recording's WAV header says its length; FFmpeg is not loaded for it.
         if (const double seconds = PcmWavSeconds(path); seconds >= 0) return seconds;
+        if (CompressedAudioHeader header; ReadCompressedAudioHeader(path, header)) return header.seconds;
         if (!sharedFfmpeg()) return -1;
         // The demuxer of the extension first; its answer counts only when the header stores a
         // length (a WAV named .mp3 stores none for the MP3 demuxer and is probed below).
@@ -134,6 +138,16 @@ public:
             info.eightBit = header.bits == 8;
             info.floatSamples = false;
             info.pcmWav = true;
+            info.seconds = header.seconds;
+            info.fileBytes = fileSize(path);
+            return Result::success();
+        }
+        if (CompressedAudioHeader header; ReadCompressedAudioHeader(path, header)) {
+            info.rateHz = header.rateHz;
+            info.channels = header.channels;
+            info.eightBit = false;
+            info.floatSamples = false;
+            info.pcmWav = false;
             info.seconds = header.seconds;
             info.fileBytes = fileSize(path);
             return Result::success();

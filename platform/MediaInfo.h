@@ -1,6 +1,7 @@
 #pragma once
-// What the file list and the properties need to know about an audio file, read through the
-// audio decoder: its length in seconds and its stream parameters. Window thread; every call
+// What the file list and the properties need to know about an audio file: its length in seconds
+// and its stream parameters, from the file's own header where its kind allows (PCM WAV, MP3,
+// FLAC, Ogg Vorbis), through the audio decoder otherwise. Window thread; every call
 // opens the file, reads what it needs and closes it again.
 #include "platform/Result.h"
 
