@@ -4,11 +4,14 @@
 // global key grabs) can drive it, and a second start brings the running window to the front
 // ("raise"). One line in, one line back; a line is at most a few KiB, a few dozen clients at a
 // time, and a client that says nothing for a few seconds is dropped.
-#include <QLocalServer>
+#include "platform/Handles.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+
+class QSocketNotifier;
 
 // $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder: the
 // path the program's own client (platform/CommandClient.h) connects to.
@@ -28,9 +31,11 @@ public:
     static bool send(const QString& programName, const QString& command, QString& answer);
 
 private:
-    void onNewConnection();
+    void acceptClients();
+    void answer(QObject* client, const QString& command);
     QString m_path;
     std::function<QString(const QString&)> m_handler;
-    QLocalServer m_server;
+    UniqueFd m_listener;
+    QSocketNotifier* m_notifier = nullptr;
     int m_connections = 0; // open client connections
 };

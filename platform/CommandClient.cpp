@@ -110,3 +110,20 @@ int runCommandClient(const std::string& socketPath, const std::string& word, std
     std::fprintf(out, "%s\n", answer.c_str());
     return answer.rfind("unknown command", 0) == 0 ? 2 : 0;
 }
+
+UniqueFd listenOnCommandSocket(const std::string& socketPath) {
+    if (connectTo(socketPath)) return {}; // another instance owns it
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) return {};
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ::unlink(socketPath.c_str());
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) return {};
+    // Made with no access for others from the start, then opened to the user alone.
+    const mode_t previous = ::umask(0077);
+    const bool bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::umask(previous);
+    if (!bound || ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(fd.get(), 16) != 0) return {};
+    return fd;
+}

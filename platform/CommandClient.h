@@ -2,6 +2,8 @@
 // The client side of the running recorder's command socket, without Qt, so that
 // `velqoron --command WORD` (the desktop's shortcuts, and the hotkeys on Wayland) costs a few
 // milliseconds: one line with the word goes out, one line with the answer comes back.
+#include "platform/Handles.h"
+
 #include <cstdio>
 #include <string>
 
@@ -22,3 +24,8 @@ CommandReply sendCommand(const std::string& socketPath, const std::string& word,
 // `velqoron --command WORD` as a whole: prints the answer to out, or why there is none to err,
 // and returns the exit status: 0 answered, 1 no recorder running, 2 the word is unknown to it.
 int runCommandClient(const std::string& socketPath, const std::string& word, std::FILE* out, std::FILE* err);
+
+// The recorder's side: a listening socket at socketPath, readable and writable by this user
+// only, or an invalid descriptor when another recorder answers there or the socket cannot be
+// made. A socket file left by a recorder that ended is replaced.
+UniqueFd listenOnCommandSocket(const std::string& socketPath);
