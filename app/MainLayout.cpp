@@ -117,7 +117,7 @@ void TForm1::createControls() {
 void TForm1::createButtons() {
     auto& st = m_ctx.RecorderState;
     auto notRecording = [&st] { return !st.Recording; };
-    struct Spec {
+    struct ButtonEntry {
         SkinButton** button;
         const char* name;
         const char* picture;
@@ -127,7 +127,7 @@ void TForm1::createButtons() {
         bool normalFirst; // opens a window: look released before the action runs
         std::function<void()> action;
     };
-    const Spec specs[] = {
+    const ButtonEntry entries[] = {
         {&ui.ImageFolder, "ImageFolder", "ImageFolder", 5, 5, QT_TRANSLATE_NOOP("TForm1", "输出文件夹"), true,
          true, [this] { BrowseOutputFolder(); }},
         {&ui.ImageSetting, "ImageSetting", "ImageSetting", 32, 5, QT_TRANSLATE_NOOP("TForm1", "格式设置"),
@@ -155,15 +155,15 @@ void TForm1::createButtons() {
         {&ui.ImageShowHide, "ImageShowHide", "ImageShow", 364, 266,
          QT_TRANSLATE_NOOP("TForm1", "显示/隐藏文件列表"), false, false, [this] { ShowHideFileList(); }},
     };
-    for (const Spec& spec : specs) {
-        auto* b = new SkinButton(this, QString(spec.picture) + "1", QString(spec.picture) + "2");
-        b->setObjectName(spec.name);
-        b->move(spec.x, spec.y);
-        b->setToolTip(QCoreApplication::translate("TForm1", spec.hint));
-        b->setAction(spec.action);
-        b->setShowNormalBeforeAction(spec.normalFirst);
-        if (spec.inUseOnlyIdle) b->setEnabledWhen(notRecording);
-        *spec.button = b;
+    for (const ButtonEntry& entry : entries) {
+        auto* b = new SkinButton(this, QString(entry.picture) + "1", QString(entry.picture) + "2");
+        b->setObjectName(entry.name);
+        b->move(entry.x, entry.y);
+        b->setToolTip(QCoreApplication::translate("TForm1", entry.hint));
+        b->setAction(entry.action);
+        b->setShowNormalBeforeAction(entry.normalFirst);
+        if (entry.inUseOnlyIdle) b->setEnabledWhen(notRecording);
+        *entry.button = b;
     }
     ui.ImageBoost->setVisible(m_ctx.edition.features.soundBoost);
     ui.ImageRecord->setOnHover([this] { refreshRecordHint(); });
