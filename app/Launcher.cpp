@@ -14,17 +14,10 @@
 namespace {
 constexpr const char* kRecorderLibrary = "libvelqoron-window.so";
 constexpr const char* kRecorderEntry = "velqoronWindowMain";
-
-// The words the recorder takes on its command socket ("raise" is what a second start sends).
-// Any other command line, an unknown word included, is the recorder's to read and answer.
-bool isCommandWord(const char* word) {
-    for (const char* known : {"record", "pause", "stop", "quit", "state", "raise"})
-        if (std::strcmp(word, known) == 0) return true;
-    return false;
-}
 } // namespace
 
 int main(int argc, char** argv) {
+    // Any other command line, an unknown word included, is the recorder's to read and answer.
     if (argc == 3 && std::strcmp(argv[1], "--command") == 0 && isCommandWord(argv[2]))
         return runCommandClient(commandSocketPath("velqoron"), argv[2], stdout, stderr);
 

@@ -8,6 +8,7 @@
 #include "app/Language.h"
 #include "app/Main.h"
 #include "app/Windows.h"
+#include "platform/CommandClient.h"
 #include "platform/EncoderProcess.h"
 
 #include <QApplication>
@@ -66,20 +67,9 @@ void watchTerminationSignals(TForm1& form) {
         sigaction(signal, &action, nullptr);
 }
 
+// `--command WORD` for a running recorder of this name: its answer, and the exit status.
 int sendCommand(const QString& word, const QString& programName) {
-    QString answer;
-    if (!CommandChannel::send(programName, word, answer)) {
-        std::fprintf(stderr, "Tessivox is not running.\n");
-        return 1;
-    }
-    std::printf("%s\n", answer.toUtf8().constData());
-    return answer.startsWith("unknown command") ? 2 : 0;
-}
-
-// The words --command passes on; "raise" is what a second start sends.
-bool isCommandWord(const QString& word) {
-    static const QStringList words{"record", "pause", "stop", "quit", "state", "raise"};
-    return words.contains(word);
+    return runCommandClient(commandSocketPath(programName.toStdString()), word.toStdString(), stdout, stderr);
 }
 
 // What the command line asks for. exitStatus is set when the program ends without a window.
@@ -161,7 +151,7 @@ Invocation readCommandLine(QCoreApplication& app) {
     } else if (parser.isSet(options.command)) {
         const QString word = parser.value(options.command);
         run.exitStatus =
-            isCommandWord(word)
+            isCommandWord(word.toStdString())
                 ? sendCommand(word, QCoreApplication::applicationName())
                 : usageError(QStringLiteral("unknown command '%1': use record, pause, stop, quit or state")
                                  .arg(word));

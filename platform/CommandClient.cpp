@@ -85,6 +85,12 @@ std::string trimmed(const std::string& text) {
 
 } // namespace
 
+bool isCommandWord(const std::string& word) {
+    for (const char* known : {"record", "pause", "stop", "quit", "state", "raise"})
+        if (word == known) return true;
+    return false;
+}
+
 CommandReply sendCommand(const std::string& socketPath, const std::string& word, std::string& answer,
                          int waitMs) {
     const UniqueFd fd = connectTo(socketPath);

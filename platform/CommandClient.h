@@ -17,6 +17,10 @@ enum class CommandReply {
     NoAnswer,   // a recorder took the command but sent no line within the wait
 };
 
+// The words the recorder takes on its command socket: record, pause, stop, quit, state, and
+// "raise", which a second start sends.
+bool isCommandWord(const std::string& word);
+
 // Sends word to the recorder listening on socketPath and waits up to waitMs for its answer.
 CommandReply sendCommand(const std::string& socketPath, const std::string& word, std::string& answer,
                          int waitMs = 5000);
