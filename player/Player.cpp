@@ -83,8 +83,10 @@ TFormPlayer::TFormPlayer(AppSettingsData& settings, const RecorderStateData& sta
 
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(&TimerStatus, &QTimer::timeout, this, [this] { TimerStatusTimer(); });
-    Timer1.start(33);
-    TimerStatus.start(m_edition->features.playerPositionTickMs);
+    // The timers run only while the player is open: closing it ends its stream, and a hidden
+    // player would otherwise wake the window thread 40 times a second for nothing.
+    Timer1.setInterval(33);
+    TimerStatus.setInterval(m_edition->features.playerPositionTickMs);
 }
 
 TFormPlayer::~TFormPlayer() = default;
@@ -446,6 +448,8 @@ void TFormPlayer::showEvent(QShowEvent* e) {
     m_own.PlayerOpen = true;
     ImagePos->resize(0, ImagePos->height());
     RestoreSkin();
+    Timer1.start();
+    TimerStatus.start();
 }
 
 void TFormPlayer::closeEvent(QCloseEvent* e) {
@@ -454,6 +458,8 @@ void TFormPlayer::closeEvent(QCloseEvent* e) {
 }
 
 void TFormPlayer::ClosePlayer() {
+    Timer1.stop();
+    TimerStatus.stop();
     m_stream.reset();
     m_transport.SetPlayerPaused(false);
     if (m_main) m_main->setEnabled(true);

@@ -117,8 +117,11 @@ protected:
 } // namespace
 
 TEST_F(PlayerTest, PlaysFromTheMainWindowToTheEndAndPlaysAgain) {
+    // A player not yet opened runs no timers: it would wake the window thread for nothing.
+    EXPECT_FALSE(player()->Timer1.isActive() || player()->TimerStatus.isActive());
     playFromMainWindow(tone("tone.wav", 1.5));
     EXPECT_TRUE(player()->isVisible());
+    EXPECT_TRUE(player()->Timer1.isActive() && player()->TimerStatus.isActive());
     EXPECT_TRUE(state().PlayerOpen);
     EXPECT_FALSE(main()->isEnabled());
     EXPECT_EQ(player()->pos(), main()->pos() + QPoint(35, 15));
@@ -180,6 +183,7 @@ TEST_F(PlayerTest, PauseShowsPauseOnTheMainWindowAndEscapeClosesUnpaused) {
     EXPECT_FALSE(state().PlayerOpen);
     EXPECT_TRUE(main()->isEnabled());
     EXPECT_EQ(player()->stream(), nullptr);
+    EXPECT_FALSE(player()->Timer1.isActive() || player()->TimerStatus.isActive());
 }
 
 TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
