@@ -178,6 +178,11 @@ int RunProgram(int argc, char** argv, const Edition& edition) {
         }
     }
 
+    // The window repaints a few small areas ten times a second. Through X shared memory every
+    // repaint first waits for the server to finish reading the previous one, a round trip that
+    // wakes two of our threads; sending those few kilobytes over the connection costs less.
+    // A value the user set wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tessivox");
     QGuiApplication::setDesktopFileName(programName);
