@@ -10,7 +10,7 @@
 # load on the machine changes the figures little; each figure is the median of the repeats.
 #
 # Usage: bench/measure.sh [-d SECONDS] [-r REPEATS] [-s STARTS] [-c CALLS] [-b BUILD_DIR] [-p BIN_DIR]
-#   -d  length of each measured stretch (default 20)
+#   -d  length of each measured stretch (default 60)
 #   -r  repeats of the CPU stretches (default 3)
 #   -s  timed starts of each program (default 5)
 #   -c  timed `--command state` calls (default 20)
@@ -19,7 +19,7 @@
 #       helpers still come from BUILD_DIR/bench
 set -euo pipefail
 
-SECONDS_PER_RUN=20
+SECONDS_PER_RUN=60
 REPEATS=3
 STARTS=5
 CALLS=20
@@ -127,6 +127,15 @@ switches() {
   echo "$sum"
 }
 
+# Nanoseconds on a CPU of each thread of one process, summed by thread name: "name ns" lines.
+thread_ns() {
+  local f run rest
+  for f in /proc/"$1"/task/*; do
+    read -r run rest <"$f/schedstat" 2>/dev/null || continue
+    echo "$(tr -c 'A-Za-z0-9\n' _ <"$f/comm") $run"
+  done | awk '{s[$1] += $2} END {for (n in s) print n, s[n]}'
+}
+
 rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
 children() { # the processes whose parent is $1
   local f
@@ -145,10 +154,18 @@ measure_groups() {
   local i t0 t1 secs
   # shellcheck disable=SC2086
   for i in "${!names[@]}"; do cpu0[i]=$(cpu_ns ${pids[i]}); csw0[i]=$(switches ${pids[i]}); done
+  # The first group is the recorder: where its time goes, thread by thread.
+  local threads0
+  threads0=$(thread_ns "${pids[0]%% *}")
   t0=$(date +%s%N)
   sleep "$SECONDS_PER_RUN"
   t1=$(date +%s%N)
   secs=$(awk -v d=$((t1 - t0)) 'BEGIN {print d / 1e9}')
+  local name ns
+  while read -r name ns; do
+    record "${names[0]}_thread_$name" "$(awk -v n="$ns" -v n0="$(echo "$threads0" | awk -v t="$name" '$1 == t {print $2}')" \
+      -v s="$secs" 'BEGIN {printf "%.3f", (n - n0) / 1e7 / s}')"
+  done < <(thread_ns "${pids[0]%% *}")
   for i in "${!names[@]}"; do
     # shellcheck disable=SC2086
     record "${names[i]}_cpu" "$(awk -v c=$(($(cpu_ns ${pids[i]}) - cpu0[i])) -v s="$secs" 'BEGIN {printf "%.3f", c / 1e7 / s}')"
@@ -291,6 +308,14 @@ printf '%-44s %-22s %-30s %s\n' "CPU % of a core, monitoring" "$mon" "parecord t
 printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording WAV" "$wav" "parecord to WAV $pwav" "$(ratio "$wav" "$pwav")"
 printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording MP3 128" "$mp3 ($mp3p + $mp3l)" \
   "parecord|lame $pipe ($pipep + $pipel)" "$(ratio "$mp3" "$pipe")"
+for group in monitor wav mp3_program; do
+  printf '%-44s %s\n' "  $group, by thread (% of a core)" "$(for f in "$T/res/${group}_thread_"*; do
+    [ -e "$f" ] || continue
+    n=${f##*_thread_}
+    v=$(median "${group}_thread_$n")
+    awk -v v="$v" 'BEGIN {exit !(v >= 0.05)}' && printf '%s %s  ' "$n" "$v"
+  done)"
+done
 printf '%-44s %-22s %-30s %s\n' "context switches/s, monitoring" "$(median monitor_csw)" \
   "parecord $(median parecord_mon_csw)" "$(ratio "$(median monitor_csw)" "$(median parecord_mon_csw)")"
 printf '%-44s %-22s %-30s %s\n' "context switches/s, recording WAV" "$(median wav_csw)" \
