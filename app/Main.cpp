@@ -193,6 +193,8 @@ void TForm1::paintEvent(QPaintEvent*) {
         ShowFormatDescription();
         ResetMainSkin();
         st.MainPainted = true;
+        // The dialogs and the player are made once the window is on the screen.
+        QTimer::singleShot(0, this, [this] { m_windows.createDialogs(); });
     }
 }
 
@@ -427,7 +429,7 @@ void TForm1::OpenFormatSettings() {
 }
 
 void TForm1::OpenAndPlay() {
-    m_windows.FormPlayer->ShowAndPlay();
+    m_windows.player().ShowAndPlay();
 }
 
 void TForm1::PlayButton() {
@@ -451,7 +453,7 @@ void TForm1::ShowHideFileList() {
         ui.ImageShowHide->setPictures("ImageShow1", "ImageShow2");
         ui.ImageShowHide->showHover();
         m_windows.Form2->hide();
-        m_windows.FormTag->hide();
+        if (m_windows.FormTag) m_windows.FormTag->hide();
         st.TagEditorDocked = false;
     }
 }
@@ -520,16 +522,16 @@ void TForm1::OpenHelp() {
 }
 
 void TForm1::OpenAbout() {
-    m_windows.FormAbout->exec();
+    m_windows.about().exec();
 }
 
 void TForm1::OpenBoost() {
-    CentreOnClientArea(*m_windows.FormBoost, *this);
-    m_windows.FormBoost->exec();
+    CentreOnClientArea(m_windows.boost(), *this);
+    m_windows.boost().exec();
 }
 
 void TForm1::OpenRecMode() {
-    m_windows.FormMode->showBeside(frameGeometry());
+    m_windows.mode().showBeside(frameGeometry());
 }
 
 // ---- window state, closing and restart ----

@@ -82,6 +82,11 @@ Windows::~Windows() {
 }
 
 void Windows::createAll() {
+    createMainWindows();
+    createDialogs();
+}
+
+void Windows::createMainWindows() {
     auto& settings = context.AppSettings;
     Form1 = std::make_unique<TForm1>(context, *this);
     context.user.setOwner(Form1.get());
@@ -90,6 +95,16 @@ void Windows::createAll() {
         settings, context.RecorderState, context.RecorderState,
         [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user);
     Form2->useEdition(context.edition);
+    Form4 = &::Form4();
+    FormHint = std::make_unique<TFormHint>();
+    connectFileList();
+    Form1->windowsCreated();
+    Form1->show();
+}
+
+void Windows::createDialogs() {
+    if (FormPlayer) return;
+    auto& settings = context.AppSettings;
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
     FormConvert = std::make_unique<TFormConvert>(settings, context.user);
     if (context.edition.recording == RecordingRoute::InProcessEncoder)
@@ -113,22 +128,47 @@ void Windows::createAll() {
     FormTag =
         std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
     FormTag->useEdition(context.edition);
-    Form4 = &::Form4();
     FormMode = std::make_unique<TFormMode>(
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
         Form1.get());
-    FormHint = std::make_unique<TFormHint>();
     FormPlayer = std::make_unique<TFormPlayer>(
         settings, context.RecorderState, context.RecorderState, *context.transport, Form1.get(),
         context.edition.features.hintWindow ? FormHint.get() : nullptr);
     FormPlayer->useEdition(context.edition);
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
-    connectFileList();
-    Form1->windowsCreated();
-    Form1->show();
+    // Delete in the player: the player has closed itself; the list asks and deletes.
+    QObject::connect(FormPlayer.get(), &TFormPlayer::deleteRequested, Form2.get(),
+                     [this] { Form2->DeleteSelected(); });
+    Form2->peers.convertForm = FormConvert.get();
 }
 
-QDialog* Windows::formatDialog() const {
+TFormAbout& Windows::about() {
+    createDialogs();
+    return *FormAbout;
+}
+
+TFormBoost& Windows::boost() {
+    createDialogs();
+    return *FormBoost;
+}
+
+TFormMode& Windows::mode() {
+    createDialogs();
+    return *FormMode;
+}
+
+TFormPlayer& Windows::player() {
+    createDialogs();
+    return *FormPlayer;
+}
+
+TFormTag& Windows::tagEditor() {
+    createDialogs();
+    return *FormTag;
+}
+
+QDialog* Windows::formatDialog() {
+    createDialogs();
     if (FormClassicSettings) return FormClassicSettings.get();
     return FormRecSettings.get();
 }
@@ -137,21 +177,17 @@ void Windows::connectFileList() {
     FileListPeers& peers = Form2->peers;
     peers.openAndPlay = [this] { Form1->OpenAndPlay(); };
     peers.showPlayer = [this] {
-        if (!context.RecorderState.PlayerOpen) FormPlayer->show();
+        if (!context.RecorderState.PlayerOpen) player().show();
     };
-    peers.closePlayer = [this] { FormPlayer->ClosePlayer(); };
-    peers.stopPlayback = [this] { FormPlayer->StopPlayback(); };
-    peers.releasePlayerStream = [this] { FormPlayer->FreeStream(); };
-    peers.clearTag = [this] { FormTag->ClearForNewFile(); };
+    peers.closePlayer = [this] { player().ClosePlayer(); };
+    peers.stopPlayback = [this] { player().StopPlayback(); };
+    peers.releasePlayerStream = [this] { player().FreeStream(); };
+    peers.clearTag = [this] { tagEditor().ClearForNewFile(); };
     peers.fileSelected = [this] {
-        FormTag->FileSelected();
-        FormPlayer->setPropertiesText(Form2->properties().PropertiesText);
+        tagEditor().FileSelected();
+        player().setPropertiesText(Form2->properties().PropertiesText);
     };
-    peers.showHideTag = [this] { FormTag->ShowHide(Form2.get()); };
-    // Delete in the player: the player has closed itself; the list asks and deletes.
-    QObject::connect(FormPlayer.get(), &TFormPlayer::deleteRequested, Form2.get(),
-                     [this] { Form2->DeleteSelected(); });
-    peers.convertForm = FormConvert.get();
+    peers.showHideTag = [this] { tagEditor().ShowHide(Form2.get()); };
     peers.mainWindow = Form1.get();
     QObject::connect(context.transport.get(), &Transport::fileListStale, Form2.get(),
                      [this] { Form2->RefreshFileList(); });

@@ -65,7 +65,17 @@ class Windows {
 public:
     Windows(int argc, char** argv, const Edition& edition = StandardEdition());
     ~Windows();
+    // Everything at once: the main window and the file list, then the dialogs and the player.
     void createAll();
+    // The program shows the main window first and makes the rest after its first paint (or when
+    // one of them is first needed, if that comes sooner), so the window appears sooner.
+    void createMainWindows();
+    void createDialogs();
+    TFormAbout& about();
+    TFormBoost& boost();
+    TFormMode& mode();
+    TFormPlayer& player();
+    TFormTag& tagEditor();
     // The file list's neighbours: playback, the tag editor, the conversion dialog, and the
     // refresh and selection after a recording stops.
     void connectFileList();
@@ -77,7 +87,7 @@ public:
     std::unique_ptr<TFormConvert> FormConvert;
     std::unique_ptr<TFormRecSettings> FormRecSettings;         // the format dialog with tabs
     std::unique_ptr<TFormClassicSettings> FormClassicSettings; // or the one with the radio group
-    QDialog* formatDialog() const;
+    QDialog* formatDialog();
     std::unique_ptr<TFormTag> FormTag;
     TForm4* Form4 = nullptr; // the image store lives for the whole process
     std::unique_ptr<TFormMode> FormMode;

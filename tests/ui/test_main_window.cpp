@@ -84,7 +84,7 @@ protected:
         m_windows = std::make_unique<Windows>(1, argv);
         m_windows->context.settingsLocation = {iniPath(), iniPath()};
         prepareSettings();
-        m_windows->createAll();
+        createWindows();
         ASSERT_NE(form(), nullptr);
         if (!startsCleanly()) return;
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
@@ -96,6 +96,8 @@ protected:
         m_boxCloser.stop();
     }
 
+    // The program's own order shows the main window before the dialogs are made.
+    virtual void createWindows() { m_windows->createAll(); }
     // Runs before the windows are created: a test may write the settings file here.
     virtual void prepareSettings() {}
     // False for a fixture whose start is meant to fail and to tell the user.
@@ -344,6 +346,34 @@ class MainWindowWithFileListTest : public MainWindowTest {
 protected:
     void prepareSettings() override { std::ofstream(iniPath()) << "[Settings]\nFileList=1\n"; }
 };
+
+class MainWindowShownFirstTest : public MainWindowTest {
+protected:
+    void createWindows() override { m_windows->createMainWindows(); }
+};
+
+TEST_F(MainWindowShownFirstTest, DialogsAreMadeAfterTheFirstPaint) {
+    EXPECT_TRUE(form()->isVisible());
+    EXPECT_EQ(m_windows->FormPlayer, nullptr);
+    EXPECT_EQ(m_windows->FormAbout, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_windows->FormPlayer && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(state().MainPainted);
+    ASSERT_NE(m_windows->FormPlayer, nullptr);
+    EXPECT_NE(m_windows->FormTag, nullptr);
+    EXPECT_NE(m_windows->formatDialog(), nullptr);
+    EXPECT_EQ(m_windows->Form2->peers.convertForm, m_windows->FormConvert.get());
+}
+
+TEST_F(MainWindowShownFirstTest, ADialogNeededBeforeThatIsMadeThen) {
+    // The file list asks for the tag editor and the player when a file is selected.
+    ASSERT_EQ(m_windows->FormTag, nullptr);
+    m_windows->Form2->peers.fileSelected();
+    EXPECT_NE(m_windows->FormTag, nullptr);
+    EXPECT_NE(m_windows->FormPlayer, nullptr);
+    EXPECT_EQ(&m_windows->about(), m_windows->FormAbout.get());
+}
 
 TEST_F(MainWindowWithFileListTest, FileListOpensRightUnderTheMainWindow) {
     ASSERT_TRUE(m_windows->Form2->isVisible());
