@@ -109,17 +109,24 @@ void TForm1::FormCreate() {
     m_lastFolder = s.Folder;
     QDir::setCurrent(qs(s.Folder));
     m_remote->grabKeys();
+    m_created = true;
+    centreWindow();
+}
+
+// The sound server, the device table and the capture: after the window's first paint, or sooner
+// when a command or the status tick needs them, so a slow sound server never delays the window.
+void TForm1::startSound() {
+    if (!m_created || m_soundStarted) return;
+    m_soundStarted = true;
     static_cast<void>(m_ctx.server->connect()); // a missing server shows as "no recording device"
     m_ctx.device->RefreshDeviceTable();
     if (m_ctx.device->deviceCount() > 0) {
         m_ctx.device->InitRecordingDevice();
         reportUnusableSource();
     } else {
-        showError(EditionText(texts.noSource), {});
+        showError(EditionText(m_ctx.edition.texts.noSource), {});
         openSoundSettings();
     }
-    m_created = true;
-    centreWindow();
 }
 
 // What the engine reports reaches the window here; the transport takes the recorded blocks
@@ -193,8 +200,11 @@ void TForm1::paintEvent(QPaintEvent*) {
         ShowFormatDescription();
         ResetMainSkin();
         st.MainPainted = true;
-        // The dialogs and the player are made once the window is on the screen.
-        QTimer::singleShot(0, this, [this] { m_windows.createDialogs(); });
+        // The sound and then the dialogs and the player start once the window is on the screen.
+        QTimer::singleShot(0, this, [this] {
+            startSound();
+            m_windows.createDialogs();
+        });
     }
 }
 
@@ -290,7 +300,7 @@ void TForm1::TimerRecTimer() {
     auto& st = m_ctx.RecorderState;
     if (st.FileListFollows) placeBelowMain(m_windows.Form2.get(), height());
     if (st.TagEditorDocked && m_windows.FormTag) m_windows.FormTag->DockBeside(m_windows.Form2.get());
-    if (m_ctx.device->takeServerChange() && m_created) m_ctx.device->DeviceChecks();
+    if (m_ctx.device->takeServerChange() && m_soundStarted) m_ctx.device->DeviceChecks();
     m_ctx.capture->DrainCapture();
     m_ctx.transport->RecordTick();
     showTime();
@@ -316,7 +326,8 @@ void TForm1::RefreshStatus() {
     auto& st = m_ctx.RecorderState;
     const QString title = qs(WindowTitle(st, m_ctx.edition));
     if (windowTitle() != title) setWindowTitle(title);
-    if (m_created) m_ctx.device->DeviceChecks();
+    startSound(); // a window that was never painted (started minimised) starts it here
+    if (m_soundStarted) m_ctx.device->DeviceChecks();
     refreshSlider();
     st.StatusBlink = showStatusLabels(true).nextBlink;
 }
@@ -403,6 +414,7 @@ void TForm1::placeKnob(int knobLeft) {
 // ---- transport ----
 
 void TForm1::StartRecording() {
+    startSound();
     if (!m_created) {
         m_ctx.user.showErrorBox(m_folderError);
         return;
@@ -419,6 +431,7 @@ void TForm1::StopCommand() {
 void TForm1::OpenFormatSettings() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording || st.PlayerOpen) return;
+    startSound();
     CentreOnClientArea(*m_windows.formatDialog(), *this);
     m_windows.formatDialog()->exec();
     if (m_closing) return; // the dialog ended the program
@@ -617,6 +630,7 @@ void TForm1::stopTimers() {
 
 QString TForm1::HandleCommand(const QString& word) {
     auto& st = m_ctx.RecorderState;
+    startSound(); // a command that comes before the first paint finds the capture running
     if (word == "record") {
         if (!st.Recording) StartRecording();
     } else if (word == "pause") {

@@ -76,8 +76,10 @@ public:
     // saved and the program ends without asking.
     void Terminate();
 
-    // Called by the program once every window exists.
+    // Called by the program once the main window and the file list exist.
     void windowsCreated();
+    // Connects to the sound server and opens the capture, once; see Main.cpp.
+    void startSound();
 
     Form1Widgets ui;
     QTimer TimerRec;
@@ -144,8 +146,9 @@ private:
     ProgramContext& m_ctx;
     Windows& m_windows;
     LevelDisplay m_levelDisplay;
-    bool m_created = false;    // creation ran to the end (the output folder existed)
-    std::string m_folderError; // why it did not
+    bool m_created = false;      // creation ran to the end (the output folder existed)
+    bool m_soundStarted = false; // startSound() ran
+    std::string m_folderError;   // why it did not
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;
     bool m_dragging = false;

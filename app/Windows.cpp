@@ -83,6 +83,7 @@ Windows::~Windows() {
 
 void Windows::createAll() {
     createMainWindows();
+    Form1->startSound();
     createDialogs();
 }
 

@@ -88,7 +88,9 @@ protected:
         ASSERT_NE(form(), nullptr);
         if (!startsCleanly()) return;
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
-        ASSERT_TRUE(state().CaptureOpen);
+        if (opensCaptureAtOnce()) {
+            ASSERT_TRUE(state().CaptureOpen);
+        }
     }
     void TearDown() override {
         chmod(iniPath().c_str(), 0644);
@@ -96,8 +98,8 @@ protected:
         m_boxCloser.stop();
     }
 
-    // The program's own order shows the main window before the dialogs are made.
     virtual void createWindows() { m_windows->createAll(); }
+    virtual bool opensCaptureAtOnce() const { return true; }
     // Runs before the windows are created: a test may write the settings file here.
     virtual void prepareSettings() {}
     // False for a fixture whose start is meant to fail and to tell the user.
@@ -347,23 +349,38 @@ protected:
     void prepareSettings() override { std::ofstream(iniPath()) << "[Settings]\nFileList=1\n"; }
 };
 
+// The program's own order: the main window shows first; the sound, the dialogs and the player
+// follow its first paint.
 class MainWindowShownFirstTest : public MainWindowTest {
 protected:
     void createWindows() override { m_windows->createMainWindows(); }
+    bool opensCaptureAtOnce() const override { return false; }
 };
 
-TEST_F(MainWindowShownFirstTest, DialogsAreMadeAfterTheFirstPaint) {
+TEST_F(MainWindowShownFirstTest, SoundAndDialogsStartAfterTheFirstPaint) {
     EXPECT_TRUE(form()->isVisible());
+    EXPECT_FALSE(state().CaptureOpen);
     EXPECT_EQ(m_windows->FormPlayer, nullptr);
     EXPECT_EQ(m_windows->FormAbout, nullptr);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!m_windows->FormPlayer && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(state().MainPainted);
+    EXPECT_TRUE(state().CaptureOpen);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
     ASSERT_NE(m_windows->FormPlayer, nullptr);
     EXPECT_NE(m_windows->FormTag, nullptr);
     EXPECT_NE(m_windows->formatDialog(), nullptr);
     EXPECT_EQ(m_windows->Form2->peers.convertForm, m_windows->FormConvert.get());
+}
+
+TEST_F(MainWindowShownFirstTest, ACommandBeforeThatStartsTheSound) {
+    ASSERT_FALSE(state().CaptureOpen);
+    EXPECT_TRUE(form()->HandleCommand("state").contains("CaptureOpen=1"));
+    form()->HandleCommand("record");
+    EXPECT_TRUE(state().Recording);
+    form()->HandleCommand("stop");
+    EXPECT_FALSE(state().Recording);
 }
 
 TEST_F(MainWindowShownFirstTest, ADialogNeededBeforeThatIsMadeThen) {
