@@ -7,6 +7,7 @@
 #include "classic/ClassicRecSettings.h"
 #include "player/Player.h"
 #include "player/Tags.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -31,13 +32,7 @@ protected:
     void SetUp() override {
         testApplication("ui_test_classic_windows");
         ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
-        QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_messages << box->text();
-                box->accept();
-            }
-        });
-        m_boxCloser.start(20);
+        m_boxes.start();
         static char name[] = "velqoron-classic";
         static char* argv[] = {name, nullptr};
         m_windows = std::make_unique<Windows>(1, argv, ClassicEdition());
@@ -46,22 +41,21 @@ protected:
         std::ofstream(ini) << "[文件夹]\n名称=" << folder() << "\n[录制设置]\nMP3=1\n比特率=192\n模式=3\n";
         m_windows->createAll();
         if (startsCleanly()) {
-            ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+            ASSERT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
         }
     }
     virtual std::string folder() const { return m_dir.path(); }
     virtual bool startsCleanly() const { return true; }
     void TearDown() override {
         m_windows.reset();
-        m_boxCloser.stop();
+        m_boxes.stop();
     }
 
     TForm1& main() { return *m_windows->Form1; }
 
     PrivatePulse m_pulse;
     TempDir m_dir;
-    QTimer m_boxCloser;
-    QStringList m_messages;
+    MessageBoxAnswerer m_boxes;
     std::unique_ptr<Windows> m_windows;
 };
 
@@ -130,9 +124,9 @@ TEST_F(ClassicWindowsTest, MainWindowHintsAndRestartNoticeAreTheEditionsWords) {
     m_windows->context.shell = std::move(shell);
     emit m_windows->context.device->defaultSourceChanged();
     EXPECT_EQ(refusing.restarts, 1);
-    ASSERT_EQ(m_messages.size(), 2);
-    EXPECT_EQ(m_messages[0], "你必须重启程序让设置生效.");
-    EXPECT_TRUE(m_messages[1].startsWith("no restart here")) << m_messages[1].toStdString();
+    ASSERT_EQ(m_boxes.messages.size(), 2);
+    EXPECT_EQ(m_boxes.messages[0], "你必须重启程序让设置生效.");
+    EXPECT_TRUE(m_boxes.messages[1].startsWith("no restart here")) << m_boxes.messages[1].toStdString();
 }
 
 // An output folder that cannot be made is named after "无法创建".
@@ -146,7 +140,7 @@ protected:
 };
 
 TEST_F(ClassicWindowsWithoutFolderTest, CannotCreateTheFolder) {
-    EXPECT_EQ(m_messages, QStringList{QString::fromStdString("无法创建" + m_missing + "/home/Music")});
+    EXPECT_EQ(m_boxes.messages, QStringList{QString::fromStdString("无法创建" + m_missing + "/home/Music")});
     EXPECT_FALSE(m_windows->context.RecorderState.CaptureOpen);
 }
 

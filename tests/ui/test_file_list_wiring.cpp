@@ -6,6 +6,7 @@
 #include "files/Filelist.h"
 #include "player/Player.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -35,15 +36,9 @@ TEST(FileListInTheProgram, ShowsTheNewRecordingSelectedAfterStop) {
     std::ofstream(ini) << "[Folder]\nName=" << folder
                        << "\n[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n[Settings]\nFileList=1\n";
 
-    QStringList messages;
-    QTimer boxCloser;
-    QObject::connect(&boxCloser, &QTimer::timeout, [&messages] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            messages << box->text();
-            box->accept();
-        }
-    });
-    boxCloser.start(20);
+    MessageBoxAnswerer boxes;
+    boxes.start();
+    const QStringList& messages = boxes.messages;
     static char name[] = "velqoron";
     static char* argv[] = {name, nullptr};
     auto windows = std::make_unique<Windows>(1, argv);

@@ -13,6 +13,7 @@
 #include "player/Player.h"
 #include "player/Tags.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -83,11 +84,7 @@ protected:
             ASSERT_TRUE(InstallTranslation(app, UiLanguage::English,
                                            qEnvironmentVariable("TESSIVOX_BIN").toStdString()));
         }
-        // Message boxes are answered at once, so nothing waits for a person.
-        QObject::connect(&m_boxCloser, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-        });
-        m_boxCloser.start(20);
+        m_boxes.start();
         std::filesystem::create_directory(m_dir.file("recordings"));
         std::ofstream(m_dir.file("velqoron.ini"))
             << "[Folder]\nName=" << m_dir.file("recordings") << "\n[Settings]\nFileList=1\n";
@@ -99,7 +96,7 @@ protected:
     }
     void TearDown() override {
         m_windows.reset();
-        m_boxCloser.stop();
+        m_boxes.stop();
         // Back to the source texts for the next case.
         for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
             QCoreApplication::removeTranslator(t);
@@ -133,7 +130,7 @@ protected:
 
     PrivatePulse m_pulse;
     TempDir m_dir{"tessivox-languages"};
-    QTimer m_boxCloser;
+    MessageBoxAnswerer m_boxes;
     std::unique_ptr<Windows> m_windows;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/Capture.h"
 #include "files/Filelist.h"
 #include "platform/EncoderProcess.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -66,19 +67,8 @@ protected:
     void SetUp() override {
         application();
         ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
-        // Any message box is answered at once and remembered, so nothing waits for a person.
-        QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_messages << box->text();
-                m_icons << box->icon();
-                // A question gets the answer the test chose; a plain message is accepted.
-                if (QAbstractButton* button = box->button(m_answer))
-                    button->click();
-                else
-                    box->accept();
-            }
-        });
-        m_boxCloser.start(20);
+        m_boxes.answer = QMessageBox::No; // to a question, unless the test chooses otherwise
+        m_boxes.start();
         static char name[] = "velqoron";
         static char* argv[] = {name, nullptr};
         m_windows = std::make_unique<Windows>(1, argv);
@@ -87,7 +77,7 @@ protected:
         createWindows();
         ASSERT_NE(form(), nullptr);
         if (!startsCleanly()) return;
-        ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+        ASSERT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
         if (opensCaptureAtOnce()) {
             ASSERT_TRUE(state().CaptureOpen);
         }
@@ -95,7 +85,7 @@ protected:
     void TearDown() override {
         chmod(iniPath().c_str(), 0644);
         m_windows.reset();
-        m_boxCloser.stop();
+        m_boxes.stop();
     }
 
     virtual void createWindows() { m_windows->createAll(); }
@@ -113,10 +103,7 @@ protected:
 
     PrivatePulse m_pulse;
     TempDir m_dir{"tessivox-main-window"};
-    QTimer m_boxCloser;
-    QStringList m_messages;
-    QMessageBox::StandardButton m_answer = QMessageBox::No; // to a question
-    QList<QMessageBox::Icon> m_icons;
+    MessageBoxAnswerer m_boxes;
     std::unique_ptr<Windows> m_windows;
 };
 
@@ -258,17 +245,17 @@ TEST_F(MainWindowTest, UnwritableSettingsOfferToCloseWithoutSaving) {
     ASSERT_FALSE(PathIsWritable(iniPath()));
     const std::string expected = "Unable to write to " + iniPath() + "\n\nClose without saving the settings?";
 
-    m_answer = QMessageBox::No;
+    m_boxes.answer = QMessageBox::No;
     EXPECT_FALSE(form()->close());
     EXPECT_TRUE(form()->isVisible());
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_EQ(m_messages[0].toStdString(), expected);
+    ASSERT_EQ(m_boxes.messages.size(), 1);
+    EXPECT_EQ(m_boxes.messages[0].toStdString(), expected);
     EXPECT_TRUE(state().CaptureOpen); // the window stays in use
 
-    m_answer = QMessageBox::Yes;
+    m_boxes.answer = QMessageBox::Yes;
     EXPECT_TRUE(form()->close());
-    ASSERT_EQ(m_messages.size(), 2);
-    EXPECT_EQ(m_messages[1].toStdString(), expected);
+    ASSERT_EQ(m_boxes.messages.size(), 2);
+    EXPECT_EQ(m_boxes.messages[1].toStdString(), expected);
     EXPECT_FALSE(form()->isVisible());
 }
 
@@ -276,14 +263,15 @@ TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
     if (!resolveProgram("pavucontrol").empty()) GTEST_SKIP() << "pavucontrol is installed here";
     QLabel* source = form()->ui.LabSource_;
     sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].contains("pavucontrol")) << m_messages[0].toStdString();
-    EXPECT_TRUE(m_messages[0].contains("apt-get install pavucontrol")) << m_messages[0].toStdString();
+    ASSERT_EQ(m_boxes.messages.size(), 1);
+    EXPECT_TRUE(m_boxes.messages[0].contains("pavucontrol")) << m_boxes.messages[0].toStdString();
+    EXPECT_TRUE(m_boxes.messages[0].contains("apt-get install pavucontrol"))
+        << m_boxes.messages[0].toStdString();
     // While recording the source label opens nothing.
     state().Recording = true;
     sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
     state().Recording = false;
-    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_boxes.messages.size(), 1);
 }
 
 } // namespace
@@ -319,7 +307,7 @@ TEST_F(MainWindowTest, ButtonsOutOfUseWhileRecordingIgnoreHoverAndClicks) {
         EXPECT_EQ(b->currentPicture(), picture);
     }
     EXPECT_TRUE(state().CurrentFile.empty()) << "no recording was started";
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+    EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
     state().Recording = false;
 }
 
@@ -367,7 +355,7 @@ TEST_F(MainWindowShownFirstTest, SoundAndDialogsStartAfterTheFirstPaint) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(state().MainPainted);
     EXPECT_TRUE(state().CaptureOpen);
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+    EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
     ASSERT_NE(m_windows->FormPlayer, nullptr);
     EXPECT_NE(m_windows->FormTag, nullptr);
     EXPECT_NE(m_windows->formatDialog(), nullptr);
@@ -450,8 +438,8 @@ protected:
 
 TEST_F(MainWindowWithoutFolderTest, ErrorBoxThenNothingIsBoundOrCompleted) {
     const QString cannot = QString::fromStdString("Can not create " + m_missing + "/home/Music");
-    ASSERT_EQ(m_messages, QStringList{cannot});
-    EXPECT_EQ(m_icons.value(0), QMessageBox::Critical);
+    ASSERT_EQ(m_boxes.messages, QStringList{cannot});
+    EXPECT_EQ(m_boxes.icons.value(0), QMessageBox::Critical);
     EXPECT_FALSE(state().CaptureOpen);
     const QPoint placed = form()->pos();
     const std::string source = state().SourceText;
@@ -466,7 +454,7 @@ TEST_F(MainWindowWithoutFolderTest, ErrorBoxThenNothingIsBoundOrCompleted) {
     EXPECT_EQ(form()->HandleCommand("record").left(11), "Recording=0");
     EXPECT_FALSE(state().Recording);
     EXPECT_TRUE(state().CurrentFile.empty());
-    EXPECT_EQ(m_messages, (QStringList{cannot, cannot}));
+    EXPECT_EQ(m_boxes.messages, (QStringList{cannot, cannot}));
 }
 
 // No block ever arrives here: the level panels still show their empty layout, not a plain fill.
@@ -560,5 +548,5 @@ TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
         EXPECT_EQ(form()->ui.ImageVol->x(), knob);
         EXPECT_EQ(form()->ui.LabSource_->text(), source);
     }
-    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+    EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/Windows.h"
 #include "player/Player.h"
 #include "player/PlayerTimeText.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -69,13 +70,7 @@ protected:
     void SetUp() override {
         testApplication("ui_test_player");
         ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
-        QObject::connect(&m_boxCloser, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_messages << box->text();
-                box->accept();
-            }
-        });
-        m_boxCloser.start(20);
+        m_boxes.start();
         static char name[] = "velqoron";
         static char* argv[] = {name, nullptr};
         m_windows = std::make_unique<Windows>(1, argv);
@@ -83,11 +78,11 @@ protected:
         m_windows->context.settingsLocation = {ini, ini};
         std::ofstream(ini) << "[Settings]\nVolume=100\nFolder=" << m_dir.path() << "\n";
         m_windows->createAll();
-        ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join("; ").toStdString();
+        ASSERT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
     }
     void TearDown() override {
         m_windows.reset();
-        m_boxCloser.stop();
+        m_boxes.stop();
     }
 
     std::string tone(const std::string& name, double seconds) {
@@ -109,8 +104,7 @@ protected:
 
     PrivatePulse m_pulse;
     TempDir m_dir{"tessivox-player"};
-    QTimer m_boxCloser;
-    QStringList m_messages;
+    MessageBoxAnswerer m_boxes;
     std::unique_ptr<Windows> m_windows;
 };
 
@@ -282,7 +276,7 @@ TEST_F(PlayerTest, FileThatCannotPlayShowsZeroAndNothingPlays) {
     click(player()->ImagePause);
     click(player()->ImageStop);
     EXPECT_EQ(player()->LabTime->text(), "00:00:00");
-    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(m_boxes.messages.isEmpty());
 }
 
 TEST_F(PlayerTest, FileLineCutsLongNamesAndFitsTheSummaryAfterShortOnes) {
