@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Whole-process cost of the recorder beside command-line tools, in one run on one machine:
 #   CPU (% of one core) while monitoring, recording WAV and recording MP3 (program + its lame),
-#   against parecord to WAV and `parecord --raw | lame -r` reading the same source at the same
-#   time; context switches per second; start to window mapped against a bare Qt Widgets window;
+#   against parecord to WAV and `parecord --raw | lame -r` reading the same source; context
+#   switches per second; start to window mapped against a bare Qt Widgets window;
 #   `velqoron --command state` as a whole process; resident memory after start and while
 #   recording.
 # The input is a 440 Hz tone paced in real time into a private PulseAudio pipe source; the
-# display is a private Xvfb. CPU comes from /proc (scheduler run time of every thread), so other
-# load on the machine changes the figures little; each figure is the median of the repeats.
+# display is a private Xvfb. CPU comes from /proc (scheduler run time of every thread); each
+# figure is the median of the repeats.
+# Each reader runs alone, in alternating stretches (recorder, then its baseline) within each
+# repeat: when two clients read one source at once, the server wakes them one after the other
+# and the one that connected first is charged for waking the idle CPU (on these machines 1.3 %
+# against 6-10 % of a core for the same reader), which would measure the order, not the program.
 #
 # Usage: bench/measure.sh [-d SECONDS] [-r REPEATS] [-s STARTS] [-c CALLS] [-b BUILD_DIR] [-p BIN_DIR]
 #   -d  length of each measured stretch (default 60)
@@ -154,7 +158,7 @@ measure_groups() {
   local i t0 t1 secs
   # shellcheck disable=SC2086
   for i in "${!names[@]}"; do cpu0[i]=$(cpu_ns ${pids[i]}); csw0[i]=$(switches ${pids[i]}); done
-  # The first group is the recorder: where its time goes, thread by thread.
+  # The first group's first process thread by thread: for the recorder, where its time goes.
   local threads0
   threads0=$(thread_ns "${pids[0]%% *}")
   t0=$(date +%s%N)
@@ -221,26 +225,25 @@ stop_pid() { kill -INT "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; 
 # ---- CPU, context switches and memory while running ------------------------------------------
 
 for rep in $(seq "$REPEATS"); do
-  note "repeat $rep of $REPEATS: monitoring and WAV (${SECONDS_PER_RUN} s each)"
+  note "repeat $rep of $REPEATS: recorder monitoring, recording WAV; parecord to WAV (${SECONDS_PER_RUN} s each)"
   settings wav
   start_recorder
   sleep 3 # past the start-up work
   record rss_start_kb "$(rss_kb "$RECORDER")"
-  start_parecord_wav "mon$rep"
-  sleep 1
-  measure_groups monitor "$RECORDER" parecord_mon "$PAREC"
-  stop_pid "$PAREC"
-
+  measure_groups monitor "$RECORDER"
   command_ok record "Recording=1"
-  start_parecord_wav "wav$rep"
   sleep 1
-  measure_groups wav "$RECORDER" parecord_wav "$PAREC"
+  measure_groups wav "$RECORDER"
   record rss_wav_kb "$(rss_kb "$RECORDER")"
-  stop_pid "$PAREC"
   command_ok stop "Recording=0"
   stop_recorder
 
-  note "repeat $rep of $REPEATS: MP3 (${SECONDS_PER_RUN} s)"
+  start_parecord_wav "$rep"
+  sleep 1
+  measure_groups parecord_wav "$PAREC"
+  stop_pid "$PAREC"
+
+  note "repeat $rep of $REPEATS: recorder to MP3; parecord | lame (${SECONDS_PER_RUN} s each)"
   settings mp3
   start_recorder
   sleep 2
@@ -248,14 +251,8 @@ for rep in $(seq "$REPEATS"); do
   sleep 1
   ENCODER=$(children "$RECORDER" | sed -n 1p)
   [ -n "$ENCODER" ] || fail "no encoder process under the recorder"
-  start_parecord_lame "$rep"
-  sleep 1
-  measure_groups mp3_program "$RECORDER" mp3_lame "$ENCODER" \
-    parecord_pipe_parecord "$PAREC" parecord_pipe_lame "$LAME"
+  measure_groups mp3_program "$RECORDER" mp3_lame "$ENCODER"
   record rss_mp3_kb "$(rss_kb "$RECORDER")"
-  stop_pid "$PAREC"
-  wait "$LAME" 2>/dev/null || true
-  LAME=""
 
   if [ "$rep" -eq "$REPEATS" ]; then
     note "--command state as a whole process, $CALLS calls"
@@ -269,6 +266,13 @@ for rep in $(seq "$REPEATS"); do
   fi
   command_ok stop "Recording=0"
   stop_recorder
+
+  start_parecord_lame "$rep"
+  sleep 1
+  measure_groups parecord_pipe_parecord "$PAREC" parecord_pipe_lame "$LAME"
+  stop_pid "$PAREC"
+  wait "$LAME" 2>/dev/null || true
+  LAME=""
 done
 
 # ---- start to window mapped, memory after start ---------------------------------------------
@@ -292,8 +296,7 @@ median() { sort -g "$T/res/$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR +
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}'; }
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
-mon=$(median monitor_cpu); pmon=$(median parecord_mon_cpu)
-wav=$(median wav_cpu); pwav=$(median parecord_wav_cpu)
+mon=$(median monitor_cpu); wav=$(median wav_cpu); pwav=$(median parecord_wav_cpu)
 mp3p=$(median mp3_program_cpu); mp3l=$(median mp3_lame_cpu)
 pipep=$(median parecord_pipe_parecord_cpu); pipel=$(median parecord_pipe_lame_cpu)
 mp3=$(awk -v a="$mp3p" -v b="$mp3l" 'BEGIN {printf "%.3f", a + b}')
@@ -302,9 +305,9 @@ rmap=$(median recorder_map_ms); hmap=$(median hello_map_ms)
 rmapc=$(median recorder_map_cpu_ms); hmapc=$(median hello_map_cpu_ms)
 
 echo
-echo "Tessivox beside command-line tools: ${SECONDS_PER_RUN} s stretches, medians of $REPEATS (starts: $STARTS, calls: $CALLS)"
+echo "Tessivox beside command-line tools, each alone in turn: ${SECONDS_PER_RUN} s stretches, medians of $REPEATS (starts: $STARTS, calls: $CALLS)"
 printf '%-44s %-22s %-30s %s\n' "figure" "tessivox" "same run" "ratio"
-printf '%-44s %-22s %-30s %s\n' "CPU % of a core, monitoring" "$mon" "parecord to WAV $pmon" "$(ratio "$mon" "$pmon")"
+printf '%-44s %-22s %-30s %s\n' "CPU % of a core, monitoring" "$mon" "parecord to WAV $pwav" "$(ratio "$mon" "$pwav")"
 printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording WAV" "$wav" "parecord to WAV $pwav" "$(ratio "$wav" "$pwav")"
 printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording MP3 128" "$mp3 ($mp3p + $mp3l)" \
   "parecord|lame $pipe ($pipep + $pipel)" "$(ratio "$mp3" "$pipe")"
@@ -317,7 +320,7 @@ for group in monitor wav mp3_program; do
   done)"
 done
 printf '%-44s %-22s %-30s %s\n' "context switches/s, monitoring" "$(median monitor_csw)" \
-  "parecord $(median parecord_mon_csw)" "$(ratio "$(median monitor_csw)" "$(median parecord_mon_csw)")"
+  "parecord $(median parecord_wav_csw)" "$(ratio "$(median monitor_csw)" "$(median parecord_wav_csw)")"
 printf '%-44s %-22s %-30s %s\n' "context switches/s, recording WAV" "$(median wav_csw)" \
   "parecord $(median parecord_wav_csw)" "$(ratio "$(median wav_csw)" "$(median parecord_wav_csw)")"
 printf '%-44s %-22s %-30s %s\n' "start to window mapped, warm (ms)" "$rmap" "hello window $hmap" "$(ratio "$rmap" "$hmap")"
