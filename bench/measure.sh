@@ -82,7 +82,7 @@ for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-source testsrc
 exec 9<>"$T/src.fifo" # the source never sees an end of file, even between feeders
 
-Xvfb ":$((400 + $$ % 300))" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
 XVFB=$!
 for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
 [ -s "$T/display" ] || fail "Xvfb did not start: $(cat "$T/xvfb.log")"

@@ -8,10 +8,12 @@
 #       RATE Hz, read from FIFO, named DESCRIPTION) as the default source.
 #   private-session.sh null-pulse LOG
 #       PulseAudio with the null sink "tessivox_sink"; its monitor is the default source.
-#   private-session.sh x FIRST_DISPLAY SIZE
-#       Replaces itself with Xvfb on the first free display from FIRST_DISPLAY on (SIZE such as
-#       1024x768x24). Xvfb writes the display number to descriptor 3 once it takes connections,
-#       so the caller opens descriptor 3 and reads it from there.
+#   private-session.sh x SIZE
+#       Replaces itself with Xvfb on the first free display (SIZE such as 1024x768x24). Xvfb
+#       writes the display number to descriptor 3 once it takes connections, so the caller opens
+#       descriptor 3 and reads it from there. No number is given: Xvfb then tries the displays in
+#       turn and takes the first whose socket it can bind, so servers started at the same moment
+#       never get the same one (given a number, it would fail when that one is taken).
 set -euo pipefail
 
 start_daemon() { # LOG MODULE...
@@ -41,8 +43,8 @@ null-pulse)
   pactl set-default-source tessivox_sink.monitor
   ;;
 x)
-  [ $# -eq 3 ] || { echo "usage: $0 x FIRST_DISPLAY SIZE" >&2; exit 2; }
-  exec Xvfb ":$2" -displayfd 3 -screen 0 "$3" -nolisten tcp
+  [ $# -eq 2 ] || { echo "usage: $0 x SIZE" >&2; exit 2; }
+  exec Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp
   ;;
 *)
   echo "usage: $0 pulse|null-pulse|x ..." >&2

@@ -35,7 +35,7 @@ bash "$root/scripts/private-session.sh" null-pulse "$T/pa.log"
 sox -n -t raw -r 44100 -e signed -b 16 -c 2 - synth 3600 sine 220 sine 440 sine 660 remix 1,2 1,3 vol 0.5 2>/dev/null |
   pacat --playback -d tessivox_sink --format=s16le --rate=44100 --channels=2 &
 PIDS+=($!)
-bash "$root/scripts/private-session.sh" x 150 1024x768x24 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+bash "$root/scripts/private-session.sh" x 1024x768x24 3>"$T/display" >"$T/xvfb.log" 2>&1 &
 PIDS+=($!)
 for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$T/display")"

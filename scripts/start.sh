@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  bash scripts/private-session.sh x 77 1280x1024x24 3>"$run/display" >"$run/xvfb.log" 2>&1 &
+  bash scripts/private-session.sh x 1280x1024x24 3>"$run/display" >"$run/xvfb.log" 2>&1 &
   started+=($!)
   for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$run/display")"

@@ -29,12 +29,9 @@ int readDisplayNumber(int fd) {
 bool PrivateXServer::start() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    // -displayfd: Xvfb picks a free display number from the given one upwards and reports it when
-    // it is ready. Test processes start from different numbers so that parallel servers do not
-    // race for the same one.
-    const std::string first = std::to_string(200 + getpid() % 600);
-    const bool started =
-        m_xvfb.start({"bash", privateSessionScript(), "x", first, "640x480x24"}, {}, {{fds[1], 3}});
+    // Xvfb takes the first display whose socket it can bind and reports the number on
+    // descriptor 3 when it is ready, so parallel servers never get the same one.
+    const bool started = m_xvfb.start({"bash", privateSessionScript(), "x", "640x480x24"}, {}, {{fds[1], 3}});
     close(fds[1]);
     const int number = started ? readDisplayNumber(fds[0]) : -1;
     close(fds[0]);

@@ -30,9 +30,9 @@ start_pulse() { # [rate]
 }
 
 start_x() {
-  # -displayfd: Xvfb takes the first free display from a per-test starting number and writes it
-  # once it accepts connections, so parallel tests never share a server.
-  bash "$TESSIVOX_SOURCE/scripts/private-session.sh" x "$((90 + $$ % 300))" 1024x768x24 3>"$T/display" >"$T/xvfb.log" 2>&1 &
+  # Xvfb takes the first free display and writes its number once it accepts connections, so
+  # parallel tests never share a server.
+  bash "$TESSIVOX_SOURCE/scripts/private-session.sh" x 1024x768x24 3>"$T/display" >"$T/xvfb.log" 2>&1 &
   PIDS+=($!)
   for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
   [ -s "$T/display" ] || fail "Xvfb did not start: $(cat "$T/xvfb.log")"
