@@ -61,13 +61,14 @@ void TForm1::createControls() {
     ui.LabSAR->setFixedSize(
         std::max(48, QFontMetrics(ui.LabSAR->font()).horizontalAdvance(ui.LabSAR->text())), 13);
     ui.LabSAR->hide();
-    auto* timePatch = new BackgroundPatch(this, QRect(293, 52, 85, 25));
+    // 88 pixels: the running time "9:59:59.9" needs 87 in the skin's font.
+    auto* timePatch = new BackgroundPatch(this, QRect(293, 52, 89, 25));
     ui.LabTime = makeLabel(timePatch, "LabTime", 0, 0, skinFont(21), kStatusLight);
-    ui.LabTime->setFixedSize(84, 24);
+    ui.LabTime->setFixedSize(88, 24);
     ui.LabTime->setText("00:00:00");
     ui.LabTime->setToolTip(QCoreApplication::translate("TForm1", "录制时间"));
     ui.LabTime0 = makeLabel(timePatch, "LabTime0", 1, 1, skinFont(21), kTimeShadowIdle);
-    ui.LabTime0->setFixedSize(84, 24);
+    ui.LabTime0->setFixedSize(88, 24);
     ui.LabTime0->setText("00:00:00");
     ui.LabTime0->stackUnder(ui.LabTime);
     ui.LabSource_ = makeLabel(this, "LabSource_", 122, 72, skinFont(12), kSourceTextColor);

@@ -4,6 +4,8 @@
 // list item or menu entry.
 #include "app/Language.h"
 #include "app/Main.h"
+#include "app/QtText.h"
+#include "app/TimeText.h"
 #include "app/Windows.h"
 #include "config/Mode.h"
 #include "config/RecSettings.h"
@@ -139,8 +141,11 @@ TEST_P(WindowsInLanguage, MainWindowAndItsMenu) {
     check(&form, "main window", false);
     form.show();
     expectLanguage(form.ui.PMenu);
-    // The threshold badge is shown in threshold mode; its text must fit then.
+    // The threshold badge is shown in threshold mode, and the time shows hours to tenths once the
+    // first tick has run; both must fit then.
     form.ui.LabSAR->show();
+    for (QLabel* time : {form.ui.LabTime, form.ui.LabTime0})
+        time->setText(qs(TimeText(9 * 3600 + 59 * 60 + 59.9f)));
     const QStringList cut = cutTexts(&form, false);
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }

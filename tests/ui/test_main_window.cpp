@@ -490,7 +490,7 @@ TEST_F(MainWindowWithoutFolderTest, TimeLooksAsDrawnOnTheBackground) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, colour);
         label->setPalette(p);
-        label->setGeometry(x, y, 84, 24);
+        label->setGeometry(x, y, 88, 24);
     }
     const QImage expected = reference.grab().toImage();
     int differing = 0, text = 0;
