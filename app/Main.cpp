@@ -79,7 +79,17 @@ void TForm1::FormCreate() {
     InitLevelDisplay();
 
     connect(&TimerRec, &QTimer::timeout, this, [this] { TimerRecTimer(); });
-    connect(&TimerStatus, &QTimer::timeout, this, [this] { TimerStatusTimer(); });
+    // The status tick runs from the event loop rather than inside the timer's own call: a message
+    // that opens during the tick would otherwise hold this timer back until it is closed, and with
+    // it the device checks that reconnect to a returning sound server and reopen the capture.
+    connect(&TimerStatus, &QTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (TimerStatus.isActive()) TimerStatusTimer();
+            },
+            Qt::QueuedConnection);
+    });
     TimerRec.start(100);
     TimerStatus.start(500);
     connectEngine();
@@ -300,7 +310,11 @@ void TForm1::TimerRecTimer() {
     auto& st = m_ctx.RecorderState;
     if (st.FileListFollows) placeBelowMain(m_windows.Form2.get(), height());
     if (st.TagEditorDocked && m_windows.FormTag) m_windows.FormTag->DockBeside(m_windows.Form2.get());
-    if (m_ctx.device->takeServerChange() && m_soundStarted) m_ctx.device->DeviceChecks();
+    // After a change event the device checks run from the event loop, for the same reason as the
+    // status tick: a message they open must not stop the capture from draining.
+    if (m_ctx.device->takeServerChange() && m_soundStarted)
+        QMetaObject::invokeMethod(
+            this, [this] { m_ctx.device->DeviceChecks(); }, Qt::QueuedConnection);
     m_ctx.capture->DrainCapture();
     m_ctx.transport->RecordTick();
     showTime();

@@ -35,6 +35,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -513,6 +514,69 @@ protected:
     }
     TempDir m_out{"tessivox-main-recordings"};
 };
+
+// A message that opens during a timer's tick must not hold that timer back: when the recording
+// device goes away and comes back while its message is still up, the capture opens again then,
+// whichever tick noticed the loss.
+TEST_F(MainWindowRecordingTest, DeviceComesBackWhileItsLossIsStillShown) {
+    m_boxes.stop(); // the holder below answers instead
+    // Holds the first box of a case open until the capture is open again (or 6 s have passed),
+    // bringing the device back when it appears; any other box is accepted at once.
+    bool armed = false, openedWhileShown = false;
+    QString shown;
+    QStringList others;
+    std::chrono::steady_clock::time_point since;
+    QTimer holder;
+    QObject::connect(&holder, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!armed) {
+            others << box->text();
+            box->accept();
+            return;
+        }
+        if (shown.isEmpty()) {
+            shown = box->text();
+            since = std::chrono::steady_clock::now();
+            m_pulse.loadPipeSource(); // the device comes back while the message is up
+        }
+        openedWhileShown = openedWhileShown || state().CaptureOpen;
+        if (openedWhileShown || std::chrono::steady_clock::now() - since > std::chrono::seconds(6)) {
+            armed = false;
+            box->accept();
+        }
+    });
+    holder.start(20);
+    const auto runUntil = [](const std::function<bool()>& done, int seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+
+    for (QTimer* stopped : {&form()->TimerRec, &form()->TimerStatus}) {
+        SCOPED_TRACE(stopped == &form()->TimerRec ? "status ticks only" : "capture ticks only");
+        // Open, and the status tick has seen the device again.
+        ASSERT_TRUE(runUntil([&] { return state().CaptureOpen && !state().NoDevice; }, 5))
+            << others.join("; ").toStdString();
+        form()->HandleCommand("record");
+        ASSERT_TRUE(state().Recording);
+        stopped->stop();
+        armed = true;
+        openedWhileShown = false;
+        shown.clear();
+        // No source at all is left: the pipe source and the null sink's monitor both go.
+        ASSERT_TRUE(m_pulse.unloadPipeSource());
+        m_pulse.pactl({"unload-module", "module-null-sink"});
+
+        runUntil([&] { return !armed; }, 15);
+        EXPECT_FALSE(state().Recording);
+        EXPECT_FALSE(shown.isEmpty()) << "no message about the lost device";
+        EXPECT_TRUE(openedWhileShown) << "the capture opened only after the message was closed";
+        stopped->start();
+    }
+    EXPECT_TRUE(others.isEmpty()) << others.join("; ").toStdString();
+}
 
 TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
     form()->TimerStatus.stop(); // the ticks are run by hand here
