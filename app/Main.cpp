@@ -315,8 +315,10 @@ void TForm1::TimerRecTimer() {
     if (m_ctx.device->takeServerChange() && m_soundStarted)
         QMetaObject::invokeMethod(
             this, [this] { m_ctx.device->DeviceChecks(); }, Qt::QueuedConnection);
+    m_inCaptureTick = true;
     m_ctx.capture->DrainCapture();
     m_ctx.transport->RecordTick();
+    m_inCaptureTick = false;
     showTime();
 }
 
@@ -504,6 +506,14 @@ void TForm1::BrowseOutputFolder() {
 // ---- the sound system's own windows ----
 
 void TForm1::showError(const std::string& text, const std::string& details) {
+    if (m_inCaptureTick) {
+        // A message opened inside the capture tick would stop the draining while it is up (Qt
+        // fires no timer again while its call runs): a full disk must not also cost the sound
+        // of a recording started meanwhile. It is shown from the event loop instead.
+        QMetaObject::invokeMethod(
+            this, [this, text, details] { showError(text, details); }, Qt::QueuedConnection);
+        return;
+    }
     // Texts the engine marks for translation are translated here; others show as they are.
     const std::string shown = QCoreApplication::translate("Transport", text.c_str()).toStdString();
     m_ctx.user.showMessage(errorMessage(shown, details));

@@ -146,9 +146,10 @@ private:
     ProgramContext& m_ctx;
     Windows& m_windows;
     LevelDisplay m_levelDisplay;
-    bool m_created = false;      // creation ran to the end (the output folder existed)
-    bool m_soundStarted = false; // startSound() ran
-    std::string m_folderError;   // why it did not
+    bool m_created = false;       // creation ran to the end (the output folder existed)
+    bool m_soundStarted = false;  // startSound() ran
+    bool m_inCaptureTick = false; // TimerRecTimer is draining and ticking the recording
+    std::string m_folderError;    // why it did not
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;
     bool m_dragging = false;

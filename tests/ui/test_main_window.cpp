@@ -13,6 +13,7 @@
 #include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/Wait.h"
@@ -35,6 +36,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -42,6 +44,7 @@
 #include <memory>
 #include <regex>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -576,6 +579,60 @@ TEST_F(MainWindowRecordingTest, DeviceComesBackWhileItsLossIsStillShown) {
         stopped->start();
     }
     EXPECT_TRUE(others.isEmpty()) << others.join("; ").toStdString();
+}
+
+// A write that fails during the capture tick (the disk is full) is told from the event loop:
+// while its message is up the capture goes on draining, so a recording started meanwhile loses
+// nothing.
+TEST_F(MainWindowRecordingTest, CaptureDrainsWhileAFullDiskIsShown) {
+    const std::string folder = m_out.file("disk");
+    SmallDisk disk(folder, "64k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.error();
+    settings().Folder = folder;
+    m_boxes.stop(); // the holder below answers instead
+
+    QString shown;
+    bool boxUp = false;
+    int drainedWhileShown = 0;
+    std::chrono::steady_clock::time_point since;
+    QObject::connect(m_windows->context.capture.get(), &CaptureEngine::blockShown, [&] {
+        if (boxUp) ++drainedWhileShown;
+    });
+    QTimer holder;
+    QObject::connect(&holder, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!boxUp && shown.isEmpty()) {
+            shown = box->text();
+            since = std::chrono::steady_clock::now();
+            boxUp = true;
+        }
+        if (box->text() != shown || drainedWhileShown >= 10 ||
+            std::chrono::steady_clock::now() - since > std::chrono::seconds(5)) {
+            boxUp = false;
+            box->accept();
+        }
+    });
+    holder.start(20);
+
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        const std::vector<int16_t> tone(2 * 4410, 8000); // 0.1 s at a steady level
+        while (feeding && m_pulse.writeFrames(tone.data(), tone.size() / 2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    form()->HandleCommand("record");
+    EXPECT_TRUE(state().Recording);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while ((shown.isEmpty() || QApplication::activeModalWidget()) &&
+           std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    feeding = false;
+    feeder.join();
+
+    EXPECT_FALSE(state().Recording);
+    EXPECT_TRUE(shown.contains("No space left on device")) << shown.toStdString();
+    EXPECT_GE(drainedWhileShown, 10) << "the capture stood still while the message was up";
 }
 
 TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
