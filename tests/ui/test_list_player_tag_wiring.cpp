@@ -25,17 +25,6 @@
 
 namespace {
 
-// Runs the window thread's events until `condition` holds or 10 seconds pass.
-bool processUntil(const std::function<bool()>& condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 void click(QWidget* target) {
     const QPoint at(5, 5);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -103,7 +92,7 @@ TEST(ListPlayerTagInTheProgram, SelectionPlayDeleteAndTagButtonReachTheirWindows
         return list.pos() == windows->Form1->pos() + QPoint(0, windows->Form1->height()) &&
                tag.pos() == QPoint(list.x() + list.width(), list.y());
     };
-    EXPECT_TRUE(processUntil(docked));
+    EXPECT_TRUE(runEventsUntil(docked));
 
     // The play item opens the player on the selected file with the list's properties text.
     list.PMenuPopup();

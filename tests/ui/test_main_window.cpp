@@ -354,9 +354,7 @@ TEST_F(MainWindowShownFirstTest, SoundAndDialogsStartAfterTheFirstPaint) {
     EXPECT_FALSE(state().CaptureOpen);
     EXPECT_EQ(m_windows->FormPlayer, nullptr);
     EXPECT_EQ(m_windows->FormAbout, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!m_windows->FormPlayer && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    runEventsUntil([this] { return m_windows->FormPlayer != nullptr; });
     EXPECT_TRUE(state().MainPainted);
     EXPECT_TRUE(state().CaptureOpen);
     EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
@@ -550,17 +548,11 @@ TEST_F(MainWindowRecordingTest, DeviceComesBackWhileItsLossIsStillShown) {
         }
     });
     holder.start(20);
-    const auto runUntil = [](const std::function<bool()>& done, int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    };
 
     for (QTimer* stopped : {&form()->TimerRec, &form()->TimerStatus}) {
         SCOPED_TRACE(stopped == &form()->TimerRec ? "status ticks only" : "capture ticks only");
         // Open, and the status tick has seen the device again.
-        ASSERT_TRUE(runUntil([&] { return state().CaptureOpen && !state().NoDevice; }, 5))
+        ASSERT_TRUE(runEventsUntil([&] { return state().CaptureOpen && !state().NoDevice; }))
             << others.join("; ").toStdString();
         form()->HandleCommand("record");
         ASSERT_TRUE(state().Recording);
@@ -572,7 +564,7 @@ TEST_F(MainWindowRecordingTest, DeviceComesBackWhileItsLossIsStillShown) {
         ASSERT_TRUE(m_pulse.unloadPipeSource());
         m_pulse.pactl({"unload-module", "module-null-sink"});
 
-        runUntil([&] { return !armed; }, 15);
+        runEventsUntil([&] { return !armed; }, std::chrono::seconds(15));
         EXPECT_FALSE(state().Recording);
         EXPECT_FALSE(shown.isEmpty()) << "no message about the lost device";
         EXPECT_TRUE(openedWhileShown) << "the capture opened only after the message was closed";
@@ -623,10 +615,8 @@ TEST_F(MainWindowRecordingTest, CaptureDrainsWhileAFullDiskIsShown) {
     });
     form()->HandleCommand("record");
     EXPECT_TRUE(state().Recording);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while ((shown.isEmpty() || QApplication::activeModalWidget()) &&
-           std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    runEventsUntil([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); },
+                   std::chrono::seconds(15));
     feeding = false;
     feeder.join();
 

@@ -53,18 +53,6 @@ void key(QWidget* target, int code) {
     QApplication::sendEvent(target, &event);
 }
 
-// Lets the window's timers run until condition holds.
-bool runUntil(const std::function<bool()>& condition,
-              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,7 +113,7 @@ TEST_F(PlayerTest, PlaysFromTheMainWindowToTheEndAndPlaysAgain) {
     EXPECT_TRUE(state().Playing);
 
     // The position advances on the knob and in the time; the spectrum shows bars.
-    ASSERT_TRUE(runUntil([&] { return player()->LabTime->text() == "00:00:01" && knobMoved(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return player()->LabTime->text() == "00:00:01" && knobMoved(); }));
     const QImage& screen = player()->PaintScreen->image;
     bool bars = false;
     for (int y = 0; y < 108 && !bars; ++y)
@@ -134,7 +122,7 @@ TEST_F(PlayerTest, PlaysFromTheMainWindowToTheEndAndPlaysAgain) {
     EXPECT_TRUE(bars);
 
     // The end: knob back at the left, "00:00:00", not playing, the window still open.
-    ASSERT_TRUE(runUntil([&] { return !state().Playing; }));
+    ASSERT_TRUE(runEventsUntil([&] { return !state().Playing; }));
     EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosLeft);
     EXPECT_EQ(player()->ImagePos->width(), 0);
     EXPECT_EQ(player()->LabTime->text(), "00:00:00");
@@ -145,12 +133,12 @@ TEST_F(PlayerTest, PlaysFromTheMainWindowToTheEndAndPlaysAgain) {
     EXPECT_TRUE(state().Playing);
     EXPECT_EQ(player()->stream()->isActive(), kPlaybackPlaying);
     EXPECT_LT(player()->stream()->positionBytes(), 44100 * 4 / 2);
-    ASSERT_TRUE(runUntil([&] { return knobMoved(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return knobMoved(); }));
 }
 
 TEST_F(PlayerTest, PauseShowsPauseOnTheMainWindowAndEscapeClosesUnpaused) {
     playFromMainWindow(tone("tone.wav", 5));
-    ASSERT_TRUE(runUntil([&] { return knobMoved(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return knobMoved(); }));
     click(player()->ImagePause);
     EXPECT_TRUE(state().Paused);
     EXPECT_EQ(player()->stream()->isActive(), kPlaybackPaused);
@@ -166,7 +154,7 @@ TEST_F(PlayerTest, PauseShowsPauseOnTheMainWindowAndEscapeClosesUnpaused) {
     // Stop keeps the window; the next tick resets the display.
     click(player()->ImageStop);
     EXPECT_EQ(player()->stream()->isActive(), kPlaybackStopped);
-    ASSERT_TRUE(runUntil([&] { return !state().Playing; }));
+    ASSERT_TRUE(runEventsUntil([&] { return !state().Playing; }));
     EXPECT_EQ(player()->LabTime->text(), "00:00:00");
 
     click(player()->ImagePause); // paused again, then closed by Esc
@@ -182,7 +170,7 @@ TEST_F(PlayerTest, PauseShowsPauseOnTheMainWindowAndEscapeClosesUnpaused) {
 
 TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
     playFromMainWindow(tone("long.wav", 10));
-    ASSERT_TRUE(runUntil([&] { return knobMoved(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return knobMoved(); }));
     PlaybackStream* stream = player()->stream();
     const int64_t length = stream->lengthBytes();
     ASSERT_EQ(length, 10 * 44100 * 4);
@@ -206,7 +194,7 @@ TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
     sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(player()->pendingSeek(), -1);
     EXPECT_EQ(stream->positionBytes(), length / 2);
-    ASSERT_TRUE(runUntil([&] { return player()->LabTime->text() == "00:00:06"; }));
+    ASSERT_TRUE(runEventsUntil([&] { return player()->LabTime->text() == "00:00:06"; }));
     EXPECT_GE(player()->ImagePP->x(), half);
 
     // Released while paused: the position moves and playback stays paused.
@@ -257,7 +245,7 @@ TEST_F(PlayerTest, FileBeyondTwoGigabytesShowsItsLengthAndSeeksNearItsEnd) {
     EXPECT_EQ(player()->pendingSeek(), expected);
     sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(player()->stream()->positionBytes(), expected / 4 * 4);
-    ASSERT_TRUE(runUntil([&] { return player()->LabTime->text().startsWith("03:28:4"); }));
+    ASSERT_TRUE(runEventsUntil([&] { return player()->LabTime->text().startsWith("03:28:4"); }));
     EXPECT_GE(player()->ImagePP->x(), TFormPlayer::kPosRight - 1);
     m_windows.reset(); // closes the stream before the file goes
     std::filesystem::remove(path);
@@ -271,7 +259,7 @@ TEST_F(PlayerTest, FileThatCannotPlayShowsZeroAndNothingPlays) {
     EXPECT_EQ(player()->stream(), nullptr);
     EXPECT_EQ(player()->LabTotalTime->text(), "00:00:00");
     EXPECT_FALSE(player()->LabTotalTime->toolTip().isEmpty());
-    ASSERT_TRUE(runUntil([&] { return !state().Playing; }));
+    ASSERT_TRUE(runEventsUntil([&] { return !state().Playing; }));
     click(player()->ImagePlay);
     click(player()->ImagePause);
     click(player()->ImageStop);
