@@ -14,6 +14,7 @@
 #include "config/RecSettings.h"
 #include "config/boosting.h"
 #include "core/StatusView.h"
+#include "engine/OutputFormats.h"
 #include "files/Filelist.h"
 #include "player/Player.h"
 #include "player/Tags.h"

@@ -1,5 +1,6 @@
 #include "app/OutputFolder.h"
 
+#include "engine/OutputFormats.h"
 #include "engine/WavRepair.h"
 #include "platform/OutputFile.h"
 
@@ -114,7 +115,7 @@ std::string RecordNumberText(int number) {
 }
 
 bool NextFileName(const AppSettingsData& s, std::string& currentFile) {
-    return NextRecordName(s.Folder, StandardEdition().naming, ActiveFormat(s), currentFile);
+    return NextRecordName(s.Folder, StandardEdition().naming, s.Format, currentFile);
 }
 
 bool NextRecordName(const std::string& folder, const RecordNaming& naming, OutputFormat format,

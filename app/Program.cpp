@@ -8,6 +8,7 @@
 #include "app/Language.h"
 #include "app/Main.h"
 #include "app/Windows.h"
+#include "engine/OutputFormats.h"
 #include "platform/CommandClient.h"
 #include "platform/EncoderProcess.h"
 
@@ -85,6 +86,16 @@ int usageError(const QString& message) {
     return 2;
 }
 
+// Every format's name as the help lists them: "WAV、MP3、OGG、WMA 或 FLAC" in the help's language.
+QString formatNames() {
+    QStringList names;
+    for (const OutputFormatRow& row : OutputFormatRows())
+        names << QString::fromLatin1(row.name);
+    const QString last = names.takeLast();
+    return names.join(QCoreApplication::translate("Program", "、")) +
+           QCoreApplication::translate("Program", " 或 ") + last;
+}
+
 // The options, their help texts in the installed language.
 struct Options {
     QCommandLineOption help{{"h", "help"}, QCoreApplication::translate("Program", "显示此帮助并退出。")};
@@ -98,8 +109,9 @@ struct Options {
         "zh|en"};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.setApplicationDescription(QCoreApplication::translate(
-            "Program", "录音机：把默认录音设备听到的声音录制成编号的 WAV、MP3、OGG、WMA 或 FLAC 文件。"));
+        parser.setApplicationDescription(
+            QCoreApplication::translate("Program", "录音机：把默认录音设备听到的声音录制成编号的 %1 文件。")
+                .arg(formatNames()));
         parser.addOptions({help, version, command, lang});
     }
 };

@@ -182,7 +182,7 @@ std::string Transport::MinimizedTitle() const {
 }
 
 void Transport::nextFileName() {
-    NextRecordName(m_settings.Folder, m_edition->naming, ActiveFormat(m_settings), m_own.CurrentFile);
+    NextRecordName(m_settings.Folder, m_edition->naming, m_settings.Format, m_own.CurrentFile);
 }
 
 // A sink that cannot open ends the recording; the user is told why.

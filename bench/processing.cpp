@@ -14,8 +14,7 @@ namespace {
 
 CaptureParams paramsAt(int32_t rateHz) {
     AppSettingsData s;
-    s.FormatMp3 = false;
-    s.FormatWav = true;
+    s.Format = OutputFormat::Wav;
     s.SampleRate = rateHz;
     s.Channels = 2;
     s.BitsPerSample = 16;

@@ -12,11 +12,11 @@ using S = AppSettingsData;
 // volume, the file list's visibility, sound boost or threshold mode.
 const std::array<SettingsKey, 19> kClassicKeys{{
     {"文件夹", "名称", &S::Folder},
-    {"录制设置", "Wav", &S::FormatWav},
+    {"录制设置", "Wav", FormatFlag{OutputFormat::Wav}},
     {"录制设置", "每秒采样", &S::SampleRate},
     {"录制设置", "比特", &S::BitsPerSample},
     {"录制设置", "声道", &S::Channels},
-    {"录制设置", "MP3", &S::FormatMp3},
+    {"录制设置", "MP3", FormatFlag{OutputFormat::Mp3}},
     {"录制设置", "比特率", &S::Mp3BitRate},
     {"录制设置", "模式", &S::Mp3Mode},
     {"录制设置", "VBR", &S::Mp3Vbr},
@@ -26,7 +26,7 @@ const std::array<SettingsKey, 19> kClassicKeys{{
     {"录制设置", "版权", &S::Mp3Copyright},
     {"录制设置", "原始", &S::Mp3Original},
     {"录制设置", "专用", &S::Mp3Private},
-    {"录制设置", "WMA", &S::FormatWma},
+    {"录制设置", "WMA", FormatFlag{OutputFormat::Wma}},
     {"录制设置", "WMA速率", &S::WmaBitRate},
     {"录制设置", "WMA声道", &S::WmaChannels},
     {"设置", "类别", &S::SortOrder},

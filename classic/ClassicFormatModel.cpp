@@ -54,10 +54,9 @@ uint32_t formatBit(int rateHz, int bits, int channels) {
 ClassicFormatSelection ClassicFormatShow(const AppSettingsData& s, const std::vector<int>& wmaRatesBps) {
     using L = ClassicFormatLists;
     ClassicFormatSelection sel;
-    const OutputFormat format = ActiveFormat(s);
-    sel.format = format == OutputFormat::Wav   ? ClassicFormatChoice::Wav
-                 : format == OutputFormat::Wma ? ClassicFormatChoice::Wma
-                                               : ClassicFormatChoice::Mp3;
+    // The other edition's formats are never active here; they would show as MP3.
+    sel.format =
+        s.Format == OutputFormat::Wav || s.Format == OutputFormat::Wma ? s.Format : OutputFormat::Mp3;
     sel.mp3BitRate = indexOf(L::kMp3BitRates, s.Mp3BitRate);
     sel.mp3MinBitRate = indexOf(L::kMp3BitRates, s.Mp3MinBitRate);
     sel.mp3MaxBitRate =
@@ -90,11 +89,7 @@ bool ClassicFillWmaRates(ClassicFormatSelection& selection, const std::vector<in
 std::optional<std::string> ClassicFormatClose(const ClassicFormatSelection& sel, uint32_t deviceFormatMask,
                                               AppSettingsData& s) {
     using L = ClassicFormatLists;
-    s.FormatMp3 = sel.format == ClassicFormatChoice::Mp3;
-    s.FormatWav = sel.format == ClassicFormatChoice::Wav;
-    s.FormatWma = sel.format == ClassicFormatChoice::Wma;
-    s.FormatOgg = false;
-    s.FormatFlac = false;
+    s.Format = sel.format;
     s.Mp3BitRate = valueAt(L::kMp3BitRates, sel.mp3BitRate);
     s.Mp3MinBitRate = valueAt(L::kMp3BitRates, sel.mp3MinBitRate);
     s.Mp3MaxBitRate = valueAt(L::kMp3BitRates, sel.mp3MaxBitRate);

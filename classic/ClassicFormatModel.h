@@ -26,11 +26,9 @@ struct ClassicFormatLists {
     static const std::array<ClassicListItem, 2> kWavBits;      // "16 bit" 16, "8  bit" 8
 };
 
-enum class ClassicFormatChoice { Mp3 = 0, Wav = 1, Wma = 2 }; // the radio group, in its order
-
 // Item indices of the controls.
 struct ClassicFormatSelection {
-    ClassicFormatChoice format = ClassicFormatChoice::Mp3;
+    OutputFormat format = OutputFormat::Mp3; // MP3, WAV or WMA: the radio group's choice
     int mp3BitRate = 0, mp3MinBitRate = 0, mp3MaxBitRate = 0, mp3Mode = 0;
     bool vbr = false;
     int vbrQuality = 0; // the track bar, 0..8

@@ -114,9 +114,8 @@ TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings,
     RBtnWav = named(new QRadioButton("WAV"), "RBtnWav");
     RBtnWma = named(new QRadioButton("WMA"), "RBtnWma");
     auto* group = new QButtonGroup(this);
-    const std::pair<QRadioButton*, ClassicFormatChoice> radios[] = {{RBtnMP3, ClassicFormatChoice::Mp3},
-                                                                    {RBtnWav, ClassicFormatChoice::Wav},
-                                                                    {RBtnWma, ClassicFormatChoice::Wma}};
+    const std::pair<QRadioButton*, OutputFormat> radios[] = {
+        {RBtnMP3, OutputFormat::Mp3}, {RBtnWav, OutputFormat::Wav}, {RBtnWma, OutputFormat::Wma}};
     auto* radioRow = new QHBoxLayout;
     for (const auto& [radio, choice] : radios) {
         group->addButton(radio);
@@ -157,19 +156,19 @@ void TFormClassicSettings::FormShow() {
     CBoxWavBits->setCurrentIndex(sel.wavBits);
     CBoxWmaChannels->setCurrentIndex(sel.wmaChannels);
     fillWmaRates(sel.wmaRatesKbps, sel.wmaRate);
-    (sel.format == ClassicFormatChoice::Wav   ? RBtnWav
-     : sel.format == ClassicFormatChoice::Wma ? RBtnWma
-                                              : RBtnMP3)
+    (sel.format == OutputFormat::Wav   ? RBtnWav
+     : sel.format == OutputFormat::Wma ? RBtnWma
+                                       : RBtnMP3)
         ->setChecked(true);
     chooseFormat(sel.format);
     if (sel.wmaRatesKbps.empty()) noEncoder();
 }
 
-void TFormClassicSettings::chooseFormat(ClassicFormatChoice choice) {
+void TFormClassicSettings::chooseFormat(OutputFormat choice) {
     m_format = choice;
-    PControlFormat->setCurrentWidget(choice == ClassicFormatChoice::Wav   ? TSheetWav
-                                     : choice == ClassicFormatChoice::Wma ? TSheetWma
-                                                                          : TSheetMP3);
+    PControlFormat->setCurrentWidget(choice == OutputFormat::Wav   ? TSheetWav
+                                     : choice == OutputFormat::Wma ? TSheetWma
+                                                                   : TSheetMP3);
 }
 
 void TFormClassicSettings::fillWmaRates(const std::vector<int>& kbps, int selected) {

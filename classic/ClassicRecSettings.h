@@ -49,7 +49,7 @@ protected:
 
 private:
     void FormShow();
-    void chooseFormat(ClassicFormatChoice choice);
+    void chooseFormat(OutputFormat choice);
     void CBoxWmaChannelsChange();
     void fillWmaRates(const std::vector<int>& kbps, int selected);
     // "找不到编码器" under "错误", then the program ends.
@@ -60,6 +60,6 @@ private:
     std::function<uint32_t()> m_deviceFormatMask;
     std::function<std::vector<int>(int channels)> m_wmaRates;
     MessageHook m_showMessage;
-    ClassicFormatChoice m_format = ClassicFormatChoice::Mp3;
+    OutputFormat m_format = OutputFormat::Mp3;
     std::vector<int> m_wmaKbps; // the WMA rate list as filled
 };

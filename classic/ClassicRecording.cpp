@@ -38,7 +38,7 @@ ClassicRecordingPath::~ClassicRecordingPath() {
 Result ClassicRecordingPath::open(const std::string& path) {
     if (m_kind != Kind::None) return Result::failure("A recording is already running");
     m_paused = false;
-    const OutputFormat format = ActiveFormat(m_settings);
+    const OutputFormat format = m_settings.Format;
     if (format == OutputFormat::Mp3) {
         if (Result started =
                 m_mp3.Start(path, ClassicMp3Options(m_settings), ClassicMp3Mode(m_settings), m_programFolder);

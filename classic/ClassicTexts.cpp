@@ -1,5 +1,7 @@
 #include "classic/ClassicTexts.h"
 
+#include "engine/OutputFormats.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -13,10 +15,11 @@ const char* channelWord(int channels) {
 
 ClassicFormatLabels DescribeClassicFormat(const AppSettingsData& s) {
     ClassicFormatLabels l;
-    switch (ActiveFormat(s)) {
+    const OutputFormatRow& row = FormatRow(s.Format);
+    l.format = row.name;
+    l.iconName = row.icon;
+    switch (s.Format) {
     case OutputFormat::Wav:
-        l.format = "WAV";
-        l.iconName = "ImageWav";
         l.rateText = std::to_string(s.SampleRate) + " Hz";
         l.rateX = 164;
         l.bitsVisible = true;
@@ -24,14 +27,10 @@ ClassicFormatLabels DescribeClassicFormat(const AppSettingsData& s) {
         l.stereoText = channelWord(s.Channels);
         break;
     case OutputFormat::Wma:
-        l.format = "WMA";
-        l.iconName = "ImageWMA";
         l.rateText = std::to_string(s.WmaBitRate) + " kbps";
         l.stereoText = channelWord(s.WmaChannels);
         break;
     default: // MP3; the other edition's formats never are active here
-        l.format = "MP3";
-        l.iconName = "ImageMP3";
         if (s.Mp3Vbr) {
             l.rateText = std::to_string(s.Mp3MinBitRate) + "-" + std::to_string(s.Mp3MaxBitRate) + " kbps";
             l.rateX = 170;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -17,23 +18,23 @@ namespace {
 // Every key of the file, in the order in which it is read and written.
 const std::array<SettingsKey, 28> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
-    {"WAV Settings", "Wav", &AppSettingsData::FormatWav},
+    {"WAV Settings", "Wav", FormatFlag{OutputFormat::Wav}},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
     {"WAV Settings", "BitPerSample", &AppSettingsData::BitsPerSample},
-    {"MP3 Settings", "MP3", &AppSettingsData::FormatMp3},
+    {"MP3 Settings", "MP3", FormatFlag{OutputFormat::Mp3}},
     {"MP3 Settings", "BitRate", &AppSettingsData::Mp3BitRate},
     {"MP3 Settings", "Mode", &AppSettingsData::Mp3Mode},
     {"MP3 Settings", "VBR", &AppSettingsData::Mp3Vbr},
     {"MP3 Settings", "MinBitRate", &AppSettingsData::Mp3MinBitRate},
     {"MP3 Settings", "MaxBitRate", &AppSettingsData::Mp3MaxBitRate},
     {"MP3 Settings", "MP3Quality", &AppSettingsData::Mp3Quality},
-    {"WMA Settings", "WMA", &AppSettingsData::FormatWma},
+    {"WMA Settings", "WMA", FormatFlag{OutputFormat::Wma}},
     {"WMA Settings", "WMARate", &AppSettingsData::WmaBitRate},
-    {"OGG Settings", "OGG", &AppSettingsData::FormatOgg},
+    {"OGG Settings", "OGG", FormatFlag{OutputFormat::Ogg}},
     {"OGG Settings", "OggRate", &AppSettingsData::OggBitRate},
     {"OGG Settings", "Quality Mode", &AppSettingsData::OggQualityMode},
     {"OGG Settings", "OggQuality", &AppSettingsData::OggQuality, SettingsRepr::WholeNumber},
-    {"FLAC Settings", "FLAC", &AppSettingsData::FormatFlac},
+    {"FLAC Settings", "FLAC", FormatFlag{OutputFormat::Flac}},
     {"FLAC Settings", "Compression", &AppSettingsData::FlacCompression},
     {"Settings", "Channels", &AppSettingsData::Channels},
     {"Settings", "Sort", &AppSettingsData::SortOrder},
@@ -46,49 +47,69 @@ const std::array<SettingsKey, 28> kKeys{{
     {"Threshold", "Release", &AppSettingsData::ReleaseTime, SettingsRepr::WholeNumber},
 }};
 
-// A real rounded to a whole number, halves to the even neighbour (the default rounding mode).
-long long roundHalfEven(float value) {
-    if (!std::isfinite(value)) return 0;
-    const double limit = double(std::numeric_limits<int32_t>::max());
-    return static_cast<long long>(std::nearbyint(std::clamp(double(value), -limit - 1, limit)));
+// When a file sets several format flags, the last one set in this order is the output format;
+// a format missing from it ranks after all of these (the program itself only ever sets one).
+constexpr std::array<OutputFormat, 5> kFlagPrecedence{
+    OutputFormat::Wav, OutputFormat::Flac, OutputFormat::Mp3, OutputFormat::Wma, OutputFormat::Ogg};
+
+size_t precedenceOf(OutputFormat format) {
+    return size_t(std::find(kFlagPrecedence.begin(), kFlagPrecedence.end(), format) -
+                  kFlagPrecedence.begin());
+}
+
+// The format flags a load has met: the one that wins so far, and whether the layout has any.
+struct FlagsRead {
+    bool layoutHasFlags = false;
+    std::optional<OutputFormat> winner;
+
+    void take(OutputFormat format, bool set) {
+        layoutHasFlags = true;
+        if (set && (!winner || precedenceOf(format) >= precedenceOf(*winner))) winner = format;
+    }
+};
+
+template <typename T> std::string memberText(const T& value, SettingsRepr repr) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return value;
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? "1" : "0";
+    else if constexpr (std::is_same_v<T, float>)
+        return std::to_string(RoundHalfEven(repr == SettingsRepr::Percent ? value * 100.0f : value));
+    else
+        return std::to_string(value);
 }
 
 std::string fileText(const AppSettingsData& s, const SettingsKey& entry) {
     return std::visit(
         [&](auto member) -> std::string {
-            const auto& value = s.*member;
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::string>)
-                return value;
-            else if constexpr (std::is_same_v<T, bool>)
-                return value ? "1" : "0";
-            else if constexpr (std::is_same_v<T, float>)
-                return std::to_string(
-                    roundHalfEven(entry.repr == SettingsRepr::Percent ? value * 100.0f : value));
+            if constexpr (std::is_same_v<decltype(member), FormatFlag>)
+                return s.Format == member.format ? "1" : "0";
             else
-                return std::to_string(value);
+                return memberText(s.*member, entry.repr);
         },
         entry.field);
 }
 
 void readKey(AppSettingsData& s, const SettingsKey& entry, const IniFile& ini,
-             const AppSettingsData& defaults) {
+             const AppSettingsData& defaults, FlagsRead& flags) {
     const std::string fallback = fileText(defaults, entry);
     const std::string text = ini.readString(entry.section, entry.key, fallback);
+    const auto number = [&] { return ParseIniInteger(text, ParseIniInteger(fallback, 0)); };
     std::visit(
         [&](auto member) {
-            auto& value = s.*member;
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::string>) {
-                value = text;
+            if constexpr (std::is_same_v<decltype(member), FormatFlag>) {
+                flags.take(member.format, number() != 0);
             } else {
-                const int32_t number = ParseIniInteger(text, ParseIniInteger(fallback, 0));
-                if constexpr (std::is_same_v<T, bool>)
-                    value = number != 0;
+                auto& value = s.*member;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    value = text;
+                else if constexpr (std::is_same_v<T, bool>)
+                    value = number() != 0;
                 else if constexpr (std::is_same_v<T, float>)
-                    value = entry.repr == SettingsRepr::Percent ? float(number) / 100.0f : float(number);
+                    value = entry.repr == SettingsRepr::Percent ? float(number()) / 100.0f : float(number());
                 else
-                    value = static_cast<T>(number); // BitsPerSample keeps the low 16 bits
+                    value = static_cast<T>(number()); // BitsPerSample keeps the low 16 bits
             }
         },
         entry.field);
@@ -119,30 +140,10 @@ int32_t ParseIniInteger(std::string_view text, int32_t fallback) {
     return static_cast<int32_t>(value);
 }
 
-OutputFormat ActiveFormat(const AppSettingsData& s) {
-    OutputFormat format = OutputFormat::Mp3;
-    if (s.FormatWav) format = OutputFormat::Wav;
-    if (s.FormatFlac) format = OutputFormat::Flac;
-    if (s.FormatMp3) format = OutputFormat::Mp3;
-    if (s.FormatWma) format = OutputFormat::Wma;
-    if (s.FormatOgg) format = OutputFormat::Ogg;
-    return format;
-}
-
-const char* FormatExtension(OutputFormat f) {
-    switch (f) {
-    case OutputFormat::Wav:
-        return ".wav";
-    case OutputFormat::Mp3:
-        return ".mp3";
-    case OutputFormat::Wma:
-        return ".wma";
-    case OutputFormat::Ogg:
-        return ".ogg";
-    case OutputFormat::Flac:
-        return ".flac";
-    }
-    return ".mp3";
+long long RoundHalfEven(float value) {
+    if (!std::isfinite(value)) return 0;
+    const double limit = double(std::numeric_limits<int32_t>::max());
+    return static_cast<long long>(std::nearbyint(std::clamp(double(value), -limit - 1, limit)));
 }
 
 float BoostTableFactor(int32_t db) {
@@ -189,8 +190,10 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath, const Settings
     s.Mp3Mode = 0;
 
     const IniFile ini(iniPath);
+    FlagsRead flags;
     for (const SettingsKey& entry : layout.keys)
-        readKey(s, entry, ini, layout.defaults);
+        readKey(s, entry, ini, layout.defaults, flags);
+    if (flags.layoutHasFlags) s.Format = flags.winner.value_or(OutputFormat::Mp3);
 
     s.PlayerVolume = std::clamp(s.PlayerVolume, 0.0f, 1.0f);
     s.ThresholdLevel = std::clamp(s.ThresholdLevel, 0.0f, 100.0f);
@@ -207,29 +210,4 @@ bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::str
         }
     }
     return true;
-}
-
-FormatDescription DescribeFormat(const AppSettingsData& s) {
-    const std::string channelWord = s.Channels == 2 ? "stereo" : "mono";
-    const std::string rateAndWidth =
-        std::to_string(s.SampleRate) + "Hz " + std::to_string(s.BitsPerSample) + "bit " + channelWord;
-    FormatDescription d;
-    if (s.FormatWav) d = {"WAV " + rateAndWidth, "ImageWav"};
-    if (s.FormatFlac) d = {"FLAC " + rateAndWidth, "ImageFlac"};
-    if (s.FormatMp3) {
-        static constexpr std::array<const char*, 4> kModeWords{"stereo", "joint stereo", "dual channel",
-                                                               "mono"};
-        const std::string word =
-            (s.Mp3Mode >= 0 && s.Mp3Mode <= 3) ? kModeWords[size_t(s.Mp3Mode)] : channelWord;
-        d = {s.Mp3Vbr ? "MP3   VBR  " + word : "MP3 " + std::to_string(s.Mp3BitRate) + " kbps " + word,
-             "ImageMP3"};
-    }
-    if (s.FormatWma) d = {"WMA " + std::to_string(s.WmaBitRate) + " kbps " + channelWord, "ImageWMA"};
-    if (s.FormatOgg) {
-        d.text = s.OggQualityMode
-                     ? "OGG Quality - " + std::to_string(roundHalfEven(s.OggQuality)) + " " + channelWord
-                     : "OGG " + std::to_string(s.OggBitRate) + " kbps " + channelWord;
-        d.iconName = "ImageOgg";
-    }
-    return d;
 }

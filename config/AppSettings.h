@@ -7,27 +7,27 @@
 #include <string_view>
 #include <variant>
 
-enum class OutputFormat { Wav, Mp3, Wma, Ogg, Flac };
+// The output formats; what each one is (extension, writer, icon, ...) is its row in
+// engine/OutputFormats.cpp.
+enum class OutputFormat { Wav, Mp3, Ogg, Wma, Flac };
 
 struct AppSettingsData {
-    std::string Folder;           // [Folder] Name
-    bool FormatWav = false;       // [WAV Settings] Wav
+    std::string Folder; // [Folder] Name
+    // The file holds one flag per format: [WAV Settings] Wav, [MP3 Settings] MP3, [WMA Settings]
+    // WMA, [OGG Settings] OGG, [FLAC Settings] FLAC (see FormatFlag).
+    OutputFormat Format = OutputFormat::Mp3;
     int32_t SampleRate = 44100;   // [WAV Settings] SamplePerSecond
     uint16_t BitsPerSample = 16;  // [WAV Settings] BitPerSample
-    bool FormatMp3 = true;        // [MP3 Settings] MP3
     int32_t Mp3BitRate = 128;     // [MP3 Settings] BitRate
     int32_t Mp3Mode = 0;          // [MP3 Settings] Mode
     bool Mp3Vbr = false;          // [MP3 Settings] VBR
     int32_t Mp3MinBitRate = 96;   // [MP3 Settings] MinBitRate
     int32_t Mp3MaxBitRate = 256;  // [MP3 Settings] MaxBitRate
     int32_t Mp3Quality = 4;       // [MP3 Settings] MP3Quality
-    bool FormatWma = false;       // [WMA Settings] WMA
     int32_t WmaBitRate = 128;     // [WMA Settings] WMARate
-    bool FormatOgg = false;       // [OGG Settings] OGG
     int32_t OggBitRate = 128;     // [OGG Settings] OggRate
     bool OggQualityMode = false;  // [OGG Settings] Quality Mode
     float OggQuality = 0;         // [OGG Settings] OggQuality
-    bool FormatFlac = false;      // [FLAC Settings] FLAC
     int32_t FlacCompression = 0;  // [FLAC Settings] Compression
     int32_t Channels = 2;         // [Settings] Channels
     int32_t SortOrder = 1;        // [Settings] Sort
@@ -47,11 +47,9 @@ struct AppSettingsData {
     float BoostFactor = 3.0f; // derived from BoostDb, never stored
 };
 
-// The active output format: the last true flag in the order WAV, FLAC, MP3, WMA, OGG (the same
-// flag the format description shows), MP3 when no flag is set.
-OutputFormat ActiveFormat(const AppSettingsData& s);
-// ".wav", ".mp3", ".wma", ".ogg", ".flac"
-const char* FormatExtension(OutputFormat f);
+// A real rounded to a whole number, halves to the even neighbour, as the file holds it; 0 for a
+// value that is not finite.
+long long RoundHalfEven(float value);
 
 // The linear factor for a decibel value, or 0 when the value is not in the table.
 float BoostTableFactor(int32_t db);
@@ -73,9 +71,15 @@ enum class SettingsRepr {
     WholeNumber, // a real written rounded and read back as an integer
     Percent,     // a real 0..1 written as a rounded percentage
 };
+// A key that holds one format's flag: "1" for the output format, "0" for the others. A file
+// edited by hand may set several flags (or none): loading takes the last one set in the order
+// WAV, FLAC, MP3, WMA, OGG, and MP3 when the layout has flags but none is set.
+struct FormatFlag {
+    OutputFormat format;
+};
 using SettingsField =
     std::variant<std::string AppSettingsData::*, bool AppSettingsData::*, int32_t AppSettingsData::*,
-                 uint16_t AppSettingsData::*, float AppSettingsData::*>;
+                 uint16_t AppSettingsData::*, float AppSettingsData::*, FormatFlag>;
 struct SettingsKey {
     const char* section;
     const char* key;
@@ -98,11 +102,3 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath,
 // "Unable to write to <path>"; keys after the failing one are not written.
 bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error,
                   const SettingsLayout& layout = StandardSettingsLayout());
-
-struct FormatDescription {
-    std::string text;     // e.g. "MP3 128 kbps stereo"
-    std::string iconName; // "ImageWav", "ImageFlac", "ImageMP3", "ImageWMA", "ImageOgg"; empty if none
-};
-// The description of the current output format; the main window shows text and icon, and the
-// hint "Format Settings:\r" + text.
-FormatDescription DescribeFormat(const AppSettingsData& s);

@@ -1,9 +1,22 @@
 #include "config/Edition.h"
 
+#include "engine/OutputFormats.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cctype>
+
+namespace {
+
+std::vector<OutputFormat> everyFormat() {
+    std::vector<OutputFormat> formats;
+    for (const OutputFormatRow& row : OutputFormatRows())
+        formats.push_back(row.format);
+    return formats;
+}
+
+} // namespace
 
 const Edition& StandardEdition() {
     static const Edition edition{
@@ -12,8 +25,7 @@ const Edition& StandardEdition() {
         "velqoron",
         true,
         &StandardSettingsLayout(),
-        {"record",
-         {OutputFormat::Wav, OutputFormat::Mp3, OutputFormat::Wma, OutputFormat::Ogg, OutputFormat::Flac}},
+        {"record", everyFormat()},
         EditionFeatures{},
         RecordingRoute::ConvertingCapture,
         FormatDialogKind::Tabs,

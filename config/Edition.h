@@ -105,7 +105,7 @@ struct Edition {
     EditionTexts texts;
 };
 
-// velqoron: five formats, "record" names, velqoron.ini, every feature.
+// velqoron: every format, "record" names, velqoron.ini, every feature.
 const Edition& StandardEdition();
 
 // Which settings file the edition reads and writes for a program in programFolder; an installed

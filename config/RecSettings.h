@@ -1,6 +1,7 @@
 #pragma once
-// The format settings dialog: one tab per output format; the tab showing is the output format.
-// Some controls change the settings record at once, the rest are read back when it closes.
+// The format settings dialog: one tab per output format, each an options page (FormatPages in
+// RecSettings.cpp); the tab showing is the output format. Some controls change the settings
+// record at once, the rest are read back when it closes.
 #include "config/AppSettings.h"
 #include "config/DialogHooks.h"
 
@@ -66,24 +67,14 @@ protected:
     }
 
 private:
+    // Each format's page: its controls' building, showing, reading back and handlers
+    // (RecSettings.cpp, one page per output format).
+    friend struct FormatPages;
+
     void FormCreate();
     void FormShow();
     void TabShow(int index);
     bool FormClose();
-
-    void ChBoxMP3VBRClick();
-    void ChBoxOggQualityClick();
-    void TBarOGG_QualityChange(int position);
-    void TBarFlac_LevelChange(int position);
-    void CBoxChannelChange(QComboBox* box);
-    void CBoxWavBitsChange();
-    void CBoxSpsChange(QComboBox* box);
-    void CBoxWmaChannelsChange();
-
-    void rebuildSampleRates();
-    void rebuildWmaRates();
-    void enableMp3Controls();
-    void enableOggControls();
     void markTab(int index);
 
     AppSettingsData& m_settings;

@@ -68,6 +68,25 @@ foreach(size ${TESSIVOX_ICON_SIZES})
 endforeach()
 add_custom_target(icons ALL DEPENDS ${icon_pngs})
 
+# The formats' names and their encoders' packages, as the table of output formats lists them.
+set(tessivox_format_table ${CMAKE_SOURCE_DIR}/engine/OutputFormats.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tessivox_format_table})
+file(STRINGS ${tessivox_format_table} tessivox_format_lines REGEX "\\.(name|package) = \"")
+set(tessivox_format_names "")
+set(tessivox_encoder_packages "")
+foreach(line ${tessivox_format_lines})
+  string(REGEX MATCH "\\.(name|package) = \"([^\"]+)\"" field "${line}")
+  if(CMAKE_MATCH_1 STREQUAL "name")
+    list(APPEND tessivox_format_names ${CMAKE_MATCH_2})
+  else()
+    list(APPEND tessivox_encoder_packages ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+list(POP_BACK tessivox_format_names tessivox_last_format)
+list(JOIN tessivox_format_names ", " tessivox_format_list)
+string(APPEND tessivox_format_list " or ${tessivox_last_format}")
+list(JOIN tessivox_encoder_packages ", " tessivox_encoder_depends)
+
 # cpack -G DEB: installs under /usr; the linked libraries' dependencies come from dpkg-shlibdeps.
 # Added by hand: the encoders the program starts by name, and the FFmpeg libraries it loads at run
 # time (their sonames' major versions, as found by the build).
@@ -78,14 +97,14 @@ set(CPACK_PACKAGE_CONTACT "Tessivox developers <tessivox@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sound recorder for the default recording device")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Tessivox records what the default recording device of the sound server hears"
-  "into numbered WAV, MP3, OGG, WMA or FLAC files, with a sound boost, a"
+  "into numbered ${tessivox_format_list} files, with a sound boost, a"
   "voice-activated threshold mode, a live oscilloscope, spectrum and level"
   "meter, a file list with playback and ID3 tags, and global hotkeys.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "lame, vorbis-tools, flac, libavformat${TESSIVOX_AVFORMAT_MAJOR}, \
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${tessivox_encoder_depends}, libavformat${TESSIVOX_AVFORMAT_MAJOR}, \
 libavcodec${TESSIVOX_AVCODEC_MAJOR} | libavcodec-extra${TESSIVOX_AVCODEC_MAJOR}, libavutil${TESSIVOX_AVUTIL_MAJOR}, \
 libswresample${TESSIVOX_SWRESAMPLE_MAJOR}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pavucontrol, xdg-utils, qt6-translations-l10n")

@@ -1,9 +1,11 @@
 #include "engine/CaptureParams.h"
 
+#include "engine/OutputFormats.h"
+
 namespace {
 
-// The rate-dependent values for WAV and FLAC output. 44100 and any value outside the legal
-// set leave the 44.1 kHz defaults in place (and so an output rate of 44100).
+// The rate-dependent values for formats that record at the settings' rate (WAV and FLAC). 44100 and any value
+// outside the legal set leave the 44.1 kHz defaults in place (and so an output rate of 44100).
 void applySampleRate(int32_t sampleRateHz, CaptureParams& p) {
     switch (sampleRateHz) {
     case 48000:
@@ -36,12 +38,11 @@ CaptureParams ComputeCaptureParams(const AppSettingsData& s) {
     // overrun the output block.
     p.channels = s.Channels == 1 ? 1 : 2;
 
-    const OutputFormat format = ActiveFormat(s);
-    const bool pcmFormat = format == OutputFormat::Wav || format == OutputFormat::Flac;
-    if (pcmFormat) applySampleRate(s.SampleRate, p);
+    const bool settingsRate = FormatRow(s.Format).settingsRate;
+    if (settingsRate) applySampleRate(s.SampleRate, p);
 
     // The converter writes 8-bit samples for 8 and 16-bit samples for any other width.
-    p.eightBit = pcmFormat && s.BitsPerSample == 8;
+    p.eightBit = settingsRate && s.BitsPerSample == 8;
     p.bitsPerSample = p.eightBit ? 8 : 16;
     p.outputRateHz = p.captureRateHz / p.decimation;
     p.blockAlign = static_cast<uint16_t>(p.channels * p.bitsPerSample / 8);

@@ -18,7 +18,7 @@ constexpr uint32_t kWavHeaderBytes = 44;
 constexpr uint32_t kWavMinKeptData = 101; // 100 data bytes or less: no recording worth keeping
 // The RIFF length field holds data length + 36 in 32 bits.
 constexpr uint64_t kWavMaxData = 0xFFFFFFFFull - 36;
-constexpr int kEncoderRateHz = 44100; // MP3, OGG and WMA always record at 44100 Hz
+constexpr int kEncoderRateHz = 44100; // formats without their own rate record at 44100 Hz
 
 void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -91,35 +91,14 @@ Result Sinks::OpenSink(const CaptureParams& p) {
     m_blocksWritten = 0;
     m_file = m_state.CurrentFile;
 
-    switch (ActiveFormat(m_settings)) {
-    case OutputFormat::Wav:
+    const OutputFormatRow& row = FormatRow(m_settings.Format);
+    switch (row.writtenBy) {
+    case WriteMethod::PcmFile:
         return openWav(p);
-    case OutputFormat::Mp3:
-        return openEncoder(BuildMp3Command(m_settings, m_file), "MP3", true, "Could not start MP3 recording",
-                           p.channels);
-    case OutputFormat::Ogg:
-        return openEncoder(BuildOggCommand(m_settings, m_file), "OGG", true, "Could not start OGG recording",
-                           p.channels);
-    case OutputFormat::Flac: {
-        // The command describes the converted samples, whatever the settings file holds.
-        AppSettingsData described = m_settings;
-        described.Channels = p.channels;
-        described.SampleRate = p.outputRateHz;
-        described.BitsPerSample = p.bitsPerSample;
-        // flac takes --channels/--bps/--sample-rate only for raw input: the blocks go without a
-        // header, described by these options.
-        EncoderCommand command = BuildFlacCommand(described, m_file);
-        const std::vector<std::string> raw = {"--force-raw-format", "--endian=little",
-                                              p.eightBit ? "--sign=unsigned" : "--sign=signed"};
-        int input = 0;
-        while (input < static_cast<int>(command.args.size()) && command.args[input] != "-")
-            ++input;
-        command.args.insert(command.args.begin() + input, raw.begin(), raw.end());
-        if (command.pathIndex >= input) command.pathIndex += static_cast<int>(raw.size());
-        return openEncoder(command, "FLAC", false, "Could not start FLAC recording!", p.channels);
-    }
-    case OutputFormat::Wma:
-        return openWma(p.channels);
+    case WriteMethod::EncoderProgram:
+        return openEncoder(row, p);
+    case WriteMethod::InProcessWriter:
+        return openWriter(row, p.channels);
     }
     return Result::success();
 }
@@ -150,13 +129,14 @@ Result Sinks::openWav(const CaptureParams& p) {
     return Result::success();
 }
 
-Result Sinks::openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
-                          const std::string& failText, int channels) {
+Result Sinks::openEncoder(const OutputFormatRow& row, const CaptureParams& p) {
+    const EncoderCommand command = row.encoder.command(m_settings, p, m_file);
+    const int channels = p.channels;
     auto encoder = createEncoderProcess();
     encoder->setOutputFile(m_file);
     // The user reads the fixed text only: the program's path and errno say nothing to them.
-    if (!encoder->start(command.program, command.args)) return Result::failure(failText);
-    if (sendWavHeader) {
+    if (!encoder->start(command.program, command.args)) return Result::failure(row.startFailure);
+    if (row.encoder.wavHeaderFirst) {
         // The stream's length is unknown: both length fields carry the largest value, which
         // every encoder treats as "until the end of input".
         auto header = WavHeader(0, channels, kEncoderRateHz, 16, kEncoderRateHz * channels * 2, channels * 2);
@@ -165,18 +145,18 @@ Result Sinks::openEncoder(const EncoderCommand& command, const std::string& form
         encoder->write(header.data(), header.size());
     }
     m_encoder = std::move(encoder);
-    m_encoderName = formatName;
+    m_encoderName = row.name;
     m_kind = Kind::Encoder;
     return Result::success();
 }
 
-Result Sinks::openWma(int channels) {
-    auto writer = createWmaWriter();
-    const Result r = writer->open(m_file, kEncoderRateHz, channels, m_settings.WmaBitRate * 1000);
-    if (!r) return Result::failure("Could not start WMA recording");
-    m_wma = std::move(writer);
-    m_wmaChannels = channels;
-    m_kind = Kind::Wma;
+Result Sinks::openWriter(const OutputFormatRow& row, int channels) {
+    auto writer = row.writer.create();
+    const Result r = writer->open(m_file, kEncoderRateHz, channels, row.writer.bitRate(m_settings));
+    if (!r) return Result::failure(row.startFailure);
+    m_writer = std::move(writer);
+    m_writerChannels = channels;
+    m_kind = Kind::Writer;
     return Result::success();
 }
 
@@ -192,11 +172,11 @@ void Sinks::WriteBlock(const uint8_t* block, int length) {
         m_encoder->write(block, static_cast<size_t>(length));
         ++m_blocksWritten;
         return;
-    case Kind::Wma: {
-        const size_t frames = static_cast<size_t>(length) / (2 * static_cast<size_t>(m_wmaChannels));
-        m_wmaSamples.resize(frames * static_cast<size_t>(m_wmaChannels));
-        std::memcpy(m_wmaSamples.data(), block, m_wmaSamples.size() * sizeof(int16_t));
-        const Result r = m_wma->write(m_wmaSamples.data(), frames);
+    case Kind::Writer: {
+        const size_t frames = static_cast<size_t>(length) / (2 * static_cast<size_t>(m_writerChannels));
+        m_writerSamples.resize(frames * static_cast<size_t>(m_writerChannels));
+        std::memcpy(m_writerSamples.data(), block, m_writerSamples.size() * sizeof(int16_t));
+        const Result r = m_writer->write(m_writerSamples.data(), frames);
         if (!r) {
             fail("Could not write to " + m_file, r.message());
             return;
@@ -261,10 +241,10 @@ bool Sinks::finishSink() {
     case Kind::Encoder:
         keep = finishEncoder();
         break;
-    case Kind::Wma: {
-        const Result r = m_wma->close();
+    case Kind::Writer: {
+        const Result r = m_writer->close();
         if (!r && m_failure) m_failure = Result::failure("Could not complete " + m_file, r.message());
-        m_wma.reset();
+        m_writer.reset();
         keep = keepOrRemove();
         break;
     }

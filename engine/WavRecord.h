@@ -1,6 +1,7 @@
 #pragma once
-// The output sinks: the WAV writer of our own, the lame/oggenc/flac encoder processes fed on
-// standard input, and the WMA writer. One recording at a time.
+// The output sinks: the WAV writer of our own, the encoder processes fed on standard input and
+// the writers in the process, as the format's row (engine/OutputFormats.h) says. One recording
+// at a time.
 //
 // The sinks write no shared state and tell no one: opening returns a Result, closing says
 // whether the file was kept, and a sink that can no longer write is reported by checkWrites().
@@ -11,7 +12,7 @@
 #include "config/AppSettings.h"
 #include "core/RecorderState.h"
 #include "engine/CaptureParams.h"
-#include "engine/global.h"
+#include "engine/OutputFormats.h"
 #include "platform/EncoderProcess.h"
 #include "platform/WmaWriter.h"
 
@@ -53,12 +54,11 @@ private:
     const AppSettingsData& m_settings;
     const RecorderStateData& m_state;
 
-    enum class Kind { None, Wav, Encoder, Wma };
+    enum class Kind { None, Wav, Encoder, Writer };
 
     Result openWav(const CaptureParams& p);
-    Result openEncoder(const EncoderCommand& command, const std::string& formatName, bool sendWavHeader,
-                       const std::string& failText, int channels);
-    Result openWma(int channels);
+    Result openEncoder(const OutputFormatRow& row, const CaptureParams& p);
+    Result openWriter(const OutputFormatRow& row, int channels);
     void writeWav(const uint8_t* block, int length);
     // Closes whatever is open; returns false when the file must not be kept.
     bool finishSink();
@@ -80,12 +80,12 @@ private:
     int m_wavChannels = 2, m_wavRateHz = 44100, m_wavBits = 16, m_wavByteRate = 176400, m_wavAlign = 4;
 
     std::unique_ptr<EncoderProcess> m_encoder;
-    std::string m_encoderName; // "MP3", "OGG" or "FLAC"
+    std::string m_encoderName; // the format's name, for its messages
     bool m_encoderFailureReported = false;
 
-    std::unique_ptr<WmaWriter> m_wma;
-    int m_wmaChannels = 2;
-    std::vector<int16_t> m_wmaSamples; // aligned copy of the block for the writer
+    std::unique_ptr<WmaWriter> m_writer;
+    int m_writerChannels = 2;
+    std::vector<int16_t> m_writerSamples; // aligned copy of the block for the writer
 
     bool m_writeFailed = false; // the sink can no longer write; further blocks are dropped
     Result m_failure = Result::success();

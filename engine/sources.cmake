@@ -3,7 +3,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CaptureParams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Processing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Capture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/global.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavRepair.cpp)
 

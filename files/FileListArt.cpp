@@ -1,5 +1,6 @@
 #include "files/FileListArt.h"
 
+#include "engine/OutputFormats.h"
 #include "ui/Images.h"
 #include "ui/SkinWindow.h"
 
@@ -65,18 +66,14 @@ QPixmap fileListBackground() {
 }
 
 QPixmap fileKindIcon(const QString& upperExtension) {
-    static const QHash<QString, QString> names = {{".WAV", "ImageWav"},
-                                                  {".MP3", "ImageMP3"},
-                                                  {".WMA", "ImageWMA"},
-                                                  {".OGG", "ImageOgg"},
-                                                  {".FLAC", "ImageFlac"}};
     static QHash<QString, QPixmap> icons;
-    if (!names.contains(upperExtension)) return {};
+    const OutputFormatRow* row = FormatRowOfFile(upperExtension.toStdString());
+    if (!row) return {};
     if (!icons.contains(upperExtension)) {
         QPixmap pm = canvas(24, 24);
         QPainter p(&pm);
         prepare(p);
-        p.drawPixmap(QPointF(4, 4), Form4().pixmap(names.value(upperExtension)));
+        p.drawPixmap(QPointF(4, 4), Form4().pixmap(QString::fromLatin1(row->icon)));
         p.end();
         icons.insert(upperExtension, pm);
     }

@@ -6,8 +6,8 @@
 
 // The background `ImageFileList`: 399x299 with a recessed well around the grid.
 QPixmap fileListBackground();
-// The file-kind icon of a listed extension (".WAV", ".MP3", ".WMA", ".OGG", ".FLAC"; upper
-// case), 24x24 with the glyph in its middle; a null pixmap for any other extension.
+// The file-kind icon of an output format's extension (upper case, e.g. ".MP3"): its format
+// picture, 24x24 with the glyph in its middle; a null pixmap for any other extension.
 QPixmap fileKindIcon(const QString& upperExtension);
 // Menu picture 0 to 5: play, stop, rename, convert, move, delete.
 QPixmap fileMenuPicture(int index);

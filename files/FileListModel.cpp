@@ -1,5 +1,7 @@
 #include "files/FileListModel.h"
 
+#include "engine/OutputFormats.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -48,8 +50,7 @@ std::string UpperExtension(const std::string& name) {
 }
 
 bool IsListedKind(const std::string& name) {
-    const std::string ext = UpperExtension(name);
-    return ext == ".WAV" || ext == ".MP3" || ext == ".WMA" || ext == ".OGG" || ext == ".FLAC";
+    return FormatRowOfFile(name) != nullptr;
 }
 
 int CompareListText(const std::string& a, const std::string& b) {

@@ -28,7 +28,7 @@ struct FileEntry {
     bool taken = false;   // scratch flag of FillList
 };
 
-// The listed kinds: ".WAV", ".MP3", ".WMA", ".OGG", ".FLAC" in any letter case.
+// The listed kinds: the extension of any output format, in any letter case.
 bool IsListedKind(const std::string& name);
 // The extension with its dot ("" when the name has none), and that extension upper-cased.
 std::string FileExtension(const std::string& name);

@@ -1,7 +1,7 @@
 #include "files/Mp3Conversion.h"
 
+#include "engine/OutputFormats.h"
 #include "engine/WavRecord.h"
-#include "engine/global.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "files/Prop.h"
 
 #include "classic/MP3Info.h"
+#include "engine/OutputFormats.h"
 #include "files/FileListModel.h"
 #include "platform/ConsoleTool.h"
 
@@ -214,28 +215,36 @@ void FileProperties::ComputeProperties(const std::string& path) {
     const double bits = static_cast<double>(info.fileBytes) * 8.0;
     if (seconds > 0) Props.BitRate = roundHalfEven(bits / (seconds * 1000.0));
 
-    const std::string ext = UpperExtension(path);
+    const OutputFormatRow* row = FormatRowOfFile(path);
+    if (!row) return;
     const auto common = [this] {
         return std::to_string(Props.BitRate) + " kbps, " + std::to_string(Props.SampleRate) + " Hz, ";
     };
-    if (ext == ".WAV") {
+    switch (row->properties) {
+    case PropertiesReader::WavHeader:
         if (info.pcmWav)
             ReadWavBits(path, Props);
         else if (seconds > 0 && Props.SampleRate > 0 && Props.Channels > 0)
             Props.Bits =
                 static_cast<uint16_t>(roundHalfEven(bits / (Props.SampleRate * seconds * Props.Channels)));
         PropertiesText = common() + std::to_string(Props.Bits) + " bit " + Props.ChannelText;
-    } else if (ext == ".WMA") {
+        break;
+    case PropertiesReader::Plain:
         PropertiesText = common() + Props.ChannelText;
-    } else if (ext == ".MP3") {
+        break;
+    case PropertiesReader::MpegFrames:
         ParseMpegFile(path, Props);
         PropertiesText = (Props.VBR ? "VBR " : "") + common() + Props.ChannelText;
-    } else if (ext == ".OGG") {
+        break;
+    case PropertiesReader::OggNominal: {
         std::string output;
         if (runOggInfo && runOggInfo(path, output)) appendCapture(output);
         const int32_t nominal = NominalBitrate(CaptureText);
         PropertiesText = std::to_string(nominal) + "/" + common() + Props.ChannelText;
-    } else if (ext == ".FLAC") {
+        break;
+    }
+    case PropertiesReader::SampleWidth:
         PropertiesText = common() + std::to_string(Props.Bits) + " bit " + Props.ChannelText;
+        break;
     }
 }

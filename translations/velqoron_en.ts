@@ -177,8 +177,16 @@
 <context>
     <name>Program</name>
     <message>
-        <source>录音机：把默认录音设备听到的声音录制成编号的 WAV、MP3、OGG、WMA 或 FLAC 文件。</source>
-        <translation>Sound recorder: records what the default recording device hears into numbered WAV, MP3, OGG, WMA or FLAC files.</translation>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> 或 </source>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>录音机：把默认录音设备听到的声音录制成编号的 %1 文件。</source>
+        <translation>Sound recorder: records what the default recording device hears into numbered %1 files.</translation>
     </message>
     <message>
         <source>显示此帮助并退出。</source>

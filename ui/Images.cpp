@@ -1,5 +1,6 @@
 #include "ui/Images.h"
 
+#include "engine/OutputFormats.h"
 #include "ui/SkinFont.h"
 #include "ui/SkinPalette.h"
 
@@ -883,13 +884,9 @@ TForm4::TForm4(bool vistaOrLater, qreal pixelRatio)
     m_aliases.insert(QStringLiteral("ImageControl1"), control + '1');
     m_aliases.insert(QStringLiteral("ImageControl2"), control + '2');
 
-    const std::pair<const char*, QColor> formats[] = {{"ImageWav", QColor(52, 120, 210)},
-                                                      {"ImageMP3", QColor(226, 122, 30)},
-                                                      {"ImageOgg", QColor(60, 160, 80)},
-                                                      {"ImageWMA", QColor(130, 80, 190)},
-                                                      {"ImageFlac", QColor(20, 150, 160)}};
-    for (const auto& [name, band] : formats)
-        add(QLatin1String(name), {16, 16}, [band](qreal r) { return formatIcon(band, r); });
+    for (const OutputFormatRow& row : OutputFormatRows())
+        add(QLatin1String(row.icon), {16, 16},
+            [band = QColor::fromRgb(row.iconColour)](qreal r) { return formatIcon(band, r); });
     add(QStringLiteral("ImageUp"), {16, 16}, [](qreal r) { return sortArrow(true, r); });
     add(QStringLiteral("ImageDown"), {16, 16}, [](qreal r) { return sortArrow(false, r); });
     add(QStringLiteral("ImageListMenu0"), {16, 16}, [](qreal r) { return tabMarker(false, r); });

@@ -188,8 +188,7 @@ TEST_F(ClassicCapturePulse, WavCapturedInItsFormatInHalves) {
     for (const HalvesCase& c : cases) {
         SCOPED_TRACE(c.name);
         AppSettingsData settings;
-        settings.FormatWav = true;
-        settings.FormatMp3 = false;
+        settings.Format = OutputFormat::Wav;
         settings.SampleRate = c.rateHz;
         settings.Channels = c.channels;
         settings.BitsPerSample = uint16_t(c.bits);
@@ -236,8 +235,7 @@ TEST_F(ClassicCapturePulse, WavCapturedInItsFormatInHalves) {
 
 TEST_F(ClassicCapturePulse, WmaCapturedWithItsOwnChannelCount) {
     AppSettingsData settings;
-    settings.FormatWma = true;
-    settings.FormatMp3 = false;
+    settings.Format = OutputFormat::Wma;
     settings.Channels = 2;
     settings.WmaChannels = 1;
     const ClassicCaptureLayout layout = ClassicWmaLayout(settings);

@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(ClassicRecordingTest, Mp3RecordingsAreNumberedAndDecodeToWhatWasCaptured) {
-    ASSERT_TRUE(settings.FormatMp3);
+    ASSERT_EQ(settings.Format, OutputFormat::Mp3);
     transport.StartRecording();
     ASSERT_TRUE(state.Recording) << (user.messages.empty() ? "" : user.messages.front());
     EXPECT_EQ(state.CurrentFile, dir.file("录制001.mp3"));
@@ -119,8 +119,7 @@ TEST_F(ClassicRecordingTest, WithoutTheLibraryNothingIsRecordedAndTheUserIsTold)
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(recordingInput.openCalls, 0); // the input is not even opened
     // The next recording in another format goes on as usual.
-    settings.FormatMp3 = false;
-    settings.FormatWav = true;
+    settings.Format = OutputFormat::Wav;
     noLibrary.StartRecording();
     EXPECT_TRUE(state.Recording);
     noLibrary.StopRecording();
@@ -129,8 +128,7 @@ TEST_F(ClassicRecordingTest, WithoutTheLibraryNothingIsRecordedAndTheUserIsTold)
 // The captured bytes go to the file unchanged: every full half at once, then at the stop the full
 // buffers that are left, so nothing captured is lost and nothing half-filled is written.
 TEST_F(ClassicRecordingTest, WavIsWrittenInHalvesAndCompletedAtTheStop) {
-    settings.FormatMp3 = false;
-    settings.FormatWav = true;
+    settings.Format = OutputFormat::Wav;
     transport.StartRecording();
     ASSERT_TRUE(state.Recording);
     EXPECT_EQ(state.CurrentFile, dir.file("录制001.wav"));

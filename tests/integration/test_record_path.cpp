@@ -146,13 +146,7 @@ protected:
         m_pulse.reset();
     }
 
-    void useFormat(OutputFormat f) {
-        settings.FormatWav = f == OutputFormat::Wav;
-        settings.FormatMp3 = f == OutputFormat::Mp3;
-        settings.FormatOgg = f == OutputFormat::Ogg;
-        settings.FormatFlac = f == OutputFormat::Flac;
-        settings.FormatWma = f == OutputFormat::Wma;
-    }
+    void useFormat(OutputFormat f) { settings.Format = f; }
 
     // The daemon with its pipe source at sourceRateHz, and the capture open on it.
     void startRecorder(int sourceRateHz = 44100) {

@@ -96,16 +96,11 @@ protected:
         const char* path = std::getenv("PATH");
         m_savedPath = path ? path : "";
         state.CaptureOpen = true;
-        settings.FormatMp3 = false;
     }
     void TearDown() override { setenv("PATH", m_savedPath.c_str(), 1); }
 
     void useFormat(OutputFormat f, const char* ext) {
-        settings.FormatWav = f == OutputFormat::Wav;
-        settings.FormatMp3 = f == OutputFormat::Mp3;
-        settings.FormatOgg = f == OutputFormat::Ogg;
-        settings.FormatFlac = f == OutputFormat::Flac;
-        settings.FormatWma = f == OutputFormat::Wma;
+        settings.Format = f;
         state.CurrentFile = (m_dir / (std::string("record001") + ext)).string();
     }
 

@@ -4,6 +4,7 @@
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecSettings.h"
 #include "classic/ClassicTexts.h"
+#include "engine/OutputFormats.h"
 #include "tests/support/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST_F(ClassicSettingsDialogTest, RadioGroupChoosesTheFormatAndShowsItsTab) {
             (dialog.*c.radio)->click();
             EXPECT_EQ(dialog.PControlFormat->currentWidget(), dialog.*c.tab);
         });
-        EXPECT_EQ(ActiveFormat(settings), c.format);
+        EXPECT_EQ(settings.Format, c.format);
         // Shown again, the dialog opens on the chosen format.
         dialog.show();
         EXPECT_TRUE((dialog.*c.radio)->isChecked());

@@ -118,7 +118,7 @@ TEST_F(FormatChangeTest, FlacAt96kHzChosenInTheDialogRecordsExactSamples) {
     const uint32_t mask = sourceMask();
     ASSERT_EQ(mask, formatMaskForNativeRate(kRateHz));
     ASSERT_NE(mask & WaveFormatBits::k96S16, 0u);
-    ASSERT_TRUE(m_settings.FormatMp3);
+    ASSERT_EQ(m_settings.Format, OutputFormat::Mp3);
 
     // The capture runs as at start-up, with the MP3 default's 44.1 kHz.
     std::unique_ptr<WaveIn> waveIn = createPulseWaveIn();

@@ -2,6 +2,7 @@
 #include "config/Mode.h"
 #include "config/RecSettings.h"
 #include "config/boosting.h"
+#include "engine/OutputFormats.h"
 #include "platform/SoundServer.h"
 #include "tests/support/LayoutCheck.h"
 #include "ui/Images.h"
@@ -124,9 +125,7 @@ TEST_F(FormatDialog, OpeningAndClosingWithMp3ChangesOnlyTheChannels) {
         m_dialog->BitBtnOK->click();
         EXPECT_FALSE(m_dialog->isVisible());
         EXPECT_EQ(m_settings.Channels, expected.Channels);
-        EXPECT_TRUE(m_settings.FormatMp3);
-        EXPECT_FALSE(m_settings.FormatWav || m_settings.FormatOgg || m_settings.FormatWma ||
-                     m_settings.FormatFlac);
+        EXPECT_EQ(m_settings.Format, OutputFormat::Mp3);
         EXPECT_EQ(m_settings.Mp3BitRate, 128);
         EXPECT_EQ(m_settings.Mp3Mode, mode);
         EXPECT_TRUE(m_settings.Mp3Vbr);
@@ -144,12 +143,11 @@ TEST_F(FormatDialog, WavTabBecomesTheFormat) {
     create();
     open();
     showTab(m_dialog->TSheetWav);
-    EXPECT_TRUE(m_settings.FormatWav);
-    EXPECT_FALSE(m_settings.FormatMp3);
+    EXPECT_EQ(m_settings.Format, OutputFormat::Wav);
     EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("格式设置 : WAV"));
     m_dialog->close();
     EXPECT_FALSE(m_dialog->isVisible());
-    EXPECT_EQ(ActiveFormat(m_settings), OutputFormat::Wav);
+    EXPECT_EQ(m_settings.Format, OutputFormat::Wav);
     EXPECT_EQ(DescribeFormat(m_settings).text, "WAV 44100Hz 16bit stereo");
 }
 
@@ -193,7 +191,7 @@ TEST_F(FormatDialog, SampleRatesFollowTheDeviceCapabilities) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rates.join(",").toStdString() + " mask " + std::to_string(c.mask));
         m_settings = AppSettingsData{};
-        m_settings.FormatMp3 = false, m_settings.FormatWav = true;
+        m_settings.Format = OutputFormat::Wav;
         m_settings.Channels = c.channels, m_settings.BitsPerSample = uint16_t(c.bits);
         create(c.mask, [](int) { return kStereoWmaRates; });
         open();
@@ -221,7 +219,7 @@ TEST_F(FormatDialog, FlacTabSetsSixteenBits) {
     open();
     showTab(m_dialog->TSheetFLAC);
     EXPECT_EQ(m_settings.BitsPerSample, 16);
-    EXPECT_TRUE(m_settings.FormatFlac);
+    EXPECT_EQ(m_settings.Format, OutputFormat::Flac);
     m_dialog->BitBtnOK->click();
     EXPECT_EQ(DescribeFormat(m_settings).text, "FLAC 44100Hz 16bit stereo");
 }
@@ -239,7 +237,7 @@ TEST_F(FormatDialog, CompressionIsLimitedOnTheFirstOpening) {
 }
 
 TEST_F(FormatDialog, WmaWithoutMonoRatesFallsBackToStereo) {
-    m_settings.FormatMp3 = false, m_settings.FormatWma = true, m_settings.WmaBitRate = 96;
+    m_settings.Format = OutputFormat::Wma, m_settings.WmaBitRate = 96;
     std::vector<int> askedFor;
     create(WaveFormatBits::k44S16, [&askedFor](int channels) {
         askedFor.push_back(channels);
@@ -267,7 +265,7 @@ TEST_F(FormatDialog, WmaWithoutMonoRatesFallsBackToStereo) {
 }
 
 TEST_F(FormatDialog, RateListWithoutSelectionKeepsTheDialogOpen) {
-    m_settings.FormatMp3 = false, m_settings.FormatWav = true, m_settings.SampleRate = 48000;
+    m_settings.Format = OutputFormat::Wav, m_settings.SampleRate = 48000;
     create(WaveFormatBits::k44S16); // no 48 kHz
     open();
     EXPECT_EQ(m_dialog->CBoxSpsWav->currentIndex(), -1);
@@ -284,7 +282,7 @@ TEST_F(FormatDialog, RateListWithoutSelectionKeepsTheDialogOpen) {
 }
 
 TEST_F(FormatDialog, OggControlsAndQuality) {
-    m_settings.FormatMp3 = false, m_settings.FormatOgg = true, m_settings.OggQuality = 14;
+    m_settings.Format = OutputFormat::Ogg, m_settings.OggQuality = 14;
     m_settings.OggBitRate = 160;
     create();
     open();

@@ -37,8 +37,7 @@ struct CaptureFixture : testing::Test {
 };
 
 TEST_F(CaptureFixture, OpenQueuesFortyBuffersNumberedInOrder) {
-    settings.FormatMp3 = false;
-    settings.FormatFlac = true;
+    settings.Format = OutputFormat::Flac;
     settings.SampleRate = 96000;
     engine->OpenCapture();
     ASSERT_TRUE(state.CaptureOpen);
@@ -153,8 +152,7 @@ class CaptureGateTest : public CaptureFixture, public testing::WithParamInterfac
 
 TEST_P(CaptureGateTest, WritesOnlyWhileRecordingAndNotPaused) {
     const GateCase& c = GetParam();
-    settings.FormatMp3 = false;
-    settings.FormatWav = true;
+    settings.Format = OutputFormat::Wav;
     settings.Channels = 1;
     settings.SampleRate = 22050;
     settings.BitsPerSample = 8;

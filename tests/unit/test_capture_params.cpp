@@ -10,11 +10,7 @@ namespace {
 
 AppSettingsData settingsFor(OutputFormat format, int32_t rateHz, uint16_t bits, int32_t channels) {
     AppSettingsData s;
-    s.FormatWav = format == OutputFormat::Wav;
-    s.FormatMp3 = format == OutputFormat::Mp3;
-    s.FormatWma = format == OutputFormat::Wma;
-    s.FormatOgg = format == OutputFormat::Ogg;
-    s.FormatFlac = format == OutputFormat::Flac;
+    s.Format = format;
     s.SampleRate = rateHz;
     s.BitsPerSample = bits;
     s.Channels = channels;
@@ -35,18 +31,6 @@ struct ParamsCase {
     int decimation;
     bool eightBit;
 };
-
-AppSettingsData wavAndMp3Flags() {
-    AppSettingsData s = settingsFor(OutputFormat::Wav, 48000, 16, 2);
-    s.FormatMp3 = true; // a later flag in the order wins: MP3 captures at 44.1 kHz
-    return s;
-}
-
-AppSettingsData noFlags() {
-    AppSettingsData s = settingsFor(OutputFormat::Wav, 96000, 16, 2);
-    s.FormatWav = false; // no flag at all means MP3
-    return s;
-}
 
 const ParamsCase kParamsCases[] = {
     {"Wav22050EightBitMono", settingsFor(OutputFormat::Wav, 22050, 8, 1), 44100, 4410, 2205, 4096, 17640,
@@ -69,8 +53,6 @@ const ParamsCase kParamsCases[] = {
      88200, 1, false},
     {"WmaIgnores22050", settingsFor(OutputFormat::Wma, 22050, 16, 2), 44100, 4410, 4410, 4096, 17640, 17640,
      4, 176400, 1, false},
-    {"LaterFlagWins", wavAndMp3Flags(), 44100, 4410, 4410, 4096, 17640, 17640, 4, 176400, 1, false},
-    {"NoFlagMeansMp3", noFlags(), 44100, 4410, 4410, 4096, 17640, 17640, 4, 176400, 1, false},
 };
 
 class CaptureParamsTest : public testing::TestWithParam<ParamsCase> {};

@@ -11,11 +11,9 @@ const std::vector<int> kWmaRates{128000, 96000, 64000, 48000};
 
 TEST(ClassicFormatModel, MonoInAnyChannelListStoresOneChannel) {
     struct Case {
-        ClassicFormatChoice format;
+        OutputFormat format;
         const char* label;
-    } const cases[] = {{ClassicFormatChoice::Mp3, "单音"},
-                       {ClassicFormatChoice::Wav, "单音"},
-                       {ClassicFormatChoice::Wma, "单音"}};
+    } const cases[] = {{OutputFormat::Mp3, "单音"}, {OutputFormat::Wav, "单音"}, {OutputFormat::Wma, "单音"}};
     for (const Case& c : cases) {
         AppSettingsData s;
         ClassicFormatSelection sel = ClassicFormatShow(s, kWmaRates);
@@ -34,8 +32,7 @@ TEST(ClassicFormatModel, MonoInAnyChannelListStoresOneChannel) {
 
 TEST(ClassicFormatModel, ShowFindsValuesAndFallsBackToTheFirstOrLastItem) {
     AppSettingsData s;
-    s.FormatMp3 = false;
-    s.FormatWma = true;
+    s.Format = OutputFormat::Wma;
     s.Mp3BitRate = 192;
     s.Mp3MinBitRate = 33;  // not in the list: first item
     s.Mp3MaxBitRate = 999; // not in the list: last item
@@ -47,7 +44,7 @@ TEST(ClassicFormatModel, ShowFindsValuesAndFallsBackToTheFirstOrLastItem) {
     s.WmaChannels = 1;
     s.WmaBitRate = 64;
     const ClassicFormatSelection sel = ClassicFormatShow(s, kWmaRates);
-    EXPECT_EQ(sel.format, ClassicFormatChoice::Wma);
+    EXPECT_EQ(sel.format, OutputFormat::Wma);
     EXPECT_EQ(sel.mp3BitRate, 10);
     EXPECT_EQ(sel.mp3MinBitRate, 0);
     EXPECT_EQ(sel.mp3MaxBitRate, 13);
@@ -71,7 +68,7 @@ TEST(ClassicFormatModel, ShowFindsValuesAndFallsBackToTheFirstOrLastItem) {
     EXPECT_EQ(closed.SampleRate, 22050);
     EXPECT_EQ(closed.BitsPerSample, 8);
     EXPECT_EQ(closed.WmaBitRate, 64);
-    EXPECT_TRUE(closed.FormatWma && !closed.FormatMp3 && !closed.FormatWav);
+    EXPECT_EQ(closed.Format, OutputFormat::Wma);
 }
 
 TEST(ClassicFormatModel, HighRatesNeedTheirBitInTheDeviceMask) {

@@ -33,9 +33,7 @@ TEST(ClassicSettings, MissingFileGivesTheEditionsDefaults) {
     TempDir dir;
     const AppSettingsData s = loadClassic(dir.file("velqoron-classic.INI"));
     EXPECT_EQ(s.Folder, "");
-    EXPECT_FALSE(s.FormatWav);
-    EXPECT_TRUE(s.FormatMp3);
-    EXPECT_FALSE(s.FormatWma);
+    EXPECT_EQ(s.Format, OutputFormat::Mp3);
     EXPECT_EQ(s.SampleRate, 44100);
     EXPECT_EQ(s.BitsPerSample, 16);
     EXPECT_EQ(s.Channels, 2);
@@ -62,11 +60,9 @@ TEST(ClassicSettings, ReadsChineseKeysAndIgnoresTheOtherEditionsKeys) {
            "[Settings]\nSound Boost=6\n[OGG Settings]\nOGG=1\n";
     const AppSettingsData s = loadClassic(ini);
     EXPECT_EQ(s.Folder, "/srv/录音");
-    EXPECT_TRUE(s.FormatWav);
     EXPECT_EQ(s.SampleRate, 22050);
     EXPECT_EQ(s.BitsPerSample, 8);
     EXPECT_EQ(s.Channels, 1);
-    EXPECT_FALSE(s.FormatMp3);
     EXPECT_EQ(s.Mp3BitRate, 192);
     EXPECT_EQ(s.Mp3Mode, 3);
     EXPECT_TRUE(s.Mp3Vbr);
@@ -78,8 +74,7 @@ TEST(ClassicSettings, ReadsChineseKeysAndIgnoresTheOtherEditionsKeys) {
     EXPECT_EQ(s.WmaChannels, 1);
     EXPECT_EQ(s.SortOrder, 4);
     EXPECT_EQ(s.BoostDb, 0);
-    EXPECT_FALSE(s.FormatOgg);
-    EXPECT_EQ(ActiveFormat(s), OutputFormat::Wav);
+    EXPECT_EQ(s.Format, OutputFormat::Wav); // the other edition's OGG key does not count
 }
 
 TEST(ClassicSettings, SavesEveryKeyInItsSectionAndOrder) {

@@ -9,9 +9,7 @@ namespace {
 
 AppSettingsData with(OutputFormat format, const std::function<void(AppSettingsData&)>& change) {
     AppSettingsData s;
-    s.FormatWav = format == OutputFormat::Wav;
-    s.FormatMp3 = format == OutputFormat::Mp3;
-    s.FormatWma = format == OutputFormat::Wma;
+    s.Format = format;
     change(s);
     return s;
 }

@@ -86,11 +86,7 @@ TEST_F(TempFolder, NextFileName) {
         }
         AppSettingsData s;
         s.Folder = m_dir.string();
-        s.FormatMp3 = c.format == OutputFormat::Mp3;
-        s.FormatWav = c.format == OutputFormat::Wav;
-        s.FormatWma = c.format == OutputFormat::Wma;
-        s.FormatOgg = c.format == OutputFormat::Ogg;
-        s.FormatFlac = c.format == OutputFormat::Flac;
+        s.Format = c.format;
         std::string current = "previous";
         ASSERT_TRUE(NextFileName(s, current));
         EXPECT_EQ(current, (m_dir / c.expected).string());

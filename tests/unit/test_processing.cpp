@@ -13,9 +13,7 @@ namespace {
 
 AppSettingsData pcmSettings(bool flac, int32_t rateHz, uint16_t bits, int32_t channels) {
     AppSettingsData s;
-    s.FormatMp3 = false;
-    s.FormatWav = !flac;
-    s.FormatFlac = flac;
+    s.Format = flac ? OutputFormat::Flac : OutputFormat::Wav;
     s.SampleRate = rateHz;
     s.BitsPerSample = bits;
     s.Channels = channels;
@@ -24,7 +22,7 @@ AppSettingsData pcmSettings(bool flac, int32_t rateHz, uint16_t bits, int32_t ch
 
 AppSettingsData mp3Settings(int32_t channels, uint16_t bits) {
     AppSettingsData s;
-    s.FormatMp3 = true;
+    s.Format = OutputFormat::Mp3;
     s.Channels = channels;
     s.BitsPerSample = bits;
     return s;

@@ -1,6 +1,7 @@
 // Settings loading and saving over real files in a temporary folder.
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
+#include "engine/OutputFormats.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +46,7 @@ const LoadCase kLoadCases[] = {
     {"no file gives the defaults of a fresh installation", nullptr,
      [](const AppSettingsData& s) {
          EXPECT_EQ(s.Folder, "");
-         EXPECT_EQ(ActiveFormat(s), OutputFormat::Mp3);
-         EXPECT_TRUE(s.FormatMp3);
-         EXPECT_FALSE(s.FormatWav || s.FormatWma || s.FormatOgg || s.FormatFlac);
+         EXPECT_EQ(s.Format, OutputFormat::Mp3);
          EXPECT_EQ(s.Mp3BitRate, 128);
          EXPECT_FALSE(s.Mp3Vbr);
          EXPECT_EQ(s.Mp3Mode, 0);
@@ -119,21 +118,37 @@ const LoadCase kLoadCases[] = {
     {"WAV and OGG both set: OGG wins",
      "[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n[OGG Settings]\nOGG=1\nOggRate=96\n",
      [](const AppSettingsData& s) {
-         EXPECT_EQ(ActiveFormat(s), OutputFormat::Ogg);
+         EXPECT_EQ(s.Format, OutputFormat::Ogg);
          EXPECT_EQ(DescribeFormat(s).text, "OGG 96 kbps stereo");
          EXPECT_EQ(DescribeFormat(s).iconName, "ImageOgg");
      }},
     {"FLAC follows WAV, MP3 follows FLAC", "[WAV Settings]\nWav=1\n[FLAC Settings]\nFLAC=1\n",
      [](const AppSettingsData& s) {
          // MP3 defaults to true, so MP3 is later than WAV and FLAC
-         EXPECT_EQ(ActiveFormat(s), OutputFormat::Mp3);
+         EXPECT_EQ(s.Format, OutputFormat::Mp3);
          EXPECT_EQ(DescribeFormat(s).iconName, "ImageMP3");
      }},
     {"WAV and FLAC without MP3: FLAC wins",
      "[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n[FLAC Settings]\nFLAC=1\n",
      [](const AppSettingsData& s) {
-         EXPECT_EQ(ActiveFormat(s), OutputFormat::Flac);
+         EXPECT_EQ(s.Format, OutputFormat::Flac);
          EXPECT_EQ(DescribeFormat(s).text, "FLAC 44100Hz 16bit stereo");
+     }},
+    {"WAV and MP3 both set: MP3 wins",
+     "[WAV Settings]\nWav=1\nSamplePerSecond=48000\n[MP3 Settings]\nMP3=1\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.Format, OutputFormat::Mp3); }},
+    {"MP3 and WMA both set: WMA wins", "[MP3 Settings]\nMP3=1\n[WMA Settings]\nWMA=1\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.Format, OutputFormat::Wma); }},
+    {"every flag set: OGG wins",
+     "[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=1\n[WMA Settings]\nWMA=1\n[OGG Settings]\nOGG=1\n"
+     "[FLAC Settings]\nFLAC=1\n",
+     [](const AppSettingsData& s) { EXPECT_EQ(s.Format, OutputFormat::Ogg); }},
+    {"no flag set means MP3",
+     "[WAV Settings]\nWav=0\n[MP3 Settings]\nMP3=0\n[WMA Settings]\nWMA=0\n[OGG Settings]\nOGG=0\n"
+     "[FLAC Settings]\nFLAC=0\n",
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(s.Format, OutputFormat::Mp3);
+         EXPECT_EQ(DescribeFormat(s).text, "MP3 128 kbps stereo");
      }},
 };
 
@@ -166,7 +181,6 @@ struct DescriptionCase {
 };
 
 TEST(FormatDescription, Table) {
-    const auto only = [](AppSettingsData& s) { s.FormatMp3 = false; };
     const DescriptionCase cases[] = {
         {[](AppSettingsData&) {}, "MP3 128 kbps stereo", "ImageMP3"},
         {[](AppSettingsData& s) { s.Mp3Mode = 1; }, "MP3 128 kbps joint stereo", "ImageMP3"},
@@ -176,20 +190,19 @@ TEST(FormatDescription, Table) {
         {[](AppSettingsData& s) { s.Mp3Vbr = true, s.Mp3Mode = 1, s.Mp3BitRate = 320; },
          "MP3   VBR  joint stereo", "ImageMP3"},
         {[](AppSettingsData& s) { s.Mp3Vbr = true, s.Mp3Mode = 3; }, "MP3   VBR  mono", "ImageMP3"},
-        {[&](AppSettingsData& s) { only(s), s.FormatWav = true; }, "WAV 44100Hz 16bit stereo", "ImageWav"},
-        {[&](AppSettingsData& s) {
-             only(s), s.FormatWav = true, s.SampleRate = 11025, s.BitsPerSample = 8, s.Channels = 1;
+        {[](AppSettingsData& s) { s.Format = OutputFormat::Wav; }, "WAV 44100Hz 16bit stereo", "ImageWav"},
+        {[](AppSettingsData& s) {
+             s.Format = OutputFormat::Wav, s.SampleRate = 11025, s.BitsPerSample = 8, s.Channels = 1;
          },
          "WAV 11025Hz 8bit mono", "ImageWav"},
-        {[&](AppSettingsData& s) { only(s), s.FormatFlac = true, s.SampleRate = 96000; },
+        {[](AppSettingsData& s) { s.Format = OutputFormat::Flac, s.SampleRate = 96000; },
          "FLAC 96000Hz 16bit stereo", "ImageFlac"},
-        {[&](AppSettingsData& s) { only(s), s.FormatWma = true, s.WmaBitRate = 64, s.Channels = 1; },
+        {[](AppSettingsData& s) { s.Format = OutputFormat::Wma, s.WmaBitRate = 64, s.Channels = 1; },
          "WMA 64 kbps mono", "ImageWMA"},
-        {[&](AppSettingsData& s) { only(s), s.FormatOgg = true, s.OggQualityMode = true, s.OggQuality = 5; },
+        {[](AppSettingsData& s) { s.Format = OutputFormat::Ogg, s.OggQualityMode = true, s.OggQuality = 5; },
          "OGG Quality - 5 stereo", "ImageOgg"},
-        {[&](AppSettingsData& s) { only(s), s.FormatOgg = true, s.OggBitRate = 160; }, "OGG 160 kbps stereo",
+        {[](AppSettingsData& s) { s.Format = OutputFormat::Ogg, s.OggBitRate = 160; }, "OGG 160 kbps stereo",
          "ImageOgg"},
-        {[&](AppSettingsData& s) { only(s); }, "", ""},
     };
     for (const DescriptionCase& c : cases) {
         AppSettingsData s;
@@ -239,7 +252,7 @@ TEST_F(SettingsFiles, FreshSaveWritesEveryKeyInOrder) {
 TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     AppSettingsData s;
     s.Folder = "/srv/录音/a b";
-    s.FormatMp3 = false, s.FormatOgg = true, s.OggQualityMode = true, s.OggQuality = 7;
+    s.Format = OutputFormat::Ogg, s.OggQualityMode = true, s.OggQuality = 7;
     s.SampleRate = 48000, s.BitsPerSample = 8, s.Mp3Mode = 2, s.Mp3Vbr = true, s.Mp3MinBitRate = 32;
     s.Mp3MaxBitRate = 320, s.Mp3Quality = 0, s.WmaBitRate = 64, s.OggBitRate = 256, s.FlacCompression = 8;
     s.Channels = 1, s.SortOrder = 6, s.PlayerVolume = 0.37f, s.FileListVisible = true, s.BoostDb = 12;
@@ -248,7 +261,8 @@ TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
     const AppSettingsData r = load();
     EXPECT_EQ(r.Folder, s.Folder);
-    EXPECT_TRUE(r.FormatOgg && r.OggQualityMode && !r.FormatMp3);
+    EXPECT_EQ(r.Format, OutputFormat::Ogg);
+    EXPECT_TRUE(r.OggQualityMode);
     EXPECT_FLOAT_EQ(r.OggQuality, 7);
     EXPECT_EQ(r.SampleRate, 48000);
     EXPECT_EQ(r.BitsPerSample, 8);

@@ -84,12 +84,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniFileTable, testing::ValuesIn(kIniCases),
 TEST(SettingsWithBom, FolderSurvivesRepeatedSaves) {
     TempDir dir("tessivox-ini");
     const std::string path = dir.file("velqoron.ini");
-    writeFile(path, kBom + "[Folder]\r\nName=/home/u/My Recordings\r\n[WAV Settings]\r\nWav=1\r\n");
+    writeFile(path, kBom + "[Folder]\r\nName=/home/u/My Recordings\r\n[WAV Settings]\r\nWav=1\r\n"
+                           "[MP3 Settings]\r\nMP3=0\r\n");
     for (int round = 0; round < 3; ++round) {
         AppSettingsData s;
         LoadSettings(s, path);
         ASSERT_EQ(s.Folder, "/home/u/My Recordings");
-        ASSERT_TRUE(s.FormatWav);
+        ASSERT_EQ(s.Format, OutputFormat::Wav);
         std::string error;
         ASSERT_TRUE(SaveSettings(s, path, error)) << error;
     }

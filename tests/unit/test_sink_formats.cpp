@@ -1,6 +1,5 @@
 // The byte layout of the WAV header and the encoder command lines.
 #include "engine/WavRecord.h"
-#include "engine/global.h"
 
 #include <gtest/gtest.h>
 

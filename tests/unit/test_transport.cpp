@@ -30,8 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         settings.Folder = dir.path();
-        settings.FormatMp3 = false;
-        settings.FormatWav = true;
+        settings.Format = OutputFormat::Wav;
         settings.BoostFactor = 1.0f;
         settings.ThresholdLevel = 50;
         settings.ReleaseTime = 1;
