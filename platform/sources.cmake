@@ -9,6 +9,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Spawn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EncoderProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafeMove.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegLibrary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegWmaWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegMediaInfo.cpp
