@@ -33,8 +33,9 @@ bool IsCdRomFolder(const std::string& folder);
 bool IsCdRomFolder(const std::string& folder, const std::string& mountinfoText);
 
 // Mends what an earlier run left in folder: an encoder's output kept under its hidden second
-// name takes its name again, and every WAV file whose lengths disagree with its size gets
-// lengths that describe its whole frames. Returns the names of the WAV files repaired.
+// name takes its name again, and a WAV file that a recording of this program left unfinished
+// gets lengths that describe its whole frames (other WAV files are left as they are). Returns the names of
+// the WAV files repaired.
 std::vector<std::string> RecoverOutputFolder(const std::string& folder);
 
 // The one message about repaired WAV files; empty when none was repaired.

@@ -144,6 +144,7 @@ Result Sinks::openWav(const CaptureParams& p) {
         if (isRegularFile(m_file)) ::unlink(m_file.c_str());
         return Result::failure("Could not write to " + m_file, reason);
     }
+    MarkWavRecording(m_file);
     m_wavFd = fd;
     m_wavDataLength = kWavHeaderBytes;
     m_kind = Kind::Wav;
@@ -289,6 +290,7 @@ bool Sinks::finishWav() {
     ::close(m_wavFd);
     m_wavFd = -1;
     m_wavDataLength = 0;
+    ClearWavRecordingMark(m_file);
     if (data < kWavMinKeptData) {
         if (isRegularFile(m_file)) ::unlink(m_file.c_str());
         return false;
