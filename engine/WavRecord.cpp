@@ -299,6 +299,12 @@ bool Sinks::finishWav() {
 }
 
 bool Sinks::finishEncoder() {
+    if (!m_encoder->failed()) {
+        // Draining a slow encoder takes seconds: it completes its file in the background.
+        m_completions.add(std::move(m_encoder), m_file, m_blocksWritten,
+                          "The " + m_encoderName + " encoder failed");
+        return m_blocksWritten > 0;
+    }
     const Result r = m_encoder->finish();
     if (!r && !m_encoderFailureReported && m_failure)
         m_failure = Result::failure("The " + m_encoderName + " encoder failed", r.message());
@@ -307,8 +313,5 @@ bool Sinks::finishEncoder() {
 }
 
 bool Sinks::keepOrRemove() {
-    if (keepRecordedFile(m_file, m_blocksWritten)) return true;
-    // A stub that holds no block does not decode; an empty file from a full disk holds nothing.
-    if (isRegularFile(m_file)) ::unlink(m_file.c_str());
-    return false;
+    return keepOrRemoveRecordedFile(m_file, m_blocksWritten);
 }
