@@ -113,6 +113,8 @@ void TForm1::FormCreate() {
         return;
     }
     st.VistaOrLater = true; // the device always follows the default source
+    if (const std::string unavailable = UnavailableFolderText(s); !unavailable.empty())
+        showError(unavailable, {});
     // Before anything lists the folder: files an earlier run could not complete are mended.
     if (const std::string repaired = RepairedWavText(RecoverOutputFolder(s.Folder)); !repaired.empty())
         showError(repaired, {});

@@ -45,6 +45,10 @@ struct AppSettingsData {
     int32_t WmaChannels = 2;   // WMA channel count, 1 or 2
 
     float BoostFactor = 3.0f; // derived from BoostDb, never stored
+    // The stored output folder when it did not exist at the start (a disk that is not plugged
+    // in), and the folder recorded into in its place: the stored choice is saved again as long
+    // as Folder is that stand-in.
+    std::string UnavailableFolder, FolderStandIn;
 };
 
 // The active output format: the last true flag in the order WAV, FLAC, MP3, WMA, OGG (the same
