@@ -15,8 +15,12 @@
 std::string commandSocketPath(const std::string& programName) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st {};
-    if (runtime && *runtime && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
-        return std::string(runtime) + "/" + programName + ".sock";
+    // A socket's path holds at most sizeof sun_path - 1 bytes; a longer runtime path cannot be
+    // bound, so the shorter one takes its place.
+    if (runtime && *runtime && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::string path = std::string(runtime) + "/" + programName + ".sock";
+        if (path.size() < sizeof(sockaddr_un::sun_path)) return path;
+    }
     return "/tmp/" + programName + "-" + std::to_string(getuid()) + ".sock";
 }
 

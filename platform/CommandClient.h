@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder; the
-// recorder listens on the same path.
+// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder or
+// when the first path is too long for a socket; the recorder listens on the same path.
 std::string commandSocketPath(const std::string& programName);
 
 enum class CommandReply {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -148,7 +149,10 @@ TEST(CommandClient, SocketPathFollowsTheRuntimeFolder) {
         EXPECT_EQ(commandSocketPath("velqoron"), dir.path() + "/velqoron.sock");
     }
     const std::string fallback = "/tmp/velqoron-" + std::to_string(getuid()) + ".sock";
-    for (const std::string& runtime : {std::string(), dir.file("missing")}) {
+    // A runtime folder whose socket path would not fit a socket address takes the short path.
+    const std::string deep = dir.file(std::string(100, 'd'));
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    for (const std::string& runtime : {std::string(), dir.file("missing"), deep}) {
         ScopedEnv env("XDG_RUNTIME_DIR", runtime);
         EXPECT_EQ(commandSocketPath("velqoron"), fallback) << runtime;
     }
