@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +51,11 @@ size_t readAt(int fd, uint8_t* buffer, size_t size, off_t offset) {
     return done;
 }
 
+// Rounded halves to even; a value beyond the range of int32_t (a damaged header, a bit rate of
+// 1e+300 in a comment) takes the nearest bound.
 int32_t roundHalfEven(double v) {
-    return static_cast<int32_t>(std::nearbyint(v));
+    if (!(v == v)) return 0;
+    return static_cast<int32_t>(std::nearbyint(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
 }
 
 } // namespace

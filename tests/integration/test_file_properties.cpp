@@ -197,6 +197,10 @@ TEST(NominalBitrate, TakesTheLastMatchingLineFromTheSecondOn) {
         {{"x", "nominal bitrate: 96.000000 kb/s"}, 0},    // case-sensitive
         {{"x", "Nominal bitrate: 80.000000 kb/s", "Nominal bitrate: not set"}, 80},
         {{"x", "Nominal bitrate"}, 0},
+        // Beyond the range of the result: the nearest bound, never an overflow.
+        {{"x", "Nominal bitrate: 1e+300 kb/s"}, 2147483647},
+        {{"x", "Nominal bitrate: -1e+300 kb/s"}, -2147483647 - 1},
+        {{"x", "Nominal bitrate: nan kb/s"}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NominalBitrate(c.lines), c.result) << c.lines.back();
