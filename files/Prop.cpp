@@ -3,6 +3,7 @@
 #include "classic/MP3Info.h"
 #include "files/FileListModel.h"
 #include "platform/ConsoleTool.h"
+#include "platform/Id3v2.h"
 
 #include <QCoreApplication>
 
@@ -132,8 +133,13 @@ void ParseMpegFile(const std::string& path, FileProps& props) {
         ::close(fd);
         return;
     }
+    // The walk starts after any ID3v2 tag, where the first frame is.
+    const uint64_t start = Id3v2TagsEnd(fd);
     uint8_t head[kMpegReadBytes];
-    const size_t n = readAt(fd, head, std::min(sizeof head, static_cast<size_t>(st.st_size)), 0);
+    const uint64_t left =
+        start < static_cast<uint64_t>(st.st_size) ? static_cast<uint64_t>(st.st_size) - start : 0;
+    const size_t n = readAt(fd, head, static_cast<size_t>(std::min<uint64_t>(sizeof head, left)),
+                            static_cast<off_t>(start));
     ::close(fd);
     ParseMpegHeader(head, n, props);
 }
