@@ -1,5 +1,6 @@
 #include "engine/EncoderCompletion.h"
 
+#include "platform/FlacHeader.h"
 #include "platform/OutputFile.h"
 
 #include <sys/stat.h>
@@ -31,8 +32,10 @@ void EncoderCompletions::add(std::unique_ptr<EncoderProcess> encoder, std::strin
                  failText = std::move(failText)]() mutable {
         Completed completed;
         completed.file = file;
-        if (const Result r = encoder->finish(); !r)
+        if (const Result r = encoder->finish(); !r) {
             completed.problem = Result::failure(failText, r.message());
+            static_cast<void>(CompleteFlacSampleCount(file));
+        }
         encoder.reset();
         completed.kept = keepOrRemoveRecordedFile(file, blocksWritten);
         std::lock_guard lock(shared->mutex);

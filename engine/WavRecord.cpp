@@ -3,6 +3,7 @@
 #include "engine/WavRecord.h"
 
 #include "engine/WavRepair.h"
+#include "platform/FlacHeader.h"
 #include "platform/OutputFile.h"
 
 #include <cerrno>
@@ -306,6 +307,8 @@ bool Sinks::finishEncoder() {
         return m_blocksWritten > 0;
     }
     const Result r = m_encoder->finish();
+    // An encoder cut short (a full disk) may leave a FLAC header that counts no samples.
+    if (!r) static_cast<void>(CompleteFlacSampleCount(m_file));
     if (!r && !m_encoderFailureReported && m_failure)
         m_failure = Result::failure("The " + m_encoderName + " encoder failed", r.message());
     m_encoder.reset();

@@ -24,6 +24,27 @@ std::string commandSocketPath(const std::string& programName) {
     return "/tmp/" + programName + "-" + std::to_string(getuid()) + ".sock";
 }
 
+std::string answerLine(const std::string& answer) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string line;
+    for (const char c : answer) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (c == '\t')
+            line += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            line += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        else
+            line += c;
+    }
+    return line;
+}
+
 namespace {
 
 constexpr int kConnectWaitMs = 2000; // a recorder busy with its backlog of connections

@@ -25,6 +25,10 @@ bool isCommandWord(const std::string& word);
 CommandReply sendCommand(const std::string& socketPath, const std::string& word, std::string& answer,
                          int waitMs = 5000);
 
+// The answer as one line: a backslash and every control character (a line break in a file name)
+// are written as escapes (\\, \n, \r, \t, \xNN), so the answer never ends early.
+std::string answerLine(const std::string& answer);
+
 // `velqoron --command WORD` as a whole: prints the answer to out, or why there is none to err,
 // and returns the exit status: 0 answered, 1 no recorder running, 2 the word is unknown to it.
 int runCommandClient(const std::string& socketPath, const std::string& word, std::FILE* out, std::FILE* err);

@@ -21,6 +21,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WavLength.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompressedLength.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Id3v2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FlacHeader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaybackDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PulsePlayback.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpectrumFft.cpp

@@ -567,7 +567,20 @@ TEST_P(FullDiskSinkTest, FailureNamesTheCauseAndKeepsWhatWasWritten) {
     EXPECT_EQ(fs::exists(state.CurrentFile), !c.fullAtStart);
     EXPECT_FALSE(fs::exists(keptLinkPath(state.CurrentFile)));
     if (c.fullAtStart) return;
-    EXPECT_GT(peakOf(readBytes(decodeS16(state.CurrentFile))), kAmplitude * 0.8);
+    const auto decoded = readBytes(decodeS16(state.CurrentFile));
+    EXPECT_GT(peakOf(decoded), kAmplitude * 0.8);
+    if (c.format == OutputFormat::Flac) {
+        // The header counts the whole frames the disk took, never more than decode (a header
+        // left counting 0 samples reads as an empty file).
+        const std::string count = (m_dir / "count.txt").string();
+        ASSERT_EQ(runProgram({"sh", "-c", "metaflac --show-total-samples \"$0\" > \"$1\"", state.CurrentFile,
+                              count}),
+                  0);
+        uint64_t samples = 0;
+        std::ifstream(count) >> samples;
+        EXPECT_GT(samples, 0u);
+        EXPECT_LE(samples * 4, decoded.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullDiskSinkTest, testing::ValuesIn(kFullDiskCases),

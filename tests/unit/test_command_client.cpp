@@ -158,4 +158,21 @@ TEST(CommandClient, SocketPathFollowsTheRuntimeFolder) {
     }
 }
 
+// The answer stays one line whatever a file name holds: control characters and backslashes are
+// escaped, every other byte (UTF-8 included) goes as it is.
+TEST(CommandClient, AnswerLineEscapesControlCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"File=/rec/record001.wav", "File=/rec/record001.wav"},
+        {"File=/rec/two\nlines.wav", "File=/rec/two\\nlines.wav"},
+        {"File=/rec/a\rb\tc.wav", "File=/rec/a\\rb\\tc.wav"},
+        {std::string("File=/rec/\x01\x1F\x7F", 13), "File=/rec/\\x01\\x1F\\x7F"},
+        {"File=C:\\rec", "File=C:\\\\rec"},
+        {"File=/录音/x.wav", "File=/录音/x.wav"},
+    };
+    for (const auto& [answer, line] : cases) {
+        EXPECT_EQ(answerLine(answer), line);
+        EXPECT_EQ(answerLine(answer).find_first_of("\r\n"), std::string::npos);
+    }
+}
+
 } // namespace
