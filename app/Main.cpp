@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWindow>
 
@@ -114,6 +115,8 @@ void TForm1::FormCreate() {
         return;
     }
     st.VistaOrLater = true; // the device always follows the default source
+    if (const std::string unavailable = UnavailableFolderText(s); !unavailable.empty())
+        showError(unavailable, {});
     // Before anything lists the folder: files an earlier run could not complete are mended.
     if (const std::string repaired = RepairedWavText(RecoverOutputFolder(s.Folder)); !repaired.empty())
         showError(repaired, {});
@@ -507,7 +510,7 @@ void TForm1::BrowseOutputFolder() {
 // ---- the sound system's own windows ----
 
 void TForm1::showError(const std::string& text, const std::string& details) {
-    if (m_inCaptureTick) {
+    if (m_inCaptureTick || m_inCommand) {
         // A message opened inside the capture tick would stop the draining while it is up (Qt
         // fires no timer again while its call runs): a full disk must not also cost the sound
         // of a recording started meanwhile. It is shown from the event loop instead.
@@ -655,6 +658,9 @@ void TForm1::stopTimers() {
 
 QString TForm1::HandleCommand(const QString& word) {
     auto& st = m_ctx.RecorderState;
+    // A message the command raises (a stop that reports lost sound) opens after the answer went
+    // out, so the client never waits for the user.
+    const QScopedValueRollback inCommand(m_inCommand, true);
     startSound(); // a command that comes before the first paint finds the capture running
     if (word == "record") {
         if (!st.Recording) StartRecording();

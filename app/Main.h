@@ -149,6 +149,7 @@ private:
     bool m_created = false;       // creation ran to the end (the output folder existed)
     bool m_soundStarted = false;  // startSound() ran
     bool m_inCaptureTick = false; // TimerRecTimer is draining and ticking the recording
+    bool m_inCommand = false;     // HandleCommand runs: its client gets the answer before a message
     std::string m_folderError;    // why it did not
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class RecordingPath {
 public:
@@ -31,6 +32,12 @@ public:
     virtual Result tick(bool paused) = 0;
     // Completes the file.
     virtual Closed close() = 0;
+    // Whether the file of a stopped recording is still being completed in the background.
+    virtual bool completing() const { return false; }
+    // The files completed in the background since the last call.
+    virtual std::vector<EncoderCompletions::Completed> takeCompleted() { return {}; }
+    // Blocks until every file is complete (the session ends).
+    virtual void waitForCompletions() {}
 };
 
 class SinkRecordingPath : public RecordingPath {
@@ -40,6 +47,9 @@ public:
     void block(const uint8_t* data, int bytes) override { m_sinks.WriteBlock(data, bytes); }
     Result tick(bool) override { return m_sinks.checkWrites(); }
     Closed close() override { return {m_sinks.CloseSink(), Result::success()}; }
+    bool completing() const override { return m_sinks.completing(); }
+    std::vector<EncoderCompletions::Completed> takeCompleted() override { return m_sinks.takeCompleted(); }
+    void waitForCompletions() override { m_sinks.waitForCompletions(); }
 
 private:
     Sinks& m_sinks;

@@ -1,5 +1,7 @@
 #include "classic/MP3Info.h"
 
+#include "platform/Id3v2.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -97,7 +99,13 @@ std::optional<ClassicMp3File> ReadClassicMp3File(const std::string& path) {
     if (!in) return std::nullopt;
     const std::streamoff size = in.tellg();
     if (size < static_cast<std::streamoff>(kMp3MinFileBytes)) return std::nullopt;
-    const std::vector<uint8_t> head = readRange(in, 0, kMp3HeadBytes);
+    // The search for the first frame starts after any ID3v2 tag.
+    const uint64_t start = Id3v2TagsEnd([&in](uint64_t offset, uint8_t* out) {
+        const std::vector<uint8_t> header = readRange(in, static_cast<std::streamoff>(offset), 10);
+        if (header.size() == 10) std::memcpy(out, header.data(), 10);
+        return header.size() == 10;
+    });
+    const std::vector<uint8_t> head = readRange(in, static_cast<std::streamoff>(start), kMp3HeadBytes);
     const std::vector<uint8_t> tail = readRange(in, size - 128, 128);
     const std::optional<ClassicMp3Info> info = ParseClassicMp3Header(head);
     if (!info || tail.size() != 128) return std::nullopt;

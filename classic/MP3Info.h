@@ -28,8 +28,9 @@ struct ClassicMp3Info {
 // positions of head; nullopt when there is none.
 std::optional<ClassicMp3Info> ParseClassicMp3Header(std::span<const uint8_t> head);
 
-// What an MP3 file yields: its properties and its last 128 bytes (the ID3v1 block when they start
-// with "TAG"). nullopt for a file under 1000 bytes, an unreadable one, or one without a header.
+// What an MP3 file yields: its properties (from the first header after any ID3v2 tag) and its last 128 bytes
+// (the ID3v1 block when they start with "TAG"). nullopt for a file under 1000 bytes, an unreadable one, or
+// one without a header.
 struct ClassicMp3File {
     ClassicMp3Info info;
     std::array<uint8_t, 128> tail{};

@@ -58,6 +58,7 @@ enum class ElapsedTimeStyle { Tenths, WholeSeconds };
 struct EditionTexts {
     const char* monitoring = "Monitoring";
     const char* recording = "Recording";
+    const char* completing = "Saving"; // a stopped recording's file is still being completed
     const char* pause = "Pause";
     const char* playing = "Playing";
     const char* stopKey = " Stop-F9"; // after the time in the minimised title

@@ -8,6 +8,7 @@
 std::string StatusWord(const RecorderStateData& st, const AppSettingsData& s, const Edition& edition) {
     const EditionTexts& t = edition.texts;
     const char* word = t.monitoring;
+    if (st.Completing) word = t.completing;
     if (st.Recording) word = t.recording;
     if (st.Paused && !s.ThresholdOn) word = t.pause;
     return EditionText(word);

@@ -130,6 +130,10 @@ private:
     void drawHeader(QPainter& p);
     void ImageTagMouseUp();
     bool pathExists(const std::string& path) const;
+    // One question for the files of a move whose names are taken in the target folder; true
+    // when they are to be replaced, false when they are skipped (and when there is none).
+    bool askToReplace(const std::vector<std::string>& paths,
+                      const std::function<std::string(const std::string&)>& targetOf);
 
     AppSettingsData& m_settings;
     const RecorderStateData& m_state;

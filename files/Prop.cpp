@@ -4,10 +4,13 @@
 #include "engine/OutputFormats.h"
 #include "files/FileListModel.h"
 #include "platform/ConsoleTool.h"
+#include "platform/Id3v2.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +53,11 @@ size_t readAt(int fd, uint8_t* buffer, size_t size, off_t offset) {
     return done;
 }
 
+// Rounded halves to even; a value beyond the range of int32_t (a damaged header, a bit rate of
+// 1e+300 in a comment) takes the nearest bound.
 int32_t roundHalfEven(double v) {
-    return static_cast<int32_t>(std::nearbyint(v));
+    if (!(v == v)) return 0;
+    return static_cast<int32_t>(std::nearbyint(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
 }
 
 } // namespace
@@ -128,8 +134,13 @@ void ParseMpegFile(const std::string& path, FileProps& props) {
         ::close(fd);
         return;
     }
+    // The walk starts after any ID3v2 tag, where the first frame is.
+    const uint64_t start = Id3v2TagsEnd(fd);
     uint8_t head[kMpegReadBytes];
-    const size_t n = readAt(fd, head, std::min(sizeof head, static_cast<size_t>(st.st_size)), 0);
+    const uint64_t left =
+        start < static_cast<uint64_t>(st.st_size) ? static_cast<uint64_t>(st.st_size) - start : 0;
+    const size_t n = readAt(fd, head, static_cast<size_t>(std::min<uint64_t>(sizeof head, left)),
+                            static_cast<off_t>(start));
     ::close(fd);
     ParseMpegHeader(head, n, props);
 }

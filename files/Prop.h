@@ -34,8 +34,8 @@ void ReadWavBits(const std::string& path, FileProps& props);
 // The MPEG audio walk over the first bytes of an MP3 file (at most kMpegReadBytes): sample
 // rate, channel mode and the bit rates of the first three frames; never reads outside `bytes`.
 void ParseMpegHeader(const uint8_t* bytes, size_t size, FileProps& props);
-// Reads the file's first bytes and runs the walk; a file under 1000 bytes gives a sample rate
-// of 0. The file's ID3v1 tag is read by the tag editor, its one owner.
+// Reads the file's first bytes after any ID3v2 tag and runs the walk; a file under 1000 bytes gives a sample
+// rate of 0. The file's ID3v1 tag is read by the tag editor, its one owner.
 void ParseMpegFile(const std::string& path, FileProps& props);
 // The value of the last "Nominal bitrate" line from the second line on, rounded; `fallback`
 // when there is none.

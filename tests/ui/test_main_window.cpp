@@ -150,6 +150,21 @@ TEST_F(MainWindowTest, ThresholdHandleDragsBetweenTheStripEndsWithItsHint) {
     EXPECT_EQ(form()->thresholdMarkerX(), 187);
 }
 
+// A command that raises a message (a stop that reports lost sound) answers its client first; the
+// message opens afterwards from the event loop, so the client never waits for the user.
+TEST_F(MainWindowTest, CommandAnswersBeforeItsMessageOpens) {
+    Transport* transport = m_windows->context.transport.get();
+    QObject::connect(transport, &Transport::timeReset, transport, [transport] {
+        emit transport->error("Some sound was lost during the recording", "a test");
+    });
+    const QString answer = form()->HandleCommand("stop");
+    EXPECT_TRUE(answer.startsWith("Recording=0")) << answer.toStdString();
+    EXPECT_TRUE(m_boxes.messages.isEmpty()) << "the message opened before the answer went out";
+    ASSERT_TRUE(runEventsUntil([this] { return !m_boxes.messages.isEmpty(); }));
+    EXPECT_TRUE(m_boxes.messages.front().contains("Some sound was lost during the recording"));
+    m_boxes.messages.clear();
+}
+
 TEST_F(MainWindowTest, ThresholdHandleIsReachedOnlyWithinThreePixels) {
     struct Press {
         int dx, y;
