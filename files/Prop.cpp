@@ -1,6 +1,5 @@
 #include "files/Prop.h"
 
-#include "classic/MP3Info.h"
 #include "files/FileListModel.h"
 #include "platform/ConsoleTool.h"
 
@@ -165,41 +164,15 @@ void FileProperties::appendCapture(const std::string& output) {
     }
 }
 
-void FileProperties::computeFromHeaders(const std::string& path) {
-    const std::string ext = UpperExtension(path);
-    if (ext == ".WAV") {
-        if (const auto wav = ReadClassicWavFile(path)) {
-            Props.SampleRate = wav->sampleRateHz;
-            Props.Channels = static_cast<uint16_t>(wav->channels);
-            Props.Bits = static_cast<uint16_t>(wav->bitsPerSample);
-            PropertiesText = wav->text;
-        }
-    } else if (ext == ".MP3") {
-        if (const auto mp3 = ReadClassicMp3File(path)) {
-            Props.SampleRate = mp3->info.sampleRateHz;
-            Props.Channels = static_cast<uint16_t>(mp3->info.channels);
-            Props.BitRate = mp3->info.bitRateKbps;
-            PropertiesText = mp3->info.text;
-        }
-    } else if (ext == ".WMA") {
-        StreamInfo info;
-        if (m_media.streamInfo(path, info)) {
-            Props.SampleRate = info.rateHz;
-            Props.Channels = static_cast<uint16_t>(info.channels);
-            PropertiesText = ClassicWmaText(info.rateHz, info.channels);
-        }
-    }
-}
-
 bool FileProperties::TakesPlayerStream(const std::string& path) const {
-    return source == PropertiesSource::FileHeaders && UpperExtension(path) == ".WMA";
+    return reader && reader->takesPlayerStream(path);
 }
 
 void FileProperties::ComputeProperties(const std::string& path) {
     Props = FileProps{};
     PropertiesText.clear();
     if (path.empty()) return;
-    if (source == PropertiesSource::FileHeaders) return computeFromHeaders(path);
+    if (reader) return reader->read(path, m_media, Props, PropertiesText);
     StreamInfo info;
     if (!m_media.streamInfo(path, info)) {
         // Nothing meaningful can be said about the file; the summary says so.
