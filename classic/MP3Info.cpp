@@ -1,6 +1,7 @@
 #include "classic/MP3Info.h"
 
 #include "platform/Id3v2.h"
+#include "files/FileListModel.h"
 
 #include <cmath>
 #include <cstring>
@@ -124,4 +125,35 @@ std::optional<ClassicWavInfo> ReadClassicWavFile(const std::string& path) {
 
 std::string ClassicWmaText(int frequencyHz, int channels) {
     return std::to_string(frequencyHz) + (channels == 1 ? " Hz, 单音" : " Hz, 立体声");
+}
+
+void ClassicPropertiesReader::read(const std::string& path, MediaInfo& media, FileProps& props,
+                                   std::string& text) const {
+    const std::string ext = UpperExtension(path);
+    if (ext == ".WAV") {
+        if (const auto wav = ReadClassicWavFile(path)) {
+            props.SampleRate = wav->sampleRateHz;
+            props.Channels = static_cast<uint16_t>(wav->channels);
+            props.Bits = static_cast<uint16_t>(wav->bitsPerSample);
+            text = wav->text;
+        }
+    } else if (ext == ".MP3") {
+        if (const auto mp3 = ReadClassicMp3File(path)) {
+            props.SampleRate = mp3->info.sampleRateHz;
+            props.Channels = static_cast<uint16_t>(mp3->info.channels);
+            props.BitRate = mp3->info.bitRateKbps;
+            text = mp3->info.text;
+        }
+    } else if (ext == ".WMA") {
+        StreamInfo info;
+        if (media.streamInfo(path, info)) {
+            props.SampleRate = info.rateHz;
+            props.Channels = static_cast<uint16_t>(info.channels);
+            text = ClassicWmaText(info.rateHz, info.channels);
+        }
+    }
+}
+
+bool ClassicPropertiesReader::takesPlayerStream(const std::string& path) const {
+    return UpperExtension(path) == ".WMA";
 }

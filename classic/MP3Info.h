@@ -1,6 +1,8 @@
 #pragma once
 // The earlier edition's file properties: the one-line texts for WAV, MP3 and WMA files, read
-// from the files' own headers.
+// from the files' own headers, and the reader that gives them to the file list.
+#include "files/Prop.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,3 +43,11 @@ std::optional<ClassicWavInfo> ReadClassicWavFile(const std::string& path);
 
 // frequency + " Hz, 单音" for one channel, else frequency + " Hz, 立体声".
 std::string ClassicWmaText(int frequencyHz, int channels);
+
+// The file list's properties from the WAV and MPEG headers alone, with the media library only for
+// WMA (whose reading takes the player's stream).
+class ClassicPropertiesReader : public PropertiesReader {
+public:
+    void read(const std::string& path, MediaInfo& media, FileProps& props, std::string& text) const override;
+    bool takesPlayerStream(const std::string& path) const override;
+};

@@ -1,6 +1,5 @@
 #include "files/Prop.h"
 
-#include "classic/MP3Info.h"
 #include "engine/OutputFormats.h"
 #include "files/FileListModel.h"
 #include "platform/ConsoleTool.h"
@@ -177,41 +176,15 @@ void FileProperties::appendCapture(const std::string& output) {
     }
 }
 
-void FileProperties::computeFromHeaders(const std::string& path) {
-    const std::string ext = UpperExtension(path);
-    if (ext == ".WAV") {
-        if (const auto wav = ReadClassicWavFile(path)) {
-            Props.SampleRate = wav->sampleRateHz;
-            Props.Channels = static_cast<uint16_t>(wav->channels);
-            Props.Bits = static_cast<uint16_t>(wav->bitsPerSample);
-            PropertiesText = wav->text;
-        }
-    } else if (ext == ".MP3") {
-        if (const auto mp3 = ReadClassicMp3File(path)) {
-            Props.SampleRate = mp3->info.sampleRateHz;
-            Props.Channels = static_cast<uint16_t>(mp3->info.channels);
-            Props.BitRate = mp3->info.bitRateKbps;
-            PropertiesText = mp3->info.text;
-        }
-    } else if (ext == ".WMA") {
-        StreamInfo info;
-        if (m_media.streamInfo(path, info)) {
-            Props.SampleRate = info.rateHz;
-            Props.Channels = static_cast<uint16_t>(info.channels);
-            PropertiesText = ClassicWmaText(info.rateHz, info.channels);
-        }
-    }
-}
-
 bool FileProperties::TakesPlayerStream(const std::string& path) const {
-    return source == PropertiesSource::FileHeaders && UpperExtension(path) == ".WMA";
+    return reader && reader->takesPlayerStream(path);
 }
 
 void FileProperties::ComputeProperties(const std::string& path) {
     Props = FileProps{};
     PropertiesText.clear();
     if (path.empty()) return;
-    if (source == PropertiesSource::FileHeaders) return computeFromHeaders(path);
+    if (reader) return reader->read(path, m_media, Props, PropertiesText);
     StreamInfo info;
     if (!m_media.streamInfo(path, info)) {
         // Nothing meaningful can be said about the file; the summary says so.
@@ -232,7 +205,7 @@ void FileProperties::ComputeProperties(const std::string& path) {
         return std::to_string(Props.BitRate) + " kbps, " + std::to_string(Props.SampleRate) + " Hz, ";
     };
     switch (row->properties) {
-    case PropertiesReader::WavHeader:
+    case FormatProperties::WavHeader:
         if (info.pcmWav)
             ReadWavBits(path, Props);
         else if (seconds > 0 && Props.SampleRate > 0 && Props.Channels > 0)
@@ -240,21 +213,21 @@ void FileProperties::ComputeProperties(const std::string& path) {
                 static_cast<uint16_t>(roundHalfEven(bits / (Props.SampleRate * seconds * Props.Channels)));
         PropertiesText = common() + std::to_string(Props.Bits) + " bit " + Props.ChannelText;
         break;
-    case PropertiesReader::Plain:
+    case FormatProperties::Plain:
         PropertiesText = common() + Props.ChannelText;
         break;
-    case PropertiesReader::MpegFrames:
+    case FormatProperties::MpegFrames:
         ParseMpegFile(path, Props);
         PropertiesText = (Props.VBR ? "VBR " : "") + common() + Props.ChannelText;
         break;
-    case PropertiesReader::OggNominal: {
+    case FormatProperties::OggNominal: {
         std::string output;
         if (runOggInfo && runOggInfo(path, output)) appendCapture(output);
         const int32_t nominal = NominalBitrate(CaptureText);
         PropertiesText = std::to_string(nominal) + "/" + common() + Props.ChannelText;
         break;
     }
-    case PropertiesReader::SampleWidth:
+    case FormatProperties::SampleWidth:
         PropertiesText = common() + std::to_string(Props.Bits) + " bit " + Props.ChannelText;
         break;
     }

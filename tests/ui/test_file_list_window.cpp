@@ -43,7 +43,8 @@ protected:
     // Makes the window over the folder as it is now and answers its questions from the test.
     TForm2& open() {
         form = std::make_unique<TForm2>(
-            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
+            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user,
+            *media);
         form->dialogs.inputText = [this](const QString& caption, const QString&, const QString& text) {
             asked.push_back(caption + "|" + text);
             return answerText.isNull() ? text : answerText;
@@ -61,7 +62,7 @@ protected:
             return savedName;
         };
         form->dialogs.message = [this](const QString& text) { messages.push_back(text); };
-        form->peers.openAndPlay = [this] { ++plays; };
+        QObject::connect(form.get(), &TForm2::playRequested, [this] { ++plays; });
         form->show();
         return *form;
     }
@@ -110,6 +111,7 @@ protected:
     AppSettingsData settings;
     RecorderStateData state;
     RecordingUserPort user;
+    std::unique_ptr<MediaInfo> media = createFfmpegMediaInfo();
     std::unique_ptr<TForm2> form;
     std::vector<QString> asked, messages;
     QString answerText; // null: the input box is cancelled
@@ -504,7 +506,7 @@ TEST_F(FileListWindowTest, NamesThatAreNotUtf8CanBeRenamedMovedAndDeleted) {
 TEST_F(FileListWindowTest, TagButtonTogglesTheEditorOnRelease) {
     open();
     int toggles = 0;
-    form->peers.showHideTag = [&toggles] { ++toggles; };
+    QObject::connect(form.get(), &TForm2::showHideTagRequested, [&toggles] { ++toggles; });
     mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonPress, QPoint(5, 5));
     EXPECT_EQ(toggles, 0);
     mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonRelease, QPoint(5, 5));
