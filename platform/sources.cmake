@@ -14,6 +14,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegMediaInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegPcmFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandClient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConsoleTool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Gb18030.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavLength.cpp
