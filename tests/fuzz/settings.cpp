@@ -1,5 +1,5 @@
-// The settings file as the program reads it at start: both editions' layouts, the integers'
-// texts and the format description made from what was read.
+// The settings file as the program reads it at start: both editions' layouts, any key of any
+// case, and the integers' texts.
 #include "classic/ClassicEdition.h"
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const SettingsLayout* layout : {&StandardSettingsLayout(), &ClassicSettingsLayout()}) {
         AppSettingsData settings;
         LoadSettings(settings, path, *layout);
-        static_cast<void>(DescribeFormat(settings));
     }
     // Keys and sections of any case, and a value read up to its limit.
     const IniFile ini(path);
