@@ -1,7 +1,7 @@
 #pragma once
 // Fuzz inputs as files, for readers that open a path: each is written to one file of the given
 // name in a folder of this process under /dev/shm (in memory; /tmp where that is missing), which
-// goes at exit.
+// goes at exit. The folders that crashed runs left are removed by the next run.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,15 @@
 inline std::string fuzzInputFile(const std::string& name, const uint8_t* data, size_t size) {
     static const std::filesystem::path folder = [] {
         const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        const auto made = base / ("tessivox-fuzz-" + std::to_string(::getpid()));
+        const std::string prefix = "tessivox-fuzz-";
+        std::error_code ignored; // another run may be clearing the same folders
+        for (const auto& entry : std::filesystem::directory_iterator(base, ignored)) {
+            const std::string folderName = entry.path().filename().string();
+            if (folderName.rfind(prefix, 0) == 0 &&
+                !std::filesystem::exists("/proc/" + folderName.substr(prefix.size())))
+                std::filesystem::remove_all(entry.path(), ignored);
+        }
+        const auto made = base / (prefix + std::to_string(::getpid()));
         std::filesystem::create_directories(made);
         std::atexit([] { std::filesystem::remove_all(folder); });
         return made;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<char> after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         FUZZ_CHECK(after.size() == size || after.size() == size + kId3v1Size);
         FUZZ_CHECK(std::memcmp(after.data() + after.size() - kId3v1Size, built.data(), kId3v1Size) == 0);
-        FUZZ_CHECK(std::equal(data, data + std::min(size, after.size() - kId3v1Size), after.begin()));
+        FUZZ_CHECK(std::memcmp(after.data(), data, std::min(size, after.size() - kId3v1Size)) == 0);
     }
     return 0;
 }
