@@ -1,6 +1,7 @@
 #include "app/CommandChannel.h"
 
 #include "platform/CommandClient.h"
+#include "platform/CommandLine.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,9 +16,8 @@ QString CommandSocketPath(const QString& programName) {
 }
 
 namespace {
-constexpr qsizetype kMaxLineBytes = 4096; // a command is one short word
-constexpr int kMaxConnections = 32;       // more at once is a runaway client
-constexpr int kIdleConnectionMs = 5000;   // a client that sends no line in this time is dropped
+constexpr int kMaxConnections = 32;     // more at once is a runaway client
+constexpr int kIdleConnectionMs = 5000; // a client that sends no line in this time is dropped
 
 // One client's connection: collects its line, then hands it to the channel. Closing the
 // connection is deleting this object; the descriptor goes with it.
@@ -47,20 +47,23 @@ private:
             deleteLater();
             return;
         }
-        m_received.append(buffer, n);
-        const qsizetype end = m_received.indexOf('\n');
-        if (end < 0) {
-            if (m_received.size() > kMaxLineBytes) deleteLater();
+        switch (m_reader.add({buffer, static_cast<size_t>(n)})) {
+        case CommandLineReader::State::Incomplete:
+            return;
+        case CommandLineReader::State::TooLong:
+            deleteLater();
+            return;
+        case CommandLineReader::State::Complete:
+            m_notifier.setEnabled(false);
+            m_onLine(this, QString::fromStdString(m_reader.line()).trimmed());
             return;
         }
-        m_notifier.setEnabled(false);
-        m_onLine(this, QString::fromUtf8(m_received.left(end)).trimmed());
     }
 
     UniqueFd m_fd;
     std::function<void(ClientConnection*, const QString&)> m_onLine;
     QSocketNotifier m_notifier;
-    QByteArray m_received;
+    CommandLineReader m_reader;
 };
 } // namespace
 

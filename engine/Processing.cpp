@@ -91,8 +91,11 @@ void writeOutput(const BlockValues& v, Layout layout, int frames, int stride, ui
 
 // One stage's butterflies of one group: a and b are the group's two halves, which never overlap,
 // so the loop runs over whole vectors.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 // Wider vectors where the processor has them; the same additions and multiplications either way.
+// The clones are chosen by a resolver that the dynamic loader runs before a sanitizer's runtime
+// is set up, so builds with ThreadSanitizer or AddressSanitizer keep the default one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__) &&      \
+    !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void butterflies(float* __restrict aRe, float* __restrict aIm, float* __restrict bRe, float* __restrict bIm,

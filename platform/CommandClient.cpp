@@ -1,5 +1,6 @@
 #include "platform/CommandClient.h"
 
+#include "platform/CommandLine.h"
 #include "platform/Handles.h"
 
 #include <cerrno>
@@ -48,7 +49,6 @@ std::string answerLine(const std::string& answer) {
 namespace {
 
 constexpr int kConnectWaitMs = 2000; // a recorder busy with its backlog of connections
-constexpr size_t kMaxAnswerBytes = 4096;
 
 UniqueFd connectTo(const std::string& path) {
     sockaddr_un address{};
@@ -79,13 +79,8 @@ bool sendAll(int fd, const std::string& text) {
 bool readLine(int fd, int waitMs, std::string& line) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    std::string received;
+    CommandLineReader reader;
     for (;;) {
-        if (const auto end = received.find('\n'); end != std::string::npos) {
-            line = received.substr(0, end);
-            return true;
-        }
-        if (received.size() > kMaxAnswerBytes) return false;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
@@ -97,15 +92,16 @@ bool readLine(int fd, int waitMs, std::string& line) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        received.append(buffer, static_cast<size_t>(n));
+        switch (reader.add({buffer, static_cast<size_t>(n)})) {
+        case CommandLineReader::State::Incomplete:
+            break;
+        case CommandLineReader::State::Complete:
+            line = reader.line();
+            return true;
+        case CommandLineReader::State::TooLong:
+            return false;
+        }
     }
-}
-
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 } // namespace
@@ -122,7 +118,7 @@ CommandReply sendCommand(const std::string& socketPath, const std::string& word,
     if (!fd) return CommandReply::NotRunning;
     std::string line;
     if (!sendAll(fd.get(), word + "\n") || !readLine(fd.get(), waitMs, line)) return CommandReply::NoAnswer;
-    answer = trimmed(line);
+    answer = trimmedLine(line);
     return CommandReply::Answered;
 }
 

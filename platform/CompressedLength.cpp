@@ -209,7 +209,7 @@ bool readOggVorbis(WindowedFile& file, CompressedAudioHeader& header) {
     if (!id || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || le32(id + 7) != 0) return false;
     const int channels = id[11];
     const uint32_t rateHz = le32(id + 12);
-    if (channels == 0 || rateHz == 0) return false;
+    if (channels == 0 || rateHz == 0 || rateHz > INT32_MAX) return false; // a rate beyond an int is damage
 
     // The last whole page of the stream that ends a packet (granule position not -1) lies in
     // the last two page sizes of the file, even when the file was cut in the middle of a page.

@@ -47,7 +47,8 @@ bool ReadPcmWavHeader(const std::string& path, PcmWavHeader& header) {
             rateHz = le32(fmt + 4);
             blockAlign = le16(fmt + 12);
             bits = le16(fmt + 14);
-            if (rateHz == 0 || channels == 0 || blockAlign != channels * (bits / 8) ||
+            // A rate beyond what an int holds is damage, like a rate of 0.
+            if (rateHz == 0 || rateHz > INT32_MAX || channels == 0 || blockAlign != channels * (bits / 8) ||
                 (bits != 8 && bits != 16 && bits != 24 && bits != 32))
                 return false;
         } else if (std::memcmp(chunk, "data", 4) == 0) {

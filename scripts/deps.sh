@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the recorder needs on Debian 12.
+# Installs what building, running and testing the recorder needs on Debian 12; with the argument
+# "fuzz", also what scripts/fuzz.sh needs (clang and its libFuzzer).
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format ccache
@@ -8,8 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   lame vorbis-tools flac
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils ffmpeg sox imagemagick jq fonts-wqy-microhei
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file man-db libxml2-utils
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file man-db libxml2-utils twm
 )
+if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,10 +36,14 @@ expect_centred "${boost_button[@]}" '^声音加速$'
 expect_centred "${format_button[@]}" '^格式设置'
 expect_centred "${about_button[@]}" '^关于 Tessivox$'
 
-# The recording mode window, from the popup menu (its fifth visible item).
+# The recording mode window, from the popup menu (its fifth visible item): the keys go in once
+# the menu is shown.
+visible_windows() { xdotool search --onlyvisible --pid "$RECORDER_PID" 2>/dev/null | wc -l; }
 read -r mx my mw mh < <(window_geometry '^Tessivox$')
+before=$(visible_windows)
 xdotool mousemove --sync $((mx + 200)) $((my + 100)) click 3
-sleep 0.3
+for _ in $(seq 50); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.1; done
+[ "$(visible_windows)" -gt "$before" ] || fail "the popup menu did not open"
 xdotool key Down Down Down Down Return
 read -r dx dy dw dh < <(window_geometry '^录制模式$')
 [ "$dx" -eq "$mx" ] && [ "$dy" -eq $((my + 300)) ] ||

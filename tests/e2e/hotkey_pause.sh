@@ -8,8 +8,11 @@ start_recorder QT_QPA_PLATFORM=xcb
 command_state | grep -q "Paused=0" || fail "unexpected start state: $(command_state)"
 xmessage -geometry +10+10 "focus holder" &
 PIDS+=($!)
-for _ in $(seq 50); do xdotool search --name "xmessage" >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool search --name "xmessage" windowactivate --sync 2>/dev/null || xdotool search --name xmessage windowfocus 2>/dev/null || true
+for _ in $(seq 50); do xdotool search --onlyvisible --name "xmessage" >/dev/null 2>&1 && break; sleep 0.1; done
+holder=$(xdotool search --onlyvisible --name "xmessage" | head -n1)
+[ -n "$holder" ] || fail "the xmessage window did not appear"
+xdotool windowfocus --sync "$holder" || fail "could not give the focus to the xmessage window"
+[ "$(xdotool getwindowfocus -f)" = "$holder" ] || fail "the focus is not on the xmessage window"
 xdotool key F7
 for _ in $(seq 50); do command_state | grep -q "Paused=1" && break; sleep 0.1; done
 command_state | grep -q "Paused=1" || fail "F7 did not invert Paused: $(command_state)"

@@ -9,7 +9,10 @@ start_x
 install_copy
 start_recorder QT_QPA_PLATFORM=xcb
 
-xdotool search --name "^Tessivox$" windowminimize --sync 2>/dev/null || true
+start_window_manager '^Tessivox$'
+main_window=$(xdotool search --onlyvisible --name "^Tessivox$" | head -n1)
+timeout 10 xdotool windowminimize --sync "$main_window" || fail "the window did not minimise"
+xdotool search --onlyvisible --name "^Tessivox$" >/dev/null && fail "the window is still shown"
 QT_QPA_PLATFORM=xcb "$APP/velqoron" >"$T/second.log" 2>&1 &
 SECOND_PID=$!
 PIDS+=($SECOND_PID)
@@ -18,6 +21,7 @@ wait "$SECOND_PID" || fail "the second start failed: $(cat "$T/second.log")"
 grep -q "already running" "$T/second.log" || fail "the second start said: $(cat "$T/second.log")"
 kill -0 "$RECORDER_PID" || fail "the first recorder is gone"
 command_state | grep -q "CaptureOpen=1" || fail "the first recorder does not answer: $(command_state)"
+for _ in $(seq 50); do xdotool search --onlyvisible --name "^Tessivox$" >/dev/null && break; sleep 0.1; done
 xdotool search --onlyvisible --name "^Tessivox$" >/dev/null || fail "the window was not brought back"
 
 set +e

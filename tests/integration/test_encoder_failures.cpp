@@ -48,27 +48,46 @@ std::vector<uint8_t> noiseBlock(std::mt19937& random) {
     return block;
 }
 
+// Limits that a stand-in doing its work never comes near, even on a slow machine. A case about
+// one limit makes only that one short, so the test waits little for the stand-in that trips it.
+constexpr EncoderLimits kRoomyLimits{10000, 15000, 10000, 300};
+constexpr EncoderLimits withStall(int ms) {
+    EncoderLimits limits = kRoomyLimits;
+    limits.stallMs = ms;
+    return limits;
+}
+constexpr EncoderLimits withExit(int ms) {
+    EncoderLimits limits = kRoomyLimits;
+    limits.exitMs = ms;
+    return limits;
+}
+
 struct StandInCase {
     const char* name;
-    const char* body; // $PIDFILE and $OUT are set for the script
+    const char* body; // $PIDFILE, $OUT and $STOPPED are set for the script
     int blocks;
     bool succeeds;
     const char* errorText; // the whole text of finish()'s failure, "enc" being the program
-    int pauseMs = 0;       // a pause between the last write and finish(), as a paused recording has
+    EncoderLimits limits = kRoomyLimits;
+    int pauseMs = 0; // a pause between the last write and finish(), as a paused recording has
 };
+
+// The stand-in waits until the file $STOPPED exists, which the test makes just after finish()
+// has begun.
+#define WAIT_FOR_STOP "while [ ! -e \"$STOPPED\" ]; do /bin/sleep 0.05; done\n"
 
 const StandInCase kStandInCases[] = {
     {"CompletesItsFile", "/bin/cat > \"$OUT\"", 30, true, ""},
     // Nothing moved for longer than the stall limit before Stop: the wait starts at Stop.
-    {"SlowAfterALongPause", "/bin/sleep 1.5\n/bin/cat > \"$OUT\"", 30, true, "", 900},
+    {"SlowAfterALongPause", WAIT_FOR_STOP "/bin/cat > \"$OUT\"", 30, true, "", withStall(2000), 2100},
     {"NeverReadsItsInput", "exec /bin/sleep 600", 30, false,
-     "enc stopped taking its input (no progress for several seconds)"},
+     "enc stopped taking its input (no progress for several seconds)", withStall(800)},
     {"NeverReadsAndIgnoresTerm", "trap '' TERM\nexec /bin/sleep 600", 30, false,
-     "enc stopped taking its input (no progress for several seconds)"},
+     "enc stopped taking its input (no progress for several seconds)", withStall(800)},
     {"ReadsButNeverCompletes", "/bin/cat > /dev/null\nexec /bin/sleep 600", 30, false,
-     "enc did not complete its file in time and was stopped"},
+     "enc did not complete its file in time and was stopped", withExit(500)},
     {"ReadsIgnoresTermNeverCompletes", "trap '' TERM\n/bin/cat > /dev/null\nexec /bin/sleep 600", 30, false,
-     "enc did not complete its file in time and was stopped"},
+     "enc did not complete its file in time and was stopped", withExit(500)},
     {"FailsNamingTheError",
      "/bin/cat > /dev/null\necho 'Encoding 10%' >&2\necho 'Error writing output' >&2\necho 'bye' >&2\nexit 1",
      5, false, "enc failed (status 1): Error writing output"},
@@ -92,9 +111,11 @@ TEST_P(StandInEncoder, FinishReturnsAndEndsTheProcess) {
     ScopedEnv path("PATH", m_dir.file("bin") + ":/usr/bin:/bin");
     ScopedEnv pidEnv("PIDFILE", pidFile);
     ScopedEnv outEnv("OUT", out);
+    const std::string stopped = m_dir.file("stopped");
+    ScopedEnv stoppedEnv("STOPPED", stopped);
 
     auto process = createEncoderProcess();
-    process->setLimits({800, 5000, 500, 300});
+    process->setLimits(c.limits);
     ASSERT_TRUE(process->start("enc", {}));
     std::mt19937 random(7);
     std::vector<uint8_t> sent;
@@ -104,7 +125,13 @@ TEST_P(StandInEncoder, FinishReturnsAndEndsTheProcess) {
         sent.insert(sent.end(), block.begin(), block.end());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+    // Made 0.1 s into finish(), so a stand-in waiting for it takes its input only after Stop.
+    std::thread markStopped([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::ofstream made(stopped);
+    });
     const Result r = process->finish();
+    markStopped.join();
     EXPECT_EQ(bool(r), c.succeeds) << r.message();
     EXPECT_EQ(r.message(), c.errorText);
     EXPECT_FALSE(process->running());

@@ -83,11 +83,12 @@ TEST_F(Playback, EachKindPlaysToItsEndAndIsHeard) {
         SinkMonitor monitor;
         ASSERT_TRUE(monitor.start());
         stream->setVolume(1.0f);
+        const Stopwatch sincePlay;
         stream->play(true);
         EXPECT_EQ(stream->isActive(), kPlaybackPlaying);
         // The position advances while playing and never runs ahead of what is heard.
         ASSERT_TRUE(waitUntil([&] { return seconds(*stream) > 0.3; }));
-        EXPECT_LT(seconds(*stream), 1.0);
+        EXPECT_LE(seconds(*stream), sincePlay.seconds() + kServerClockSlack);
         const auto [bin, magnitude] = strongestBin(*stream);
         EXPECT_EQ(bin, 23); // 1000 Hz in bins of 44100 / 1024 Hz
         EXPECT_GT(magnitude, 0.3f);
@@ -131,14 +132,22 @@ TEST_F(Playback, SpectrumFollowsTheSamplesHeardNotThoseDecodedAhead) {
     ASSERT_TRUE(makePcmWav(both, 44100, 2, samples));
     auto stream = open(both);
     ASSERT_TRUE(stream);
-    stream->play(true);
-    ASSERT_TRUE(waitUntil([&] { return seconds(*stream) >= 0.75; }));
-    auto [bin, magnitude] = strongestBin(*stream);
-    if (seconds(*stream) < 0.95) { // the check is only meaningful before the switch
-        EXPECT_EQ(bin, 32);
-        EXPECT_NEAR(magnitude, 1.0, 0.05); // a full-scale sine reads about 1.0 in its bin
+    // Paused between 0.75 s and 0.95 s heard, before the switch: a machine too slow to pause
+    // there starts over.
+    bool pausedBeforeTheSwitch = false;
+    for (int attempt = 0; attempt < 5 && !pausedBeforeTheSwitch; ++attempt) {
+        stream->play(true);
+        ASSERT_TRUE(waitUntil([&] { return seconds(*stream) >= 0.75; }));
+        stream->pause();
+        pausedBeforeTheSwitch = seconds(*stream) < 0.95;
     }
+    ASSERT_TRUE(pausedBeforeTheSwitch);
+    auto [bin, magnitude] = strongestBin(*stream);
+    EXPECT_EQ(bin, 32);
+    EXPECT_NEAR(magnitude, 1.0, 0.05); // a full-scale sine reads about 1.0 in its bin
+    stream->play(false);
     ASSERT_TRUE(waitUntil([&] { return seconds(*stream) >= 1.2; }));
+    stream->pause();
     std::tie(bin, magnitude) = strongestBin(*stream);
     EXPECT_EQ(bin, 64);
     EXPECT_NEAR(magnitude, 1.0, 0.05);
@@ -151,10 +160,11 @@ TEST_F(Playback, SeekPauseStopAndRestart) {
     ASSERT_TRUE(waitUntil([&] { return seconds(*stream) > 0.2; }));
 
     // A seek lands where asked, on a whole frame, and playing goes on from there.
+    const Stopwatch sinceSeek;
     stream->setPosition(4 * kBytesPerSecond + 2);
     EXPECT_EQ(stream->positionBytes(), 4 * kBytesPerSecond);
     ASSERT_TRUE(waitUntil([&] { return seconds(*stream) > 4.2; }));
-    EXPECT_LT(seconds(*stream), 5.0);
+    EXPECT_LE(seconds(*stream), 4.0 + sinceSeek.seconds() + kServerClockSlack);
 
     // Paused: the code is "paused" and the position stands still.
     stream->pause();
@@ -166,9 +176,10 @@ TEST_F(Playback, SeekPauseStopAndRestart) {
     stream->setPosition(2 * kBytesPerSecond);
     EXPECT_EQ(stream->isActive(), kPlaybackPaused);
     EXPECT_EQ(stream->positionBytes(), 2 * kBytesPerSecond);
+    const Stopwatch sinceResume;
     stream->play(false);
     ASSERT_TRUE(waitUntil([&] { return seconds(*stream) > 2.2; }));
-    EXPECT_LT(seconds(*stream), 3.0);
+    EXPECT_LE(seconds(*stream), 2.0 + sinceResume.seconds() + kServerClockSlack);
 
     // Stopped: inactive, the position kept; play(false) continues, play(true) starts over.
     stream->stop();
@@ -178,16 +189,18 @@ TEST_F(Playback, SeekPauseStopAndRestart) {
     EXPECT_EQ(stream->positionBytes(), stoppedAt);
     stream->play(false);
     ASSERT_TRUE(waitUntil([&] { return stream->positionBytes() > stoppedAt + kBytesPerSecond / 10; }));
+    const Stopwatch sinceRestart;
     stream->play(true);
-    EXPECT_LT(seconds(*stream), 0.1);
+    EXPECT_LE(seconds(*stream), sinceRestart.seconds() + kServerClockSlack);
 
     // Played to the end: inactive at the length; playing again starts from the beginning.
     stream->setPosition(stream->lengthBytes() - kBytesPerSecond / 2);
     ASSERT_TRUE(playsToEnd(*stream, 5s));
     EXPECT_EQ(stream->positionBytes(), stream->lengthBytes());
+    const Stopwatch sinceAgain;
     stream->play(false);
     EXPECT_EQ(stream->isActive(), kPlaybackPlaying);
-    EXPECT_LT(seconds(*stream), 0.1);
+    EXPECT_LE(seconds(*stream), sinceAgain.seconds() + kServerClockSlack);
 }
 
 TEST_F(Playback, FileOverTwoGigabytesShowsItsLengthAndSeeksNearItsEnd) {

@@ -14,3 +14,18 @@ inline bool waitUntil(const std::function<bool()>& condition,
     }
     return true;
 }
+
+// The seconds since it was made: how far anything that runs in real time can have got since.
+class Stopwatch {
+public:
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+// How far a sound server's clock may run ahead of a Stopwatch: a playing position read after a
+// stopwatch was started at a known place is at most that place, its seconds and this.
+inline constexpr double kServerClockSlack = 0.1;

@@ -46,6 +46,26 @@ install_copy() {
   cp -r "$TESSIVOX_BIN"/. "$APP"/
 }
 
+# A window manager, for the tests that minimise a window (without one, a request to minimise is
+# ignored): twm, drawing no title bars, keeping windows where they ask to be and using the X
+# server's built-in font (it ends without a font). It is ready once it has taken over the windows
+# already shown.
+start_window_manager() { # title-pattern of a window that is shown
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" | head -n1)
+  [ -n "$id" ] || fail "no visible window titled $1"
+  local font
+  for font in TitleFont ResizeFont MenuFont IconFont IconManagerFont; do echo "$font \"fixed\""; done >"$HOME/.twmrc"
+  printf 'NoTitle\nRandomPlacement\nUsePPosition "on"\n' >>"$HOME/.twmrc"
+  LC_ALL=C twm >"$T/twm.log" 2>&1 &
+  PIDS+=($!)
+  for _ in $(seq 100); do
+    xwininfo -children -id "$id" | grep -q '^  Parent window id: .*(the root window)' || return 0
+    sleep 0.1
+  done
+  fail "twm did not take over the window: $(cat "$T/twm.log")"
+}
+
 # The program under test; a test of the earlier edition sets PROGRAM=velqoron-classic first.
 PROGRAM=${PROGRAM:-velqoron}
 

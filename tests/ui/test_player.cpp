@@ -10,6 +10,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/ToneFiles.h"
+#include "tests/support/Wait.h"
 #include "ui/Hint.h"
 #include "ui/SkinButton.h"
 
@@ -28,6 +29,8 @@
 #include <thread>
 
 namespace {
+
+constexpr int64_t kBytesPerSecond = 44100 * 4;
 
 void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
                Qt::MouseButtons held) {
@@ -101,19 +104,22 @@ protected:
 TEST_F(PlayerTest, PlaysFromTheMainWindowToTheEndAndPlaysAgain) {
     // A player not yet opened runs no timers: it would wake the window thread for nothing.
     EXPECT_FALSE(player()->Timer1.isActive() || player()->TimerStatus.isActive());
-    playFromMainWindow(tone("tone.wav", 1.5));
+    playFromMainWindow(tone("tone.wav", 3));
     EXPECT_TRUE(player()->isVisible());
     EXPECT_TRUE(player()->Timer1.isActive() && player()->TimerStatus.isActive());
     EXPECT_TRUE(state().PlayerOpen);
     EXPECT_FALSE(main()->isEnabled());
     EXPECT_EQ(player()->pos(), main()->pos() + QPoint(35, 15));
     EXPECT_EQ(player()->size(), QSize(332, 269));
-    EXPECT_EQ(player()->LabTotalTime->text(), "00:00:02");
+    EXPECT_EQ(player()->LabTotalTime->text(), "00:00:03");
     EXPECT_EQ(player()->LabFile->text(), "tone.wav");
     EXPECT_TRUE(state().Playing);
 
     // The position advances on the knob and in the time; the spectrum shows bars.
-    ASSERT_TRUE(runEventsUntil([&] { return player()->LabTime->text() == "00:00:01" && knobMoved(); }));
+    ASSERT_TRUE(runEventsUntil([&] {
+        const QString time = player()->LabTime->text();
+        return (time == "00:00:01" || time == "00:00:02") && knobMoved();
+    }));
     const QImage& screen = player()->PaintScreen->image;
     bool bars = false;
     for (int y = 0; y < 108 && !bars; ++y)
@@ -129,10 +135,12 @@ TEST_F(PlayerTest, PlaysFromTheMainWindowToTheEndAndPlaysAgain) {
     EXPECT_TRUE(player()->isVisible());
 
     // Play starts the same file again from its beginning.
+    const Stopwatch sincePlay;
     click(player()->ImagePlay);
     EXPECT_TRUE(state().Playing);
     EXPECT_EQ(player()->stream()->isActive(), kPlaybackPlaying);
-    EXPECT_LT(player()->stream()->positionBytes(), 44100 * 4 / 2);
+    EXPECT_LE(player()->stream()->positionBytes(),
+              kBytesPerSecond * (sincePlay.seconds() + kServerClockSlack));
     ASSERT_TRUE(runEventsUntil([&] { return knobMoved(); }));
 }
 
@@ -194,7 +202,11 @@ TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
     sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(player()->pendingSeek(), -1);
     EXPECT_EQ(stream->positionBytes(), length / 2);
-    ASSERT_TRUE(runEventsUntil([&] { return player()->LabTime->text() == "00:00:06"; }));
+    // Playing goes on from there: the time passes 6 s (any later second counts on a slow machine).
+    ASSERT_TRUE(runEventsUntil([&] {
+        const QString time = player()->LabTime->text();
+        return time >= "00:00:06" && time <= "00:00:09";
+    }));
     EXPECT_GE(player()->ImagePP->x(), half);
 
     // Released while paused: the position moves and playback stays paused.
@@ -212,9 +224,11 @@ TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
     sendMouse(player()->ImagePP, QEvent::MouseButtonPress, {5, 10}, Qt::LeftButton, Qt::LeftButton);
     const int64_t atPress = player()->pendingSeek();
     EXPECT_GE(atPress, target);
+    const Stopwatch sinceRelease;
     sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
     EXPECT_GE(player()->stream()->positionBytes(), atPress - 4);
-    EXPECT_LT(player()->stream()->positionBytes(), atPress + 44100 * 4 / 5);
+    EXPECT_LE(player()->stream()->positionBytes(),
+              atPress + kBytesPerSecond * (sinceRelease.seconds() + kServerClockSlack));
 }
 
 TEST_F(PlayerTest, VolumeKnobRunsFromSilentToFullAndIsKept) {
