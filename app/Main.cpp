@@ -1,7 +1,6 @@
 #include "app/Main.h"
 
 #include "app/ControlPlacement.h"
-#include "app/DataPaths.h"
 #include "app/OutputFolder.h"
 #include "app/QtText.h"
 #include "app/RemoteControl.h"
@@ -31,6 +30,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -519,11 +519,6 @@ void TForm1::showError(const std::string& text, const std::string& details) {
     m_ctx.user.showMessage(errorMessage(shown, details));
 }
 
-// The desktop reports a program it cannot start in its own way; nothing is added here.
-void TForm1::openLocation(const std::string& pathOrUrl) {
-    static_cast<void>(m_ctx.shell->openLocation(pathOrUrl));
-}
-
 void TForm1::openSoundSettings() {
     if (!m_ctx.shell->hasSoundSettings()) {
         showError(QCoreApplication::translate(
@@ -553,12 +548,40 @@ void TForm1::OpenRecordingControl() {
 }
 
 void TForm1::OpenHelp() {
-    // Beside the program, or in the installation's data folder.
-    const std::string help = FindDataFile(m_ctx.programFolder, "velqoron.html");
-    openLocation(help.empty() ? m_ctx.programFolder + "/velqoron.html" : help);
+    // In the windows' language, beside the program or in the installation's data folder.
+    const std::string help = FindHelpPage(m_ctx.programFolder, m_ctx.language);
+    if (help.empty()) {
+        showError(QCoreApplication::translate(
+                      "TForm1", "找不到帮助页（程序旁边和安装的 share/velqoron 文件夹中都没有）。")
+                      .toStdString(),
+                  {});
+        return;
+    }
+    // The opener may find nothing to show the page only after it started. It says so on a
+    // thread of its own; the message opens from the event loop, while this window exists.
+    const QPointer<TForm1> window(this);
+    const Result opened = m_ctx.shell->openLocation(help, [window, help] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [window, help] {
+                    if (window) window->reportHelpNotOpened(help);
+                },
+                Qt::QueuedConnection);
+    });
+    if (!opened) reportHelpNotOpened(help);
+}
+
+void TForm1::reportHelpNotOpened(const std::string& page) {
+    showError(QCoreApplication::translate(
+                  "TForm1", "没有能打开帮助页的程序。请安装网页浏览器和 xdg-utils（Debian: apt-get install "
+                            "firefox-esr xdg-utils），或自己打开帮助页")
+                  .toStdString(),
+              page);
 }
 
 void TForm1::OpenAbout() {
+    m_windows.about().setLinkAction([this] { OpenHelp(); });
     m_windows.about().exec();
 }
 

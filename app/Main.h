@@ -122,12 +122,12 @@ private:
     void BrowseOutputFolder();
     void OpenRecordingControl();
     void openSoundSettings();
-    void openLocation(const std::string& pathOrUrl);
     // Shows an error of the engine or the program: the fixed text, then the system's reason.
     void showError(const std::string& text, const std::string& details);
     void ShowHideFileList();
     void PlayButton();
     void OpenHelp();
+    void reportHelpNotOpened(const std::string& page);
     void OpenAbout();
     void OpenBoost();
     void OpenRecMode();
