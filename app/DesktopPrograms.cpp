@@ -1,10 +1,11 @@
 #include "app/DesktopPrograms.h"
 
-#include "app/DataPaths.h"
+#include "app/Language.h"
 #include "app/Windows.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -46,9 +47,35 @@ void DesktopPrograms::openRecordingControl() {
     static_cast<void>(m_ctx.shell->openSoundSettings());
 }
 
-// The desktop reports a program it cannot start in its own way; nothing is added here.
 void DesktopPrograms::openHelp() {
-    const std::string help = FindDataFile(m_ctx.programFolder, "velqoron.html");
-    static_cast<void>(
-        m_ctx.shell->openLocation(help.empty() ? m_ctx.programFolder + "/velqoron.html" : help));
+    // In the windows' language, beside the program or in the installation's data folder.
+    const std::string help = FindHelpPage(m_ctx.programFolder, m_ctx.language);
+    if (help.empty()) {
+        m_showError(QCoreApplication::translate(
+                        "TForm1", "找不到帮助页（程序旁边和安装的 share/velqoron 文件夹中都没有）。")
+                        .toStdString(),
+                    {});
+        return;
+    }
+    // The opener may find nothing to show the page only after it started. It says so on a
+    // thread of its own; the message opens from the event loop, while the window exists.
+    const QPointer<QWidget> window(&m_window);
+    const Result opened = m_ctx.shell->openLocation(help, [this, window, help] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [this, window, help] {
+                    if (window) reportHelpNotOpened(help);
+                },
+                Qt::QueuedConnection);
+    });
+    if (!opened) reportHelpNotOpened(help);
+}
+
+void DesktopPrograms::reportHelpNotOpened(const std::string& page) {
+    m_showError(QCoreApplication::translate(
+                    "TForm1", "没有能打开帮助页的程序。请安装网页浏览器和 xdg-utils（Debian: apt-get install "
+                              "firefox-esr xdg-utils），或自己打开帮助页")
+                    .toStdString(),
+                page);
 }

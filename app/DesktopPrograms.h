@@ -21,10 +21,13 @@ public:
     void openSoundSettings();
     // The sound settings tool as the recording control; nothing while recording.
     void openRecordingControl();
-    // The help page beside the program, or in the installation's data folder.
+    // The help page in the windows' language, beside the program or in the installation's data
+    // folder; says so when it is missing or nothing can show it.
     void openHelp();
 
 private:
+    void reportHelpNotOpened(const std::string& page);
+
     ProgramContext& m_ctx;
     QWidget& m_window;
     ShowError m_showError;

@@ -25,6 +25,14 @@ std::string TranslationFileName(UiLanguage language) {
     return language == UiLanguage::English ? "velqoron_en.qm" : std::string();
 }
 
+std::string FindHelpPage(const std::string& programFolder, UiLanguage language) {
+    const char* const chinese = "velqoron.html";
+    const char* const english = "velqoron_en.html";
+    const bool inEnglish = language == UiLanguage::English;
+    const std::string own = FindDataFile(programFolder, inEnglish ? english : chinese);
+    return own.empty() ? FindDataFile(programFolder, inEnglish ? chinese : english) : own;
+}
+
 bool InstallTranslation(QCoreApplication& app, UiLanguage language, const std::string& programFolder) {
     if (language == UiLanguage::Chinese) {
         // The toolkit's own words (Yes, No, Cancel in its message boxes) in Chinese, where the

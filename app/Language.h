@@ -21,6 +21,11 @@ UiLanguage LanguageFromLocale(const std::function<const char*(const char*)>& get
 // The translation file of a language; empty for Chinese, which needs none.
 std::string TranslationFileName(UiLanguage language);
 
+// The help page to open in language: its own page (velqoron_en.html in English, velqoron.html
+// in Chinese) beside the program or in the installation's data folder, else the other
+// language's page; empty when there is neither.
+std::string FindHelpPage(const std::string& programFolder, UiLanguage language);
+
 // Installs the translation of language into app. Returns false when its file is missing or
 // unreadable; the windows then show the source texts.
 bool InstallTranslation(QCoreApplication& app, UiLanguage language, const std::string& programFolder);

@@ -336,6 +336,7 @@ void TForm1::showError(const std::string& text, const std::string& details) {
 }
 
 void TForm1::OpenAbout() {
+    m_windows.about().setLinkAction([this] { m_desktop.openHelp(); });
     m_windows.about().exec();
 }
 

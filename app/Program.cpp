@@ -221,6 +221,7 @@ int RunProgram(int argc, char** argv, const Edition& edition) {
     QApplication::setQuitOnLastWindowClosed(false);
     InstallTranslation(app, language, programFolder());
     Windows windows(argc, argv, edition);
+    windows.context.language = language;
     windows.createMainWindows();
     watchTerminationSignals(*windows.Form1);
     g_session = &windows;

@@ -1,6 +1,7 @@
 #pragma once
 // The program's single instances: settings, run-time state, the audio layer and engine, and
 // the eleven windows, created once in their fixed order and kept until the program ends.
+#include "app/Language.h"
 #include "app/QtUserPort.h"
 #include "app/RecordingDevice.h"
 #include "app/RecordingPath.h"
@@ -47,8 +48,9 @@ struct ProgramContext {
     Result endSession();
 
     const Edition& edition;
-    std::string programPath;   // this executable
-    std::string programFolder; // its folder, where the help page lies
+    std::string programPath;                   // this executable
+    std::string programFolder;                 // its folder, where the help page lies
+    UiLanguage language = UiLanguage::English; // of the windows and the help page
     std::vector<std::string> arguments;
     SettingsLocation settingsLocation; // the settings file read at the start and the one saved
     AppSettingsData AppSettings;

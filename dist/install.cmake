@@ -9,34 +9,56 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/DataPaths.cpp APPEND PROPERTY COMPIL
   "TESSIVOX_DATA_FROM_PROGRAM_FOLDER=\"${tessivox_data_from_bin}\""
   "TESSIVOX_INSTALLED_PROGRAM_FOLDER=\"${CMAKE_INSTALL_FULL_BINDIR}\"")
 
-# tessivox_install_program(<target> [DATA files...] [MAN pages...]): the program into bin/, its
-# data files into share/velqoron/ and its man pages (name.N) into the man folder of section N.
+# tessivox_gzip(<file> <compressed> <target>): compressed as Debian wants it (best compression, no
+# name or time stamp, so the same file gives the same bytes), made by target.
+function(tessivox_gzip file compressed target)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND gzip -9n -c ${file} > ${compressed}
+    DEPENDS ${file} VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${compressed})
+endfunction()
+
+# tessivox_install_program(<target> [DATA files...] [MAN page.in]): the program into bin/, its data
+# files into share/velqoron/, its desktop entry (dist/<target>.desktop) into share/applications/
+# and its man page (name.N.in, configured and compressed) into the man folder of section N.
 function(tessivox_install_program target)
-  cmake_parse_arguments(arg "" "" "DATA;MAN" ${ARGN})
+  cmake_parse_arguments(arg "" "MAN" "DATA" ${ARGN})
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(arg_DATA)
     install(FILES ${arg_DATA} DESTINATION ${TESSIVOX_DATA_DIR})
   endif()
-  foreach(page ${arg_MAN})
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/${target}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  if(arg_MAN)
+    get_filename_component(page ${arg_MAN} NAME_WLE)
     string(REGEX MATCH "[0-9]$" section ${page})
-    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
-  endforeach()
+    configure_file(${arg_MAN} ${CMAKE_BINARY_DIR}/dist/${page} @ONLY)
+    tessivox_gzip(${CMAKE_BINARY_DIR}/dist/${page} ${CMAKE_BINARY_DIR}/dist/${page}.gz ${target}_man)
+    install(FILES ${CMAKE_BINARY_DIR}/dist/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endif()
 endfunction()
 
 # The programs' private libraries (the recorder library, the earlier edition's encoder library)
-# go into one folder under lib/; each program finds it through its run path, relative to its own
-# folder, so an unpacked or relocated tree works as installed. The earlier edition looks for its
-# encoder library beside itself first.
-set(TESSIVOX_LIBRARY_DIR ${CMAKE_INSTALL_LIBDIR}/velqoron)
+# go into one folder of their own, velqoron/ in the multiarch library folder where the system
+# has one (lib/x86_64-linux-gnu/velqoron on Debian, under any prefix): no other program links
+# them, so the dynamic linker's cache never needs them, and the package runs no ldconfig. Each
+# program finds the folder through its run path, relative to its own folder, so an unpacked or
+# relocated tree works as installed. The earlier edition looks for its encoder library beside
+# itself first.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(tessivox_libdir lib/${CMAKE_LIBRARY_ARCHITECTURE})
+else()
+  set(tessivox_libdir ${CMAKE_INSTALL_LIBDIR})
+endif()
+set(TESSIVOX_LIBRARY_DIR ${tessivox_libdir}/velqoron CACHE INTERNAL "the private libraries' folder under the prefix")
 file(RELATIVE_PATH tessivox_library_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_FULL_LIBDIR}/velqoron)
+     ${CMAKE_INSTALL_PREFIX}/${TESSIVOX_LIBRARY_DIR})
 
-tessivox_install_program(velqoron-classic)
+tessivox_install_program(velqoron-classic MAN ${CMAKE_SOURCE_DIR}/dist/velqoron-classic.1.in)
 install(TARGETS lame_enc LIBRARY DESTINATION ${TESSIVOX_LIBRARY_DIR} NAMELINK_SKIP)
 set_target_properties(velqoron-classic PROPERTIES INSTALL_RPATH "$ORIGIN/${tessivox_library_from_bin}")
 
-configure_file(${CMAKE_SOURCE_DIR}/dist/velqoron.1.in ${CMAKE_BINARY_DIR}/dist/velqoron.1 @ONLY)
-tessivox_install_program(velqoron DATA ${CMAKE_SOURCE_DIR}/app/velqoron.html MAN ${CMAKE_BINARY_DIR}/dist/velqoron.1)
+tessivox_install_program(velqoron DATA ${CMAKE_SOURCE_DIR}/app/velqoron.html ${CMAKE_SOURCE_DIR}/app/velqoron_en.html
+  MAN ${CMAKE_SOURCE_DIR}/dist/velqoron.1.in)
 
 set_target_properties(velqoron PROPERTIES INSTALL_RPATH "$ORIGIN/${tessivox_library_from_bin}")
 install(TARGETS velqoron_window LIBRARY DESTINATION ${TESSIVOX_LIBRARY_DIR})
@@ -46,7 +68,6 @@ install(TARGETS velqoron_window LIBRARY DESTINATION ${TESSIVOX_LIBRARY_DIR})
 set(TESSIVOX_APPSTREAM_ID org.tessivox.velqoron)
 set(TESSIVOX_METAINFO ${CMAKE_BINARY_DIR}/dist/${TESSIVOX_APPSTREAM_ID}.metainfo.xml)
 configure_file(${CMAKE_SOURCE_DIR}/dist/velqoron.metainfo.xml.in ${TESSIVOX_METAINFO} @ONLY)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/velqoron.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TESSIVOX_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(TESSIVOX_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -87,13 +108,25 @@ list(JOIN tessivox_format_names ", " tessivox_format_list)
 string(APPEND tessivox_format_list " or ${tessivox_last_format}")
 list(JOIN tessivox_encoder_packages ", " tessivox_encoder_depends)
 
+# The licence and the history, where Debian keeps them for a package: the machine-readable
+# copyright file, and the changelog in Debian's format, compressed.
+set(TESSIVOX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/velqoron)
+tessivox_gzip(${CMAKE_SOURCE_DIR}/dist/changelog ${CMAKE_BINARY_DIR}/dist/changelog.gz changelog)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright ${CMAKE_BINARY_DIR}/dist/changelog.gz DESTINATION ${TESSIVOX_DOC_DIR})
+# lintian's hint that it cannot tell apart from a build without the checks (see the file).
+install(FILES ${CMAKE_SOURCE_DIR}/dist/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME velqoron)
+
 # cpack -G DEB: installs under /usr; the linked libraries' dependencies come from dpkg-shlibdeps.
 # Added by hand: the encoders the program starts by name, and the FFmpeg libraries it loads at run
 # time (their sonames' major versions, as found by the build).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velqoron)
 set(CPACK_PACKAGE_VENDOR Tessivox)
-set(CPACK_PACKAGE_CONTACT "Tessivox developers <tessivox@example.org>")
+# Debian requires a contact address with the maintainer's name. The project has no mail address
+# yet, so the address is in the .invalid domain, reserved for names that can never be reached: it
+# gives the field its form and claims no one's mailbox.
+set(CPACK_PACKAGE_CONTACT "Tessivox developers <velqoron@tessivox.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sound recorder for the default recording device")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Tessivox records what the default recording device of the sound server hears"

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <spawn.h>
@@ -40,7 +41,10 @@ struct LiveChildren {
     }
 };
 
-void waitForEnd(pid_t pid, const std::shared_ptr<LiveChildren>& tracked) {
+// Called with the wait status once a started program has ended.
+using EndReport = std::function<void(int status)>;
+
+void waitForEnd(pid_t pid, const std::shared_ptr<LiveChildren>& tracked, const EndReport& ended) {
     if (tracked) {
         // Waits without reaping: until the child is out of the set its number stays ours.
         siginfo_t info{};
@@ -52,13 +56,14 @@ void waitForEnd(pid_t pid, const std::shared_ptr<LiveChildren>& tracked) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (ended) ended(status);
 }
 
 // Starts path without waiting for it; its standard streams are ours, every other descriptor
 // stays closed to it, and it starts with default signal handling. With tracked, the child is
-// kept in that set until it ends.
+// kept in that set until it ends; ended hears how it ended.
 Result startDetached(const std::string& path, const std::vector<std::string>& arguments,
-                     const std::shared_ptr<LiveChildren>& tracked) {
+                     const std::shared_ptr<LiveChildren>& tracked, EndReport ended) {
     pid_t pid = -1;
     const int rc = spawnChild(path, arguments, {}, pid);
     if (rc != 0) return Result::failure("Could not start " + path, std::strerror(rc));
@@ -67,15 +72,21 @@ Result startDetached(const std::string& path, const std::vector<std::string>& ar
         tracked->pids.push_back(pid);
     }
     // Nothing reaps the child before this thread does, so its number stays ours until then.
-    std::thread(waitForEnd, pid, tracked).detach();
+    std::thread(waitForEnd, pid, tracked, std::move(ended)).detach();
     return Result::success();
 }
 
 Result startProgram(const std::string& name, const std::vector<std::string>& arguments,
-                    const std::shared_ptr<LiveChildren>& tracked = nullptr) {
+                    const std::shared_ptr<LiveChildren>& tracked = nullptr, EndReport ended = {}) {
     const std::string path = resolveProgram(name);
     if (path.empty()) return Result::failure("Could not start " + name, "program not found");
-    return startDetached(path, arguments, tracked);
+    return startDetached(path, arguments, tracked, std::move(ended));
+}
+
+// xdg-open's exit statuses when it found no program for the location (3), or the desktop's own
+// opener failed to open it (4). A program that did open it ends with 0, whenever it ends.
+bool nothingOpened(int status) {
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4);
 }
 
 class LinuxShellServices : public ShellServices {
@@ -89,8 +100,13 @@ public:
     // SIGTERM lets the tool close its window the way a close request from the desktop would.
     void closeSoundSettings() override { m_soundSettings->signalAll(SIGTERM); }
 
-    Result openLocation(const std::string& pathOrUrl) override {
-        return startProgram("xdg-open", {"xdg-open", pathOrUrl});
+    Result openLocation(const std::string& pathOrUrl, std::function<void()> nothingOpensIt) override {
+        EndReport ended;
+        if (nothingOpensIt)
+            ended = [report = std::move(nothingOpensIt)](int status) {
+                if (nothingOpened(status)) report();
+            };
+        return startProgram("xdg-open", {"xdg-open", pathOrUrl}, nullptr, std::move(ended));
     }
 
     Result restart(const std::string& program, const std::vector<std::string>& arguments) override {

@@ -7,6 +7,7 @@
 // list (never a shell) and reaped by a thread of its own, so none is left as a zombie.
 #include "platform/Result.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ public:
     // recording is about to start). Only those children get the signal: a copy of the tool that
     // anyone else started is left alone.
     virtual void closeSoundSettings() = 0;
-    // Opens a local file or a URL in the desktop's default program (xdg-open).
-    virtual Result openLocation(const std::string& pathOrUrl) = 0;
+    // Opens a local file or a URL in the desktop's default program (xdg-open). Fails when the
+    // opener itself is missing. The opener may find no program for the location only after it
+    // started: nothingOpensIt, when given, is then called, on a thread of its own.
+    virtual Result openLocation(const std::string& pathOrUrl, std::function<void()> nothingOpensIt) = 0;
     // Replaces this process with program, run with arguments (arguments[0] is its name). Returns
     // only when that fails, with the system's reason; the process then carries on.
     virtual Result restart(const std::string& program, const std::vector<std::string>& arguments) = 0;

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/build.sh --programs # the programs only: the tests and benchmarks wait for scripts/test.sh
 run=$(mktemp -d /tmp/tessivox-run.XXXXXX)
 started=()
 cleanup() {

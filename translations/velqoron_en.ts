@@ -335,6 +335,14 @@
         <source>退出</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>找不到帮助页（程序旁边和安装的 share/velqoron 文件夹中都没有）。</source>
+        <translation>The help page was not found (neither beside the program nor in share/velqoron of the installation).</translation>
+    </message>
+    <message>
+        <source>没有能打开帮助页的程序。请安装网页浏览器和 xdg-utils（Debian: apt-get install firefox-esr xdg-utils），或自己打开帮助页</source>
+        <translation>No program can open the help page. Install a web browser and xdg-utils (Debian: apt-get install firefox-esr xdg-utils), or open the help page yourself</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -440,6 +448,10 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tessivox 帮助</source>
+        <translation>Tessivox Help</translation>
     </message>
 </context>
 <context>

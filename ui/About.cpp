@@ -5,7 +5,6 @@
 #include "ui/SkinFont.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMouseEvent>
 
 namespace {
@@ -14,7 +13,7 @@ constexpr QSize kLargeSize{430, 320}; // on a 120 dpi screen
 const QColor kTitleColour{32, 48, 112};
 } // namespace
 
-TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLatin1(kDefaultUrl)) {
+TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QCoreApplication::translate("TFormAbout", "关于 Tessivox"));
     setModal(true);
     setWindowIcon(programIcon());
@@ -49,23 +48,16 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent), m_url(QString::fromLa
     LabWWW->setCursor(Qt::PointingHandCursor);
     LabWWW->setStyleSheet(QStringLiteral("color: rgb(0,0,200); text-decoration: underline;"));
     LabWWW->installEventFilter(this);
-    setUrl(m_url);
+    LabWWW->setText(QCoreApplication::translate("TFormAbout", "Tessivox 帮助"));
 
     BitBtnClose = new QPushButton(QCoreApplication::translate("TFormAbout", "确定"), this);
     BitBtnClose->setDefault(true);
     connect(BitBtnClose, &QPushButton::clicked, this, &QDialog::accept);
-    m_opener = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
-}
-
-void TFormAbout::setUrl(const QUrl& url) {
-    m_url = url;
-    LabWWW->setText(url.toString());
-    if (isVisible()) LabWWW->adjustSize(); // otherwise when the box is shown
 }
 
 void TFormAbout::LabWWWClick() {
     accept();
-    if (m_opener) m_opener(m_url);
+    if (m_linkAction) m_linkAction();
 }
 
 bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -1,26 +1,21 @@
 #pragma once
-// `TFormAbout`: the modal About box with the program icon, the shadowed title, a web link that
-// closes the box and opens the site, and the close button.
+// `TFormAbout`: the modal About box with the program icon, the shadowed title, a link to the
+// help page that closes the box and opens the page, and the close button.
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 #include <functional>
 
 class TFormAbout : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kDefaultUrl = "https://tessivox.example.org/";
-
     explicit TFormAbout(QWidget* parent = nullptr);
 
-    void setUrl(const QUrl& url);
-    const QUrl& url() const { return m_url; }
-    // Opens the link; QDesktopServices by default, replaceable for tests.
-    void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_opener = std::move(opener); }
+    // What the link does once the box has closed: the main window opens the help page.
+    void setLinkAction(std::function<void()> action) { m_linkAction = std::move(action); }
 
-    // The link label's click: close the box, then open the site.
+    // The link label's click: close the box, then follow the link.
     void LabWWWClick();
 
     QLabel* ImageIcon;
@@ -34,6 +29,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QUrl m_url;
-    std::function<bool(const QUrl&)> m_opener;
+    std::function<void()> m_linkAction;
 };

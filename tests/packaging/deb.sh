@@ -4,11 +4,8 @@
 # starts, answers on its command socket and keeps its settings in the configuration home.
 source "$(dirname "$0")/../support/e2e-lib.sh"
 source "$(dirname "$0")/../support/packaging-lib.sh"
-cpack -G DEB -B "$T/pkg" --config "$TESSIVOX_BUILD/CPackConfig.cmake" >"$T/cpack.log" 2>&1 ||
-  fail "cpack: $(cat "$T/cpack.log")"
-debs=("$T"/pkg/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
-deb=${debs[0]}
+build_deb
+deb=$DEB
 
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")

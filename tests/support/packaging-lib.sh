@@ -3,22 +3,28 @@
 # e2e-lib.sh (which provides T, fail and the cleanup).
 
 ICON_SIZES=(16 22 24 32 48 64 128 256)
-# The recorder library's folder under the prefix, as the build's install rules name it.
-LIBRARY_DIR=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$TESSIVOX_BUILD/CMakeCache.txt")/velqoron
+# The private libraries' folder under the prefix, as the build's install rules name it.
+LIBRARY_DIR=$(sed -n 's/^TESSIVOX_LIBRARY_DIR:INTERNAL=//p' "$TESSIVOX_BUILD/CMakeCache.txt")
+PROGRAMS=(velqoron velqoron-classic)
 
 # The files an installation holds, relative to its prefix, sorted.
 expected_files() {
   {
-    echo bin/velqoron
-    echo bin/velqoron-classic
+    for p in "${PROGRAMS[@]}"; do
+      echo "bin/$p"
+      echo "share/applications/$p.desktop"
+      echo "share/man/man1/$p.1.gz"
+    done
     echo "$LIBRARY_DIR/liblame_enc.so"
     echo "$LIBRARY_DIR/libvelqoron-window.so"
-    echo share/applications/velqoron.desktop
+    echo share/doc/velqoron/changelog.gz
+    echo share/doc/velqoron/copyright
     echo share/icons/hicolor/scalable/apps/velqoron.svg
+    echo share/lintian/overrides/velqoron
     for s in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/velqoron.png"; done
-    echo share/man/man1/velqoron.1
     echo share/metainfo/org.tessivox.velqoron.metainfo.xml
     echo share/velqoron/velqoron.html
+    echo share/velqoron/velqoron_en.html
     echo share/velqoron/velqoron_en.qm
   } | LC_ALL=C sort
 }
@@ -43,19 +49,35 @@ $(diff <(expected_files) <(echo "$out"))"
   done
   xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/velqoron.svg" || fail "the SVG icon is not well-formed"
 
-  # desktop-file-validate exits 0 on warnings and hints; any output counts as a failure here.
-  out=$(desktop-file-validate "$prefix/share/applications/velqoron.desktop" 2>&1) && [ -z "$out" ] ||
-    fail "desktop-file-validate: $out"
-  appstreamcli validate --no-net --strict "$prefix/share/metainfo/org.tessivox.velqoron.metainfo.xml" \
-    >"$T/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$T/appstream.log")"
-
-  # The man page renders without a single groff or man warning.
-  out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
-    "$prefix/share/man/man1/velqoron.1" 2>&1 >/dev/null) && [ -z "$out" ] || fail "man page: $out"
+  for p in "${PROGRAMS[@]}"; do
+    # desktop-file-validate exits 0 on warnings and hints; any output counts as a failure here.
+    out=$(desktop-file-validate "$prefix/share/applications/$p.desktop" 2>&1) && [ -z "$out" ] ||
+      fail "desktop-file-validate $p.desktop: $out"
+    # Each entry starts its own program, with an icon the installation holds.
+    grep -qx "Exec=$p" "$prefix/share/applications/$p.desktop" || fail "$p.desktop does not start $p"
+    icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/$p.desktop")
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "$p.desktop names a missing icon: $icon"
+    # The man page renders without a single groff or man warning.
+    out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+      "$prefix/share/man/man1/$p.1.gz" 2>&1 >/dev/null) && [ -z "$out" ] || fail "man page of $p: $out"
+  done
+  # --pedantic lists the smallest hints as well (P:); a hint of any level fails here.
+  out=$(appstreamcli validate --no-net --strict --pedantic \
+    "$prefix/share/metainfo/org.tessivox.velqoron.metainfo.xml" 2>&1) && ! grep -qE '^[EWIP]:' <<<"$out" ||
+    fail "appstreamcli validate: $out"
 }
 
 # validate-tree also checks that the desktop entry named by the metainfo file is installed.
 check_appstream_tree() { # root (holding usr/)
   appstreamcli validate-tree --no-net --strict "$1" >"$T/appstream-tree.log" 2>&1 ||
     fail "appstreamcli validate-tree: $(cat "$T/appstream-tree.log")"
+}
+
+# cpack builds the one .deb of the build tree into $T/pkg; DEB names it.
+build_deb() {
+  cpack -G DEB -B "$T/pkg" --config "$TESSIVOX_BUILD/CPackConfig.cmake" >"$T/cpack.log" 2>&1 ||
+    fail "cpack: $(cat "$T/cpack.log")"
+  local debs=("$T"/pkg/*.deb)
+  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+  DEB=${debs[0]}
 }

@@ -101,7 +101,7 @@ public:
     bool hasSoundSettings() const override { return false; }
     Result openSoundSettings() override { return Result::success(); }
     void closeSoundSettings() override {}
-    Result openLocation(const std::string&) override { return Result::success(); }
+    Result openLocation(const std::string&, std::function<void()>) override { return Result::success(); }
     Result restart(const std::string&, const std::vector<std::string>&) override {
         ++restarts;
         return Result::failure("no restart here");

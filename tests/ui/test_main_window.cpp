@@ -352,6 +352,80 @@ TEST_F(MainWindowTest, FormatButtonWhilePlayerIsOpenMovesBackAndOpensNothing) {
     state().PlayerOpen = false;
 }
 
+// A shell whose opener, as the test chooses, opens the location, is missing, or starts and then
+// finds no program for it, which it says from a thread of its own as the real one does.
+class HelpOpeningShell : public ShellServices {
+public:
+    enum class Outcome { Opens, OpenerMissing, NothingOpensIt };
+    explicit HelpOpeningShell(Outcome outcome) : m_outcome(outcome) {}
+    ~HelpOpeningShell() override {
+        if (m_reporter.joinable()) m_reporter.join();
+    }
+    bool hasSoundSettings() const override { return false; }
+    Result openSoundSettings() override { return Result::success(); }
+    void closeSoundSettings() override {}
+    Result openLocation(const std::string& location, std::function<void()> nothingOpensIt) override {
+        opened.push_back(location);
+        if (m_outcome == Outcome::OpenerMissing)
+            return Result::failure("Could not start xdg-open", "program not found");
+        if (m_outcome == Outcome::NothingOpensIt) m_reporter = std::thread(std::move(nothingOpensIt));
+        return Result::success();
+    }
+    Result restart(const std::string&, const std::vector<std::string>&) override {
+        return Result::failure("no restart here");
+    }
+    std::vector<std::string> opened;
+
+private:
+    Outcome m_outcome;
+    std::thread m_reporter;
+};
+
+TEST_F(MainWindowTest, HelpOpensThePageOfTheLanguageOrSaysWhyNot) {
+    using Outcome = HelpOpeningShell::Outcome;
+    const std::string bin = std::getenv("TESSIVOX_BIN");
+    struct Case {
+        std::string folder;
+        UiLanguage language;
+        Outcome outcome;
+        std::string page;    // what the opener is given; empty: nothing
+        const char* message; // the start of the message; nullptr: none
+    };
+    const Case cases[] = {
+        {bin, UiLanguage::English, Outcome::Opens, bin + "/velqoron_en.html", nullptr},
+        {bin, UiLanguage::Chinese, Outcome::Opens, bin + "/velqoron.html", nullptr},
+        {bin, UiLanguage::English, Outcome::OpenerMissing, bin + "/velqoron_en.html",
+         "没有能打开帮助页的程序"},
+        {bin, UiLanguage::Chinese, Outcome::NothingOpensIt, bin + "/velqoron.html", "没有能打开帮助页的程序"},
+        {m_dir.path(), UiLanguage::English, Outcome::Opens, "", "找不到帮助页"},
+    };
+    QAction* help = form()->ui.PMenu->findChild<QAction*>("PmenuHelp");
+    ASSERT_NE(help, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.empty() ? c.folder : c.page);
+        m_boxes.messages.clear();
+        auto shell = std::make_unique<HelpOpeningShell>(c.outcome);
+        HelpOpeningShell& opener = *shell;
+        m_windows->context.shell = std::move(shell);
+        m_windows->context.programFolder = c.folder;
+        m_windows->context.language = c.language;
+        help->trigger();
+        EXPECT_EQ(opener.opened,
+                  c.page.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.page});
+        if (!c.message) {
+            EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
+            continue;
+        }
+        ASSERT_TRUE(runEventsUntil([&] { return !m_boxes.messages.isEmpty(); }));
+        const QString message = m_boxes.messages[0];
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message))) << message.toStdString();
+        // The page is named, so it can be opened by hand.
+        if (!c.page.empty()) {
+            EXPECT_TRUE(message.endsWith(QString::fromStdString(": " + c.page))) << message.toStdString();
+        }
+    }
+}
+
 class MainWindowWithFileListTest : public MainWindowTest {
 protected:
     void prepareSettings() override { std::ofstream(iniPath()) << "[Settings]\nFileList=1\n"; }

@@ -345,37 +345,35 @@ TEST_F(SkinTest, HintWindowShowsTextAtPlaceWithoutResizing) {
     EXPECT_FALSE(hint.isVisible());
 }
 
-TEST_F(SkinTest, AboutLinkClosesTheBoxThenOpensTheSite) {
+TEST_F(SkinTest, AboutLinkClosesTheBoxThenOpensTheHelpPage) {
     TFormAbout about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Tessivox"));
     EXPECT_EQ(about.BitBtnClose->text(), QStringLiteral("确定"));
     EXPECT_EQ(about.LabWWW->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(about.url(), QUrl("https://tessivox.example.org/"));
-    std::vector<QUrl> opened;
-    bool visibleWhenOpened = true;
-    about.setUrlOpener([&](const QUrl& u) {
-        opened.push_back(u);
-        visibleWhenOpened = about.isVisible();
-        return true;
+    EXPECT_EQ(about.LabWWW->text(), QStringLiteral("Tessivox 帮助"));
+    int followed = 0;
+    bool visibleWhenFollowed = true;
+    about.setLinkAction([&] {
+        ++followed;
+        visibleWhenFollowed = about.isVisible();
     });
     about.show();
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(about.LabWWW, &release);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl("https://tessivox.example.org/"));
-    EXPECT_FALSE(visibleWhenOpened);
+    EXPECT_EQ(followed, 1);
+    EXPECT_FALSE(visibleWhenFollowed);
     EXPECT_FALSE(about.isVisible());
 }
 
 TEST_F(SkinTest, AboutCloseButtonClosesWithoutOpeningAnything) {
     TFormAbout about;
-    int opened = 0;
-    about.setUrlOpener([&](const QUrl&) { return ++opened > 0; });
+    int followed = 0;
+    about.setLinkAction([&] { ++followed; });
     about.show();
     about.BitBtnClose->click();
     EXPECT_FALSE(about.isVisible());
-    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(followed, 0);
     EXPECT_FALSE(programIcon().isNull());
 }
 

@@ -52,10 +52,14 @@ private:
             if (c == '\n') break;
         }
         if (m_hold) {
-            ::read(m_release[0], &c, 1); // until the destructor closes the other end
+            // Until the destructor closes the other end: the read ends then, whatever it returns.
+            [[maybe_unused]] const ssize_t released = ::read(m_release[0], &c, 1);
             return;
         }
-        if (!m_reply.empty()) static_cast<void>(::write(client.get(), m_reply.data(), m_reply.size()));
+        // A reply that cannot be written shows in what the client reports.
+        if (!m_reply.empty()) {
+            [[maybe_unused]] const ssize_t written = ::write(client.get(), m_reply.data(), m_reply.size());
+        }
     }
 
     std::string m_reply;

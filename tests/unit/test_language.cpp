@@ -1,8 +1,11 @@
-// The language of the windows from the locale's variables and from --lang.
+// The language of the windows from the locale's variables and from --lang, and its help page.
 #include "app/Language.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -46,6 +49,22 @@ TEST(Language, OnlyZhAndEnAreLanguageWords) {
     EXPECT_EQ(ParseLanguage("en"), UiLanguage::English);
     for (const char* word : {"", "fr", "ZH", "zh_CN", "english"})
         EXPECT_EQ(ParseLanguage(word), std::nullopt) << word;
+}
+
+// The help page in the windows' language; the other language's page rather than none.
+TEST(Language, HelpPageFollowsTheLanguageAndFallsBackToTheOther) {
+    const TempDir dir;
+    const std::string folder = dir.path();
+    const auto write = [&](const char* name) { std::ofstream(folder + "/" + name) << "<html></html>"; };
+    EXPECT_EQ(FindHelpPage(folder, UiLanguage::English), "");
+    write("velqoron.html");
+    EXPECT_EQ(FindHelpPage(folder, UiLanguage::Chinese), folder + "/velqoron.html");
+    EXPECT_EQ(FindHelpPage(folder, UiLanguage::English), folder + "/velqoron.html");
+    write("velqoron_en.html");
+    EXPECT_EQ(FindHelpPage(folder, UiLanguage::English), folder + "/velqoron_en.html");
+    EXPECT_EQ(FindHelpPage(folder, UiLanguage::Chinese), folder + "/velqoron.html");
+    std::filesystem::remove(folder + "/velqoron.html");
+    EXPECT_EQ(FindHelpPage(folder, UiLanguage::Chinese), folder + "/velqoron_en.html");
 }
 
 } // namespace
