@@ -16,6 +16,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CommandClient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConsoleTool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Gb18030.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnicodeTag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavLength.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompressedLength.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaybackDecoder.cpp
