@@ -3,6 +3,8 @@
 #include "app/OutputFolder.h"
 #include "core/StatusView.h"
 
+#include <QDateTime>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -127,12 +129,34 @@ void Transport::endRecording() {
     m_user.processEvents();
     std::error_code ec;
     if (!m_state.CurrentFile.empty() && std::filesystem::exists(m_state.CurrentFile, ec)) {
-        emit fileListStale();
-        m_user.processEvents();
-        emit currentFileSaved();
+        if (!tagFinishedFile()) announceFinishedFile();
     } else {
         m_own.CurrentFile.clear();
     }
+}
+
+void Transport::announceFinishedFile() {
+    emit fileListStale();
+    m_user.processEvents();
+    emit currentFileSaved();
+}
+
+void Transport::enableRecordingTags() {
+    m_tagger = std::make_unique<RecordingTagger>();
+    connect(m_tagger.get(), &RecordingTagger::finished, this,
+            [this](const std::string& path, const Result& tagged) {
+                if (!tagged) emit error(tagged.error, tagged.details);
+                // A recording started meanwhile owns the current file; the list just shows the new one.
+                if (!m_state.Recording && m_state.CurrentFile == path)
+                    announceFinishedFile();
+                else
+                    emit fileListStale();
+            });
+}
+
+bool Transport::tagFinishedFile() {
+    if (!m_tagger || !m_settings.TagRecordings || !m_edition->features.tagRecordings) return false;
+    return m_tagger->tag({m_state.CurrentFile, m_fileStarted, m_state.OpenedDeviceName});
 }
 
 void Transport::FolderChanged() {
@@ -188,6 +212,7 @@ void Transport::nextFileName() {
 // A sink that cannot open ends the recording; the user is told why.
 void Transport::openSink() {
     if (m_state.CaptureOpen) m_own.ElapsedSeconds = 0; // the new file's time starts with its first block
+    m_fileStarted = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
     if (const Result opened = m_path.open(m_state.CurrentFile); !opened) {
         m_own.Recording = false;
         emit error(opened.error, opened.details);

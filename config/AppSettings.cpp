@@ -15,7 +15,7 @@
 namespace {
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<SettingsKey, 28> kKeys{{
+const std::array<SettingsKey, 29> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", &AppSettingsData::FormatWav},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -44,6 +44,7 @@ const std::array<SettingsKey, 28> kKeys{{
     {"Threshold", "Level", &AppSettingsData::ThresholdLevel, SettingsRepr::WholeNumber},
     {"Threshold", "Mode", &AppSettingsData::ThresholdAction},
     {"Threshold", "Release", &AppSettingsData::ReleaseTime, SettingsRepr::WholeNumber},
+    {"Tags", "Tag Recordings", &AppSettingsData::TagRecordings},
 }};
 
 // A real rounded to a whole number, halves to the even neighbour (the default rounding mode).

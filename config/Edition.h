@@ -32,6 +32,8 @@ struct EditionFeatures {
     size_t tagCommentBytes = 30;      // the tag editor shows the comment up to this many bytes
     bool tagSaveSurvivesSelection = true; // false: each selection leaves Save disabled until an edit
     bool tagRefillsOnShow = true; // showing the tag editor refills it from the file or the block just saved
+    bool tagRecordings =
+        true; // a finished recording is tagged with its start and source (a setting may say no)
 };
 
 // How a recording reaches its file: through the converting capture and the sinks (encoder

@@ -213,15 +213,19 @@ Result unwritable(const std::string& path) {
     return Result::failure("Cannot write the tags of " + path, "the tag library could not save the file");
 }
 
-// Opens the file as its format and hands its tag (created when asked) to use; then saves when
-// save says so. use gets nullptr when the file has no tag and none is to be created.
-template <typename Use> Result withTag(const std::string& path, bool forWriting, Use use) {
+// Opens the file as the format and hands its tag to use; when writing, the tag is created if
+// missing and the file saved afterwards. use gets nullptr when reading a file without a tag.
+template <typename Use>
+Result withTag(const std::string& path, UnicodeTagFormat format, bool forWriting, Use use) {
     const char* name = path.c_str();
-    switch (UnicodeTagFormatOf(path)) {
+    switch (format) {
     case UnicodeTagFormat::Id3v2: {
         TagLib::MPEG::File file(name, false);
         if (!file.isValid()) return unreadable(path);
-        if (!forWriting) return use(file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr), Result::success();
+        if (!forWriting) {
+            use(file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr);
+            return Result::success();
+        }
         use(file.ID3v2Tag(true));
         // Only the ID3v2 tag: an ID3v1 block and any other tag are left exactly as they are.
         if (!file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4,
@@ -238,7 +242,10 @@ template <typename Use> Result withTag(const std::string& path, bool forWriting,
     case UnicodeTagFormat::Flac: {
         TagLib::FLAC::File file(name, false);
         if (!file.isValid()) return unreadable(path);
-        if (!forWriting) return use(file.hasXiphComment() ? file.xiphComment() : nullptr), Result::success();
+        if (!forWriting) {
+            use(file.hasXiphComment() ? file.xiphComment() : nullptr);
+            return Result::success();
+        }
         use(file.xiphComment(true));
         return file.save() ? Result::success() : unwritable(path);
     }
@@ -282,10 +289,11 @@ Result ReadUnicodeTag(const std::string& path, UnicodeTagContents& contents) {
             readAsf(*tag, contents.texts);
         }
     };
-    return withTag(path, false, read);
+    return withTag(path, UnicodeTagFormatOf(path), false, read);
 }
 
-Result WriteUnicodeTag(const std::string& path, const TagTextSlots& changes) {
+Result WriteUnicodeTag(const std::string& path, const TagTextSlots& changes,
+                       std::optional<UnicodeTagFormat> format) {
     auto write = [&](auto* tag) {
         using Tag = std::remove_pointer_t<decltype(tag)>;
         if constexpr (std::is_same_v<Tag, TagLib::ID3v2::Tag>)
@@ -295,5 +303,5 @@ Result WriteUnicodeTag(const std::string& path, const TagTextSlots& changes) {
         else
             writeAsf(*tag, changes);
     };
-    return withTag(path, true, write);
+    return withTag(path, format.value_or(UnicodeTagFormatOf(path)), true, write);
 }

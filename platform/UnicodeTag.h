@@ -35,5 +35,7 @@ struct UnicodeTagContents {
 [[nodiscard]] Result ReadUnicodeTag(const std::string& path, UnicodeTagContents& contents);
 
 // Stores the given texts: a text replaces its field (an empty one removes it), nullopt leaves the
-// field as it is. The file is rewritten in place by TagLib where the tag grows.
-[[nodiscard]] Result WriteUnicodeTag(const std::string& path, const TagTextSlots& changes);
+// field as it is. The file is rewritten in place by TagLib where the tag grows. The file is taken
+// as the format its name says, or as `format` when given (a copy under another name).
+[[nodiscard]] Result WriteUnicodeTag(const std::string& path, const TagTextSlots& changes,
+                                     std::optional<UnicodeTagFormat> format = std::nullopt);
