@@ -43,6 +43,8 @@ void completeSessionAtExit() {
     context.capture->blockSignals(true);
     context.device->blockSignals(true);
     static_cast<void>(context.endSession());
+    // The last recording's tag is written before the process goes.
+    if (RecordingTagger* tagger = context.transport->recordingTagger()) tagger->waitUntilIdle();
 }
 
 void onTerminationSignal(int) {

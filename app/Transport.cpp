@@ -2,7 +2,11 @@
 
 #include "app/OutputFolder.h"
 #include "core/StatusView.h"
+#include "engine/OutputFormats.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -128,12 +132,49 @@ void Transport::endRecording() {
     m_user.processEvents();
     std::error_code ec;
     if (!m_state.CurrentFile.empty() && std::filesystem::exists(m_state.CurrentFile, ec)) {
-        emit fileListStale();
-        m_user.processEvents();
-        emit currentFileSaved();
+        if (!tagFinishedFile()) announceFinishedFile();
     } else {
         m_own.CurrentFile.clear();
     }
+}
+
+void Transport::announceFinishedFile() {
+    emit fileListStale();
+    m_user.processEvents();
+    emit currentFileSaved();
+}
+
+void Transport::enableRecordingTags() {
+    m_tagger = std::make_unique<RecordingTagger>();
+    connect(m_tagger.get(), &RecordingTagger::finished, this,
+            [this](const std::string& path, const Result& tagged) {
+                if (!tagged) emit error(tagged.error, tagged.details);
+                // A recording started meanwhile owns the current file; the list just shows the new one.
+                if (!m_state.Recording && m_state.CurrentFile == path)
+                    announceFinishedFile();
+                else
+                    emit fileListStale();
+            });
+}
+
+bool Transport::tagFinishedFile() {
+    if (!m_tagger || !m_settings.TagRecordings || !m_edition->features.tagRecordings) return false;
+    RecordingTagJob job{m_state.CurrentFile, m_fileStarted, m_state.OpenedDeviceName};
+    // An encoder that completes the file in the background still writes it: its tag waits.
+    const OutputFormatRow* row = FormatRowOfFile(job.path);
+    if (m_path.completing() && row && row->writtenBy == WriteMethod::EncoderProgram) {
+        m_tagsAfterCompletion.push_back(std::move(job));
+        return false;
+    }
+    return m_tagger->tag(job);
+}
+
+void Transport::tagCompletedFile(const EncoderCompletions::Completed& file) {
+    const auto job = std::find_if(m_tagsAfterCompletion.begin(), m_tagsAfterCompletion.end(),
+                                  [&](const RecordingTagJob& j) { return j.path == file.file; });
+    if (job == m_tagsAfterCompletion.end()) return;
+    if (file.kept && file.problem && m_tagger) static_cast<void>(m_tagger->tag(*job));
+    m_tagsAfterCompletion.erase(job);
 }
 
 void Transport::FolderChanged() {
@@ -166,6 +207,7 @@ void Transport::takeCompletedFiles() {
     for (const auto& file : completed) {
         if (!file.kept && !m_state.Recording && file.file == m_state.CurrentFile) m_own.CurrentFile.clear();
         if (!file.problem) emit error(file.problem.error, file.problem.details);
+        tagCompletedFile(file);
     }
     emit fileListStale();
     if (!m_state.Recording && !m_state.CurrentFile.empty()) emit currentFileSaved();
@@ -207,6 +249,7 @@ void Transport::nextFileName() {
 // A sink that cannot open ends the recording; the user is told why.
 void Transport::openSink() {
     if (m_state.CaptureOpen) m_own.ElapsedSeconds = 0; // the new file's time starts with its first block
+    m_fileStarted = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
     if (const Result opened = m_path.open(m_state.CurrentFile); !opened) {
         m_own.Recording = false;
         emit error(opened.error, opened.details);

@@ -8,6 +8,7 @@
 // Tells the windows through signals; errors go out as error(text, details) for the main
 // window to show. Window thread only.
 #include "app/RecordingPath.h"
+#include "app/RecordingTagger.h"
 #include "config/AppSettings.h"
 #include "config/Edition.h"
 #include "core/RecorderState.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Transport : public QObject, public ThresholdHost {
     Q_OBJECT
@@ -35,6 +37,11 @@ public:
     // The edition: how new files are named and the words of the status; the first edition's
     // unless set.
     void setEdition(const Edition& edition) { m_edition = &edition; }
+    // From now on a finished recording is tagged with the time it started and its source, when
+    // the settings and the edition ask for it; the file list hears of it once it is tagged.
+    void enableRecordingTags();
+    // The tagger, when enabled.
+    RecordingTagger* recordingTagger() { return m_tagger.get(); }
 
     // Whether the output folder lies on an optical disc, and the monotonic clock in seconds:
     // the real ones unless a test puts its own in.
@@ -99,6 +106,12 @@ private:
     // Files an encoder completed in the background: the list rescans, the current file's
     // properties are read again, a failure is told.
     void takeCompletedFiles();
+    // Hands the finished file to the tagger; false when it is not to be tagged now.
+    bool tagFinishedFile();
+    // Tags a file whose encoder completed it in the background, when it waits for that.
+    void tagCompletedFile(const EncoderCompletions::Completed& file);
+    // The list rescans and selects the kept file.
+    void announceFinishedFile();
 
     const AppSettingsData& m_settings;
     RecordingState& m_own;
@@ -112,4 +125,8 @@ private:
     uint64_t m_stopRequests = 0; // StopRecording and StopCommand calls from outside
     // The capture's loss counters when the recording started.
     uint64_t m_droppedAtStart = 0, m_overflowsAtStart = 0;
+    std::unique_ptr<RecordingTagger> m_tagger;
+    std::string m_fileStarted; // when the current file opened, ISO 8601 local time
+    // Recordings to tag once their encoder has completed them in the background.
+    std::vector<RecordingTagJob> m_tagsAfterCompletion;
 };

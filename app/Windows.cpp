@@ -28,6 +28,7 @@ ProgramContext::ProgramContext(const Edition& programEdition)
         {AppSettings, RecorderState, *capture, *sinks, [] { return createPulseWaveIn(); }, programFolder});
     transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *recordingPath, user);
     transport->setEdition(edition);
+    transport->enableRecordingTags();
     device = std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user);
     // The sound settings tool that this program opened closes when a recording starts.
     QObject::connect(transport.get(), &Transport::recordingStarts, transport.get(),

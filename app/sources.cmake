@@ -3,6 +3,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OutputFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TimeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Transport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordingTagger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControlPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataPaths.cpp

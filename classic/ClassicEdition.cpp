@@ -85,7 +85,8 @@ const Edition& ClassicEdition() {
                         .playerPositionTickMs = 500,
                         .tagCommentBytes = 29,
                         .tagSaveSurvivesSelection = false,
-                        .tagRefillsOnShow = false},
+                        .tagRefillsOnShow = false,
+                        .tagRecordings = false},
         EditionTexts{
             .monitoring = QT_TRANSLATE_NOOP("Edition", "监视"),
             .recording = QT_TRANSLATE_NOOP("Edition", "录制"),

@@ -16,7 +16,7 @@
 namespace {
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<SettingsKey, 28> kKeys{{
+const std::array<SettingsKey, 29> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", FormatFlag{OutputFormat::Wav}},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -45,6 +45,7 @@ const std::array<SettingsKey, 28> kKeys{{
     {"Threshold", "Level", &AppSettingsData::ThresholdLevel, SettingsRepr::WholeNumber},
     {"Threshold", "Mode", &AppSettingsData::ThresholdAction},
     {"Threshold", "Release", &AppSettingsData::ReleaseTime, SettingsRepr::WholeNumber},
+    {"Tags", "Tag Recordings", &AppSettingsData::TagRecordings},
 }};
 
 // When a file sets several format flags, the last one set in this order is the output format;

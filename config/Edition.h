@@ -34,6 +34,8 @@ struct EditionFeatures {
     size_t tagCommentBytes = 30;      // the tag editor shows the comment up to this many bytes
     bool tagSaveSurvivesSelection = true; // false: each selection leaves Save disabled until an edit
     bool tagRefillsOnShow = true; // showing the tag editor refills it from the file or the block just saved
+    bool tagRecordings =
+        true; // a finished recording is tagged with its start and source (a setting may say no)
 };
 
 // What an edition does its own way is behaviour the program's entry builds and hands in through

@@ -122,6 +122,22 @@ Id3v1Block BuildId3v1Block(const Id3v1Fields& fields) {
     return block;
 }
 
+Id3v1Block MergeId3v1Block(const Id3v1Block& original, const Id3v1Fields& fields, const Id3v1Edits& edited) {
+    Id3v1Block block = BuildId3v1Block(fields);
+    if (!HasTagMarker(original)) return block;
+    const std::array<FieldPlace, 5> places{kTitle, kArtist, kAlbum, kYear, kComment};
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (edited[i]) continue;
+        const auto start = static_cast<std::ptrdiff_t>(places[i].offset);
+        const auto end = start + static_cast<std::ptrdiff_t>(places[i].width);
+        const auto textEnd = std::find(original.begin() + start, original.begin() + end, uint8_t(0));
+        std::fill(block.begin() + start, block.begin() + end, uint8_t(0));
+        std::copy(original.begin() + start, textEnd, block.begin() + start);
+    }
+    if (!edited[5]) block[kGenreOffset] = original[kGenreOffset];
+    return block;
+}
+
 bool IsMp3Path(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });

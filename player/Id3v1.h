@@ -36,6 +36,15 @@ Id3v1Fields ReadId3v1Fields(const Id3v1Block& block, size_t commentBytes = 30);
 // bytes, the genre byte of the name.
 Id3v1Block BuildId3v1Block(const Id3v1Fields& fields);
 
+// Which of the six fields (title, artist, album, year, comment, genre, in this order) the user
+// changed.
+using Id3v1Edits = std::array<bool, 6>;
+// The block a save writes over original: the edited fields built from their texts as
+// BuildId3v1Block does; each other field keeps original's bytes exactly, its text up to the
+// first zero byte with zero bytes after it (so a v1.1 track number after the comment is zeroed),
+// and the genre byte as it is. Without a tag marker in original every field is built.
+Id3v1Block MergeId3v1Block(const Id3v1Block& original, const Id3v1Fields& fields, const Id3v1Edits& edited);
+
 // The tag buffers: the last 128 bytes of the current file, and the block the editor wrote last.
 struct TagBuffers {
     Id3v1Block tagBuffer{};    // all zero when the current file has none

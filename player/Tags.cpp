@@ -163,7 +163,7 @@ void TFormTag::hideEvent(QHideEvent* e) {
 }
 
 void TFormTag::fieldChanged() {
-    if (IsMp3Path(m_state.CurrentFile)) m_saveEnabled = true;
+    if (FileTags::Editable(m_state.CurrentFile)) m_saveEnabled = true;
 }
 
 void TFormTag::DisableTagFields() {
@@ -189,36 +189,62 @@ void TFormTag::EnableTagFields() {
 }
 
 void TFormTag::ShowTag() {
-    if (!HasTagMarker(m_tags.tagBuffer)) return;
-    const Id3v1Fields f = ReadId3v1Fields(m_tags.justSaved ? m_tags.writtenBlock : m_tags.tagBuffer,
-                                          m_edition->features.tagCommentBytes);
+    if (!m_tags.hasTag()) return;
+    const Id3v1Fields f = m_tags.shownTexts(m_edition->features.tagCommentBytes);
     EditTitle->setText(qs(f.title));
     EditArtist->setText(qs(f.artist));
     EditComment->setText(qs(f.comment));
     EditAlbum->setText(qs(f.album));
     EditYear->setText(qs(f.year));
+    showGenre(f.genre);
+    m_shown = fieldTexts();
+}
+
+// A genre of the table is chosen in the box; any other text of a Unicode tag shows as an item of
+// its own at the top, until the next file.
+void TFormTag::showGenre(const std::string& genre) {
     CmbBoxGenre->setCurrentIndex(-1);
-    if (!f.genre.empty()) CmbBoxGenre->setCurrentIndex(CmbBoxGenre->findText(qs(f.genre)));
+    if (m_ownGenreItem) CmbBoxGenre->removeItem(0);
+    m_ownGenreItem = false;
+    if (genre.empty()) return;
+    int index = CmbBoxGenre->findText(qs(genre));
+    if (index < 0) {
+        CmbBoxGenre->insertItem(0, qs(genre));
+        m_ownGenreItem = true;
+        index = 0;
+    }
+    CmbBoxGenre->setCurrentIndex(index);
+}
+
+Id3v1Fields TFormTag::fieldTexts() const {
+    Id3v1Fields f;
+    f.title = EditTitle->text().toStdString();
+    f.artist = EditArtist->text().toStdString();
+    f.album = EditAlbum->text().toStdString();
+    f.comment = EditComment->text().toStdString();
+    f.year = EditYear->text().toStdString();
+    f.genre = CmbBoxGenre->currentText().toStdString();
+    return f;
 }
 
 void TFormTag::clearFields() {
     for (QLineEdit* e : {EditTitle, EditArtist, EditAlbum, EditYear, EditComment})
         e->clear();
-    CmbBoxGenre->setCurrentIndex(-1);
+    showGenre({});
+    m_shown = {};
 }
 
 void TFormTag::ClearForNewFile() {
     clearFields();
     DisableTagFields();
-    m_tags.clearTagBuffer();
+    m_tags.clear();
 }
 
 void TFormTag::FileSelected() {
     ClearForNewFile();
-    m_tags.loadTagBuffer(m_state.CurrentFile);
-    if (IsMp3Path(m_state.CurrentFile)) {
+    m_tags.load(m_state.CurrentFile);
+    if (FileTags::Editable(m_state.CurrentFile)) {
         EnableTagFields();
-        m_tags.justSaved = false;
         ShowTag();
     }
     // Filling the fields counts as an edit; an edition that wants a real edit first says so.
@@ -227,28 +253,19 @@ void TFormTag::FileSelected() {
 
 void TFormTag::SaveTag() {
     const std::string path = m_state.CurrentFile;
-    if (!IsMp3Path(path)) return;
+    if (!FileTags::Editable(path)) return;
     if (isCdRomFolder && isCdRomFolder(m_settings.Folder)) {
         m_user.showMessage(EditionText(m_edition->texts.tagCdRomFolder));
         return;
     }
     m_user.processEvents(); // the released button repaints first
-    Id3v1Fields f;
-    f.title = EditTitle->text().toStdString();
-    f.artist = EditArtist->text().toStdString();
-    f.album = EditAlbum->text().toStdString();
-    f.comment = EditComment->text().toStdString();
-    f.year = EditYear->text().toStdString();
-    f.genre = CmbBoxGenre->currentText().toStdString();
-    m_tags.writtenBlock = BuildId3v1Block(f);
-    Id3v1Block found{};
-    const Result written = WriteId3v1Block(path, m_tags.writtenBlock, found);
+    const Id3v1Fields texts = fieldTexts();
+    const Result written = m_tags.save(path, m_shown, texts);
     if (!written) {
-        m_user.showMessage(written.error);
+        m_user.showMessage(written.message());
         return;
     }
-    m_tags.tagBuffer = found;
-    m_tags.justSaved = true;
+    m_shown = texts;
 }
 
 void TFormTag::DockBeside(const QWidget* fileList) {

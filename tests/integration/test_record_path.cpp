@@ -5,6 +5,7 @@
 #include "app/Transport.h"
 #include "platform/SoundServer.h"
 #include "platform/WaveIn.h"
+#include "tests/support/AudioProbe.h"
 #include "tests/support/FakeWaveIn.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/RecordingUserPort.h"
@@ -13,11 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -335,6 +340,85 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordFormatTest, testing::ValuesIn(kPathCases),
                          [](const testing::TestParamInfo<PathCase>& caseInfo) {
                              return caseInfo.param.name;
                          });
+
+// A finished recording carries the date and time it started and its source, in the tag of its
+// kind, beside every tag the encoder wrote; with the setting off it keeps the encoder's tags only.
+// The file list hears of the file once it is tagged.
+struct TagCase {
+    const char* name;
+    OutputFormat format;
+};
+const TagCase kTagCases[] = {
+    {"Mp3", OutputFormat::Mp3},
+    {"Ogg", OutputFormat::Ogg},
+    {"Flac", OutputFormat::Flac},
+    {"Wma", OutputFormat::Wma},
+    {"WavStaysUntagged", OutputFormat::Wav},
+};
+
+class RecordingTagTest : public RecordPathTest, public testing::WithParamInterface<TagCase> {
+protected:
+    // Records a few blocks with tagging on or off; the file once the list was told of it.
+    std::string recordTagged(bool tagRecordings, QDateTime& startedAfter) {
+        settings.TagRecordings = tagRecordings;
+        int announced = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&rec->transport, &Transport::currentFileSaved, [&] { ++announced; });
+        startedAfter = QDateTime::currentDateTime();
+        rec->transport.StartRecording();
+        EXPECT_TRUE(state.Recording);
+        const std::string file = state.CurrentFile;
+        recordBlocks(noiseFrame, 5);
+        rec->transport.StopCommand();
+        const auto deadline = Clock::now() + kGuard;
+        while (announced == 0 && Clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QObject::disconnect(counting);
+        EXPECT_EQ(announced, 1);
+        EXPECT_TRUE(user.messages.empty()) << user.messages.front();
+        return file;
+    }
+};
+
+TEST_P(RecordingTagTest, FinishedRecordingCarriesItsStartAndSource) {
+    static int argc = 1;
+    static char name[] = "integration_test_record_path";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    static_cast<void>(app);
+    useFormat(GetParam().format);
+    startRecorder();
+    rec->transport.enableRecordingTags();
+    state.OpenedDeviceName = "Monitor of 内置音频 Analog Stereo";
+
+    QDateTime startedAfter;
+    const std::string plain = recordTagged(false, startedAfter);
+    const std::map<std::string, std::string> encoderTags = probeTags(plain);
+    EXPECT_EQ(encoderTags.count("date") + encoderTags.count("wm/year") + encoderTags.count("comment"), 0u);
+
+    const std::string tagged = recordTagged(true, startedAfter);
+    std::map<std::string, std::string> tags = probeTags(tagged);
+    if (GetParam().format == OutputFormat::Wav) {
+        EXPECT_EQ(tags, encoderTags);
+        return;
+    }
+    // WMA's date is its WM/Year attribute, which FFmpeg shows under that name.
+    const std::string dateKey = GetParam().format == OutputFormat::Wma ? "wm/year" : "date";
+    ASSERT_EQ(tags.count(dateKey), 1u);
+    const QDateTime date = QDateTime::fromString(QString::fromStdString(tags[dateKey]), Qt::ISODate);
+    EXPECT_GE(date.toSecsSinceEpoch(), startedAfter.toSecsSinceEpoch()) << tags[dateKey];
+    EXPECT_LE(date.toSecsSinceEpoch(), startedAfter.toSecsSinceEpoch() + 5) << tags[dateKey];
+    EXPECT_EQ(tags["comment"], "Monitor of 内置音频 Analog Stereo");
+    tags.erase(dateKey);
+    tags.erase("comment");
+    EXPECT_EQ(tags, encoderTags);
+    EXPECT_EQ(decodedFrames(tagged, 2), decodedFrames(plain, 2));
+    for (const fs::directory_entry& entry : fs::directory_iterator(out.path()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a copy of the recording was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordingTagTest, testing::ValuesIn(kTagCases),
+                         [](const testing::TestParamInfo<TagCase>& caseInfo) { return caseInfo.param.name; });
 
 // Threshold mode driven through the pipe, one block per tick. Each tone burst lasts the release
 // (1 s) plus the tick that resumes: the block of that tick is drained while still paused, and

@@ -3,6 +3,10 @@
 #include "tests/support/SpawnProcess.h"
 #include "tests/support/TempDir.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <filesystem>
 #include <sstream>
 
@@ -36,4 +40,27 @@ DecodedAudio decodeAudio(const std::string& path) {
     audio.frames = ec ? 0 : static_cast<int64_t>(bytes / (2u * static_cast<unsigned>(audio.channels)));
     audio.ok = !ec;
     return audio;
+}
+
+std::string decodedAudioDigest(const std::string& path) {
+    const ProcessOutput md5 =
+        runProcess({"ffmpeg", "-v", "error", "-i", path, "-map", "0:a:0", "-f", "md5", "-"});
+    return md5.exitCode == 0 ? md5.output : "ffmpeg: " + md5.output;
+}
+
+std::map<std::string, std::string> probeTags(const std::string& path) {
+    const ProcessOutput probe = runProcess(
+        {"ffprobe", "-v", "error", "-show_entries", "format_tags:stream_tags", "-of", "json", path});
+    std::map<std::string, std::string> tags;
+    if (probe.exitCode != 0) return tags;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(probe.output)).object();
+    QList<QJsonObject> holders{root.value("format").toObject()};
+    for (const QJsonValue& stream : root.value("streams").toArray())
+        holders.append(stream.toObject());
+    for (const QJsonObject& holder : holders) {
+        const QJsonObject found = holder.value("tags").toObject();
+        for (auto it = found.begin(); it != found.end(); ++it)
+            tags.emplace(it.key().toLower().toStdString(), it.value().toString().toStdString());
+    }
+    return tags;
 }

@@ -1,8 +1,10 @@
-// The tag editor window over real MP3 files made by lame: following the selection, showing and
-// saving tags (GB18030 Chinese included), the sorted genre box, the Save button's enabling, the
-// CD-ROM refusal, a failed write, and docking beside the file list.
+// The tag editor window over real files made by the encoders: following the selection, showing and
+// saving tags (GB18030 Chinese included), the bytes of fields not edited, OGG, FLAC and WMA files,
+// the sorted genre box, the Save button's enabling, the CD-ROM refusal, a failed write, and
+// docking beside the file list.
 #include "app/OutputFolder.h"
 #include "classic/ClassicEdition.h"
+#include "platform/UnicodeTag.h"
 #include "player/Tags.h"
 #include "tests/support/RecordingUserPort.h"
 #include "tests/support/TempDir.h"
@@ -144,8 +146,11 @@ TEST_F(TagEditorTest, SavesInPlaceOnceWithTheGenreOfItsName) {
     EXPECT_TRUE(user.messages.empty());
     EXPECT_EQ(user.eventPasses, 2);
     const std::vector<uint8_t> after = readFile(path);
-    ASSERT_EQ(after.size(), audio.size() + 128);
-    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin()));
+    // An ID3v2 tag first, then the audio bytes unchanged, then the ID3v1 block.
+    ASSERT_GT(after.size(), audio.size() + 128);
+    EXPECT_EQ(std::string(after.begin(), after.begin() + 3), "ID3");
+    EXPECT_TRUE(std::equal(audio.begin(), audio.end(),
+                           after.end() - 128 - static_cast<std::ptrdiff_t>(audio.size())));
     Id3v1Block block{};
     std::copy(after.end() - 128, after.end(), block.begin());
     const Id3v1Fields f = ReadId3v1Fields(block);
@@ -155,15 +160,86 @@ TEST_F(TagEditorTest, SavesInPlaceOnceWithTheGenreOfItsName) {
     EXPECT_EQ(block[127], 0);
     EXPECT_TRUE(editor.tags().justSaved);
 
-    // Shown again after the save: the values just written.
+    // Shown again after the save: the values just written, in full (the ID3v2 tag holds them).
+    const QString fullTitle = "中文标题 and more text beyond thirty bytes";
     editor.EditTitle->setText("typed, not saved");
     editor.ShowTag();
-    EXPECT_EQ(editor.EditTitle->text().toStdString(), f.title);
+    EXPECT_EQ(editor.EditTitle->text(), fullTitle);
     // Selecting the file again reads it from disk.
     select(path);
     EXPECT_FALSE(editor.tags().justSaved);
-    EXPECT_EQ(editor.EditTitle->text().toStdString(), f.title);
+    EXPECT_EQ(editor.EditTitle->text(), fullTitle);
     EXPECT_EQ(editor.CmbBoxGenre->currentText(), "Blues");
+}
+
+// Save writes back the bytes of every field the user did not edit, even bytes that are no text
+// of the code page (a lone lead byte, invalid sequences), an unknown genre byte and a year
+// without blanks; only the edited field is encoded. The earlier edition, which shows 29 bytes
+// of the comment, keeps all 30 when the comment is not edited.
+TEST_F(TagEditorTest, SaveKeepsTheBytesOfFieldsNotEdited) {
+    struct Case {
+        bool classic;
+        const char* edited; // the field typed into
+    };
+    const Case cases[] = {{false, "artist"}, {false, "title"}, {true, "artist"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edited) + (c.classic ? " (earlier edition)" : ""));
+        TFormTag tagEditor{settings, state, state, user};
+        if (c.classic) tagEditor.useEdition(ClassicEdition());
+        Id3v1Block tag{};
+        std::memcpy(tag.data(), "TAG", 3);
+        std::memcpy(tag.data() + 3, "Caf\xE9", 4);                           // title: a lone lead byte
+        std::memcpy(tag.data() + 63, "\x81\x30\xFF\xFE\x80\x41\x42\xA1", 8); // album: invalid sequences
+        std::memcpy(tag.data() + 93, "98\0\0", 4);                           // year without blanks
+        std::memcpy(tag.data() + 97, std::string(30, 'c').data(), 30);       // a comment of 30 bytes
+        tag[127] = 200;                                                      // no genre of the table
+        state.CurrentFile = mp3("bytes.mp3", &tag);
+        tagEditor.FileSelected();
+        QLineEdit* edit = std::string(c.edited) == "title" ? tagEditor.EditTitle : tagEditor.EditArtist;
+        edit->setText("Typed 文字");
+        click(tagEditor.ImageSave);
+        ASSERT_TRUE(user.messages.empty()) << user.messages.front();
+
+        const std::vector<uint8_t> after = readFile(state.CurrentFile);
+        Id3v1Block expected = tag;
+        const size_t offset = edit == tagEditor.EditTitle ? 3 : 33;
+        std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(offset), 30, uint8_t(0));
+        const std::string typed = "Typed \xCE\xC4\xD7\xD6"; // GB18030
+        std::copy(typed.begin(), typed.end(), expected.begin() + static_cast<std::ptrdiff_t>(offset));
+        ASSERT_GE(after.size(), 128u);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), after.end() - 128));
+    }
+}
+
+// OGG, FLAC and WMA files are edited like MP3 files and keep their tags in their own form; a
+// genre outside the table shows as an item of its own and stays as it is unless another is chosen.
+TEST_F(TagEditorTest, EditsOggFlacAndWmaFilesAndShowsGenresOutsideTheTable) {
+    for (const char* name : {"take.ogg", "take.flac", "take.wma"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir->file(name);
+        ASSERT_EQ(makeToneFile(path, {0.5, 440, 0.5, 44100, 2}), "");
+        ASSERT_TRUE(WriteUnicodeTag(
+            path, {"Старый", std::nullopt, std::nullopt, "2001", std::nullopt, "Lo-fi 民谣"}));
+        select(path);
+        EXPECT_TRUE(editor.EditTitle->isEnabled());
+        EXPECT_EQ(editor.EditTitle->text(), "Старый");
+        EXPECT_EQ(editor.EditYear->text(), "2001");
+        EXPECT_EQ(editor.CmbBoxGenre->currentText(), "Lo-fi 民谣");
+        EXPECT_EQ(editor.CmbBoxGenre->count(), kGenreCount + 1);
+        editor.EditTitle->setText("新的标题 🎵");
+        editor.EditComment->setText("مرحبا");
+        click(editor.ImageSave);
+        EXPECT_TRUE(user.messages.empty());
+
+        UnicodeTagContents read;
+        ASSERT_TRUE(ReadUnicodeTag(path, read));
+        EXPECT_EQ(read.texts[0], "新的标题 🎵");
+        EXPECT_EQ(read.texts[3], "2001");
+        EXPECT_EQ(read.texts[4], "مرحبا");
+        EXPECT_EQ(read.texts[5], "Lo-fi 民谣");
+        select(mp3("after.mp3")); // the file's own genre item goes with it
+        EXPECT_EQ(editor.CmbBoxGenre->count(), kGenreCount);
+    }
 }
 
 TEST_F(TagEditorTest, RefusesACdRomFolderAndReportsAFailedWrite) {
@@ -235,7 +311,7 @@ TEST_F(TagEditorTest, EarlierEditionRefusesACdRomAndKeepsTheFieldsWhenShownAgain
 
     editor.isCdRomFolder = [](const std::string&) { return false; };
     click(editor.ImageSave);
-    EXPECT_EQ(readFile(path)[audio.size() + 3], 't');
+    EXPECT_EQ(readFile(path).end()[-125], 't'); // the ID3v1 title after the save
     editor.EditTitle->setText("typed after the save");
     editor.ShowHide(nullptr);
     ASSERT_TRUE(editor.isVisible());
@@ -243,7 +319,7 @@ TEST_F(TagEditorTest, EarlierEditionRefusesACdRomAndKeepsTheFieldsWhenShownAgain
     editor.ShowHide(nullptr);
 }
 
-TEST_F(TagEditorTest, NonMp3FilesAreNeverWritten) {
+TEST_F(TagEditorTest, WavFilesAreNeverWritten) {
     const std::string path = dir->file("take.wav");
     writeFile(path, audio);
     select(path);
