@@ -1,7 +1,7 @@
 #include "classic/MP3Info.h"
 
-#include "platform/Id3v2.h"
 #include "files/FileListModel.h"
+#include "platform/Id3v2.h"
 
 #include <cmath>
 #include <cstring>
