@@ -5,6 +5,7 @@
 // audio logic. Its widgets are built in MainLayout.cpp; the keys and the command socket that
 // drive it from outside live in RemoteControl.
 #include "core/StatusView.h"
+#include "platform/Result.h"
 #include "ui/Graph.h"
 
 #include <QEvent>
@@ -87,8 +88,6 @@ public:
 
     // Plays CurrentFile from its start in the player window, showing it first when needed.
     void OpenAndPlay();
-    // The folder dialog: returns the chosen folder, or an empty text when cancelled. Always set.
-    std::function<QString(const QString& current)> ChooseFolder;
 
     int thresholdMarkerX() const { return m_thresholdMarkerX; }
 
@@ -149,7 +148,7 @@ private:
     bool m_created = false;       // creation ran to the end (the output folder existed)
     bool m_soundStarted = false;  // startSound() ran
     bool m_inCaptureTick = false; // TimerRecTimer is draining and ticking the recording
-    std::string m_folderError;    // why it did not
+    Result m_folder;              // success, or why the output folder could not be made
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;
     bool m_dragging = false;

@@ -94,7 +94,8 @@ void Windows::createMainWindows() {
     // The list's selection, rename, delete and move name the current file.
     Form2 = std::make_unique<TForm2>(
         settings, context.RecorderState, context.RecorderState,
-        [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user);
+        [this](const std::string& path) { context.transport->SetCurrentFile(path); }, listUser);
+    listUser.setOwner(Form2.get());
     Form2->useEdition(context.edition);
     Form4 = &::Form4();
     FormHint = std::make_unique<TFormHint>();
@@ -117,14 +118,16 @@ void Windows::createDialogs() {
             {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
     };
     if (context.edition.formatDialog == FormatDialogKind::RadioGroup) {
-        FormClassicSettings =
-            std::make_unique<TFormClassicSettings>(settings, formatMask, wmaRates, Form1.get());
+        FormClassicSettings = std::make_unique<TFormClassicSettings>(settings, formatDialogUser, formatMask,
+                                                                     wmaRates, Form1.get());
+        formatDialogUser.setOwner(FormClassicSettings.get());
         FormClassicSettings->endProgram = [this] { Form1->Terminate(); };
     } else {
         FormRecSettings = std::make_unique<TFormRecSettings>(
-            settings, formatMask, wmaRates,
+            settings, formatDialogUser, formatMask, wmaRates,
             [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
             Form1.get());
+        formatDialogUser.setOwner(FormRecSettings.get());
     }
     FormTag =
         std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);

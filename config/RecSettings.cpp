@@ -2,6 +2,8 @@
 
 #include "platform/WaveFormatBits.h"
 
+#include "ui/NamedWidget.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -53,11 +55,6 @@ constexpr std::array<TabInfo, 5> kTabs{{
     {"TSheetFLAC", "FLAC", QT_TRANSLATE_NOOP("TFormRecSettings", "格式设置 : FLAC"), "ImageFlac"},
 }};
 enum TabIndex { kMp3Tab, kOggTab, kWmaTab, kWavTab, kFlacTab };
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QComboBox* comboBox(const char* name, const QStringList& items) {
     auto* box = named(new QComboBox, name);
@@ -129,12 +126,13 @@ QWidget* sliderWithEnds(QSlider* bar, QLabel* left, QLabel* right) {
 
 } // namespace
 
-TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint32_t()> deviceFormatMask,
+TFormRecSettings::TFormRecSettings(AppSettingsData& settings, UserPort& user,
+                                   std::function<uint32_t()> deviceFormatMask,
                                    std::function<std::vector<int>(int channels)> wmaRates, IconProvider icons,
                                    QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_deviceFormatMask(std::move(deviceFormatMask)), m_wmaRates(std::move(wmaRates)),
-      m_icons(std::move(icons)), m_showMessage(messageBoxHook(this)) {
+      m_icons(std::move(icons)), m_user(user) {
     setObjectName("TFormRecSettings");
     setWindowTitle(QCoreApplication::translate("TFormRecSettings", "格式设置"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -402,7 +400,7 @@ void TFormRecSettings::rebuildSampleRates() {
 void TFormRecSettings::rebuildWmaRates() {
     std::vector<int> rates = m_wmaRates ? m_wmaRates(m_settings.Channels) : std::vector<int>{};
     if (rates.empty()) {
-        m_showMessage(QStringLiteral("Error"), QStringLiteral("Unavailable Format Settings!"));
+        m_user.showMessage("Unavailable Format Settings!", "Error", MessageLook::Plain);
         if (m_settings.Channels != 1) return;
         m_settings.Channels = 2;
         rates = m_wmaRates ? m_wmaRates(m_settings.Channels) : std::vector<int>{};
@@ -505,7 +503,7 @@ bool TFormRecSettings::FormClose() {
         s.OggQualityMode = ChBoxOggQuality->isChecked();
         s.OggQuality = float(TBarOGG_Quality->value());
     }
-    if (!ok) m_showMessage(windowTitle(), error);
+    if (!ok) m_user.showMessage(error.toStdString(), windowTitle().toStdString(), MessageLook::Plain);
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "files/FileListModel.h"
 
+#include "core/ClockParts.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -64,20 +66,9 @@ int CompareListText(const std::string& a, const std::string& b) {
 
 std::string DurationText(double t) {
     if (!(t >= 0)) return QCoreApplication::translate("FileListModel", kDurationUnreadable).toStdString();
-    const auto h = static_cast<uint16_t>(std::trunc(t / 3600));
-    auto m = static_cast<uint16_t>(std::trunc((t - 3600.0 * h) / 60));
-    // Round to nearest, halves to the even neighbour (the default rounding mode).
-    auto s = static_cast<uint16_t>(std::nearbyint(t - 3600.0 * h - 60.0 * m));
-    uint16_t hours = h;
-    if (s == 60) {
-        s = 0;
-        ++m;
-    }
-    if (m == 60) {
-        m = 0;
-        ++hours;
-    }
-    return std::to_string(hours).substr(0, 2) + ":" + twoDigits(m) + ":" + twoDigits(s);
+    const ClockParts p = SplitClock(t, 1); // seconds rounded, halves to the even neighbour
+    return std::to_string(p.hours).substr(0, 2) + ":" + twoDigits(static_cast<unsigned>(p.minutes)) + ":" +
+           twoDigits(static_cast<unsigned>(p.seconds));
 }
 
 std::string DateText(int32_t stamp) {

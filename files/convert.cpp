@@ -1,9 +1,11 @@
 #include "files/convert.h"
 
+#include "app/QtText.h"
 #include "classic/ClassicRecording.h"
 #include "classic/Mp3Convert.h"
 #include "files/FileListModel.h"
 #include "files/Mp3Conversion.h"
+#include "ui/NamedWidget.h"
 #include "ui/SkinFont.h"
 
 #include <QCloseEvent>
@@ -17,16 +19,11 @@ namespace {
 
 constexpr int kDrainWaitMs = 20;
 
-QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->resize(307, 15);
+// A line of the dialog, as wide as the progress bar.
+QLabel* lineLabel(QWidget* parent, const char* name, int y, const QString& text) {
+    auto* label = named(new QLabel(text, parent), name);
+    label->setGeometry(6, y, 307, 15);
     return label;
-}
-
-QString shown(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -40,9 +37,9 @@ TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user)
     setWindowTitle(QCoreApplication::translate("TFormConvert", "转换到 WAV 到 MP3"));
     setFixedSize(319, 137);
     setFont(skinFont(12));
-    LabSource = makeLabel(this, "LabSource", 6, 6, QCoreApplication::translate("TFormConvert", "来源:"));
-    LabTarget = makeLabel(this, "LabTarget", 6, 24, QCoreApplication::translate("TFormConvert", "目标:"));
-    Label1 = makeLabel(this, "Label1", 6, 44, QCoreApplication::translate("TFormConvert", "转换中... "));
+    LabSource = lineLabel(this, "LabSource", 6, QCoreApplication::translate("TFormConvert", "来源:"));
+    LabTarget = lineLabel(this, "LabTarget", 24, QCoreApplication::translate("TFormConvert", "目标:"));
+    Label1 = lineLabel(this, "Label1", 44, QCoreApplication::translate("TFormConvert", "转换中... "));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(6, 60, 307, 21);
@@ -78,8 +75,8 @@ void TFormConvert::closeEvent(QCloseEvent* e) {
 // and the percentage, and Cancel between chunks.
 void TFormConvert::runWithLibrary(const std::string& source, const std::string& target) {
     const auto tr = [](const char* text) { return QCoreApplication::translate("TFormConvert", text); };
-    LabSource->setText(tr("源:") + shown(source));
-    LabTarget->setText(tr("目标:") + shown(target));
+    LabSource->setText(tr("源:") + qs(source));
+    LabTarget->setText(tr("目标:") + qs(target));
     ProgressBar1->setValue(0);
     Label1->setText(tr("转换进程...") + "0%");
     Converting = true;
@@ -102,18 +99,19 @@ void TFormConvert::runWithLibrary(const std::string& source, const std::string& 
 
 void TFormConvert::RunConversion(const std::string& source, const std::string& target) {
     if (m_libraryFolder) return runWithLibrary(source, target);
-    LabSource->setText("Source: " + shown(FileNamePart(source)));
-    LabTarget->setText("Target:  " + shown(FileNamePart(target)));
+    LabSource->setText("Source: " + qs(FileNamePart(source)));
+    LabTarget->setText("Target:  " + qs(FileNamePart(target)));
     ProgressBar1->setValue(0);
     Label1->setText(QCoreApplication::translate("TFormConvert", "转换中... "));
     if (!source.empty()) {
         Converting = true;
         Mp3Conversion conversion;
         conversion.start(source, target, m_settings);
-        if (!conversion.decoderError().empty())
-            m_user.showMessage("Could not read " + FileNamePart(source) + ": " + conversion.decoderError());
+        if (!conversion.decoderFailure())
+            m_user.showError(conversion.decoderFailure());
         else if (!conversion.encoderStarted())
-            m_user.showMessage("Could not start encoding");
+            m_user.showMessage("Could not start encoding", {}, MessageLook::Information,
+                               conversion.encoderFailure().message());
         while (conversion.active()) {
             if (!conversion.step()) break;
             m_user.processEvents();
@@ -131,8 +129,7 @@ void TFormConvert::RunConversion(const std::string& source, const std::string& t
         const bool cancelled = !Converting;
         // A cancelled conversion leaves no partial file; neither does an encoder that failed.
         if (cancelled || (started && !finished)) ::unlink(target.c_str());
-        if (!cancelled && started && !finished)
-            m_user.showMessage("Could not convert to MP3: " + finished.error);
+        if (!cancelled && started && !finished) m_user.showError(finished);
     }
     Converting = false;
     close();

@@ -298,10 +298,11 @@ public:
         if (path.empty()) return Result::failure(program + " was not found in the program folder or on PATH");
 
         int in[2], err[2];
-        if (::pipe2(in, O_CLOEXEC) != 0) return Result::failure(std::string("pipe: ") + std::strerror(errno));
+        if (::pipe2(in, O_CLOEXEC) != 0)
+            return Result::failure("Could not make a pipe for " + program, std::strerror(errno));
         UniqueFd inRead(in[0]), inWrite(in[1]);
         if (::pipe2(err, O_CLOEXEC) != 0)
-            return Result::failure(std::string("pipe: ") + std::strerror(errno));
+            return Result::failure("Could not make a pipe for " + program, std::strerror(errno));
         UniqueFd errRead(err[0]), errWrite(err[1]);
         // Only our end never blocks; the encoder's stderr stays an ordinary blocking pipe.
         ::fcntl(errRead.get(), F_SETFL, ::fcntl(errRead.get(), F_GETFL) | O_NONBLOCK);
@@ -406,7 +407,7 @@ private:
         argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = -1;
         const int rc = spawnChild(path, argv, {readFd, kNullStream, errFd}, pid);
-        if (rc != 0) return Result::failure("Could not start " + path + ": " + std::strerror(rc));
+        if (rc != 0) return Result::failure("Could not start " + path, std::strerror(rc));
         m_child.adopt(pid);
         return Result::success();
     }

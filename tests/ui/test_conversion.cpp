@@ -45,8 +45,8 @@ protected:
     void openList() {
         form = std::make_unique<TForm2>(
             settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
-        form->dialogs.confirm = [this](const QString& text) {
-            asked.push_back(text);
+        user.onConfirm = [this](const std::string& text, const std::string&) {
+            asked.push_back(QString::fromStdString(text));
             return answerYes;
         };
         form->peers.convertForm = &convert;

@@ -92,7 +92,7 @@ TEST_F(TempFolder, NextFileName) {
         s.FormatOgg = c.format == OutputFormat::Ogg;
         s.FormatFlac = c.format == OutputFormat::Flac;
         std::string current = "previous";
-        ASSERT_TRUE(NextFileName(s, current));
+        ASSERT_TRUE(NextRecordName(s.Folder, StandardEdition().naming, ActiveFormat(s), current));
         EXPECT_EQ(current, (m_dir / c.expected).string());
     }
 }
