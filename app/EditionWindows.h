@@ -4,6 +4,7 @@
 // it runs (StandardProgramEdition in app/StandardWindows.h, ClassicProgramEdition in classic/).
 #include "config/AppSettings.h"
 #include "config/Edition.h"
+#include "core/UserPort.h"
 
 #include <QDialog>
 
@@ -17,10 +18,11 @@ struct Form1Widgets;
 class ConversionRun;
 struct ProgramContext;
 
-// What a format dialog is made with: the settings it edits, the device's format bits, the WMA
+// What a format dialog is made with: the settings it edits, its way to the user, the device's format bits, the WMA
 // encoder's bit rates for a channel count, its parent, and how to end the program when it must.
 struct FormatDialogParts {
     AppSettingsData& settings;
+    UserPort& user; // its messages, over the dialog
     std::function<uint32_t()> deviceFormatMask;
     std::function<std::vector<int>(int channels)> wmaRates;
     QWidget* parent = nullptr;

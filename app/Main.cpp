@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QPainter>
 #include <QScreen>
 
@@ -43,7 +42,6 @@ TForm1::~TForm1() {
 
 void TForm1::FormCreate() {
     auto& s = m_ctx.AppSettings;
-    auto& st = m_ctx.RecorderState;
     // Minimising is noticed in changeEvent; the pictures come from the image store.
     QPalette p = palette();
     p.setColor(QPalette::Window, kSkinBackColor);
@@ -69,10 +67,6 @@ void TForm1::FormCreate() {
     TimerRec.start(100);
     TimerStatus.start(500);
     connectEngine();
-    ChooseFolder = [this](const QString& current) {
-        return QFileDialog::getExistingDirectory(this, qs(EditionText(m_ctx.edition.texts.folderDialogTitle)),
-                                                 current);
-    };
 
     m_remote = new RemoteControl(m_ctx, *this, this);
     m_remote->listen();
@@ -80,13 +74,13 @@ void TForm1::FormCreate() {
     // Without an output folder the window shows where the toolkit puts it, but nothing is bound
     // or captured, and Record is refused with the same error.
     const EditionTexts& texts = m_ctx.edition.texts;
-    if (const Result folder = EnsureOutputFolder(s, EditionText(texts.cannotCreateFolder)); !folder) {
-        m_folderError = errorMessage(folder.error, folder.details);
-        m_ctx.user.showErrorBox(m_folderError);
+    if (Result folder = EnsureOutputFolder(s, EditionText(texts.cannotCreateFolder)); !folder) {
+        m_folder = std::move(folder);
+        m_ctx.user.showError(m_folder, MessageLook::Critical);
         setFixedSize(400, 300);
         return;
     }
-    st.VistaOrLater = true; // the device always follows the default source
+    m_status.deviceBound = true; // the device follows the default source and completes its text
     if (const std::string unavailable = UnavailableFolderText(s); !unavailable.empty())
         showError(unavailable, {});
     // Before anything lists the folder: files an earlier run could not complete are mended.
@@ -259,7 +253,7 @@ void TForm1::placeKnob(int knobLeft) {
 void TForm1::StartRecording() {
     startSound();
     if (!m_created) {
-        m_ctx.user.showErrorBox(m_folderError);
+        m_ctx.user.showError(m_folder, MessageLook::Critical);
         return;
     }
     m_ctx.transport->StartRecording();
@@ -308,9 +302,10 @@ void TForm1::BrowseOutputFolder() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording) return;
     m_lastFolder = s.Folder;
-    const QString chosen = ChooseFolder(qs(s.Folder));
+    const std::string chosen =
+        m_ctx.user.chooseFolder(EditionText(m_ctx.edition.texts.folderDialogTitle), s.Folder);
     // A cancelled dialog returns an empty text and changes nothing.
-    if (!chosen.isEmpty()) s.Folder = QDir::cleanPath(chosen).toStdString();
+    if (!chosen.empty()) s.Folder = QDir::cleanPath(qs(chosen)).toStdString();
     ResetMainSkin();
     if (s.Folder != m_lastFolder && !s.Folder.empty()) {
         QDir::setCurrent(qs(s.Folder));
@@ -332,7 +327,7 @@ void TForm1::showError(const std::string& text, const std::string& details) {
     }
     // Texts the engine marks for translation are translated here; others show as they are.
     const std::string shown = QCoreApplication::translate("Transport", text.c_str()).toStdString();
-    m_ctx.user.showMessage(errorMessage(shown, details));
+    m_ctx.user.showError(shown, details);
 }
 
 void TForm1::OpenAbout() {

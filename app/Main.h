@@ -9,6 +9,7 @@
 // edition shows its own way (the format line) in its EditionWindows.
 #include "app/DesktopPrograms.h"
 #include "app/StatusLabels.h"
+#include "platform/Result.h"
 #include "ui/Graph.h"
 
 #include <QEvent>
@@ -91,8 +92,6 @@ public:
 
     // Plays CurrentFile from its start in the player window, showing it first when needed.
     void OpenAndPlay();
-    // The folder dialog: returns the chosen folder, or an empty text when cancelled. Always set.
-    std::function<QString(const QString& current)> ChooseFolder;
 
     int thresholdMarkerX() const { return m_thresholdMarkerX; }
 
@@ -143,7 +142,7 @@ private:
     bool m_soundStarted = false;  // startSound() ran
     bool m_inCaptureTick = false; // TimerRecTimer is draining and ticking the recording
     bool m_inCommand = false;     // a command is answered: its client gets the answer before a message
-    std::string m_folderError;    // why it did not
+    Result m_folder;              // success, or why the output folder could not be made
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;
     bool m_dragging = false;

@@ -7,6 +7,7 @@
 #include "app/Transport.h"
 #include "app/Windows.h"
 #include "ui/Images.h"
+#include "ui/NamedWidget.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinFont.h"
 #include "ui/SkinPalette.h"
@@ -20,10 +21,7 @@
 
 namespace {
 QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, QFont font, QColor color) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setFont(font);
-    l->setAttribute(Qt::WA_TranslucentBackground);
+    auto* l = skinLabel(parent, name, {x, y}, font);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);

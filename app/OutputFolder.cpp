@@ -115,10 +115,6 @@ std::string RecordNumberText(int number) {
     return text;
 }
 
-bool NextFileName(const AppSettingsData& s, std::string& currentFile) {
-    return NextRecordName(s.Folder, StandardEdition().naming, s.Format, currentFile);
-}
-
 bool NextRecordName(const std::string& folder, const RecordNaming& naming, OutputFormat format,
                     std::string& currentFile) {
     constexpr int kLastNumber = 100000;

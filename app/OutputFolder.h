@@ -19,11 +19,9 @@ std::string MusicFolder();
 // "001".."099", "100", "1000": the number padded with zeros to three digits.
 std::string RecordNumberText(int number);
 
-// Sets currentFile to Folder + "/record" + number + the active format's extension, for the
-// lowest number 1..100000 that no format uses yet. Returns false and leaves currentFile as it
-// was when every number is taken.
-bool NextFileName(const AppSettingsData& s, std::string& currentFile);
-// The same for any naming: folder + "/" + prefix + number + the extension of format.
+// Sets currentFile to folder + "/" + the naming's prefix + number + the extension of format, for
+// the lowest number 1..100000 that none of the naming's formats uses yet. Returns false and
+// leaves currentFile as it was when every number is taken.
 bool NextRecordName(const std::string& folder, const RecordNaming& naming, OutputFormat format,
                     std::string& currentFile);
 

@@ -8,7 +8,8 @@ inline QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Hints use a carriage return between lines; the toolkit's tooltips break lines at "\n".
+// Texts end their lines with a carriage return (hints, messages, questions); the toolkit breaks
+// lines at "\n".
 inline QString hintText(const std::string& s) {
     return qs(s).replace('\r', '\n');
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The engine's way to the user, with Qt message boxes, the wait cursor and event processing.
-#include "app/UserPort.h"
+// The user port of the program: Qt's message boxes, input box and file dialogs over the window
+// that owns the port, the wait cursor and event processing. Each window that asks the user on
+// its own account has its own port (ProgramContext's is the main window's).
+#include "core/UserPort.h"
 
 #include <QWidget>
 
@@ -8,15 +10,20 @@ class QtUserPort : public UserPort {
 public:
     explicit QtUserPort(QWidget* owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget* owner) { m_owner = owner; }
-    void showMessage(const std::string& text, const std::string& caption = {}) override;
-    void showErrorBox(const std::string& text) override;
-    bool confirm(const std::string& text) override;
+    void showMessage(const std::string& text, const std::string& caption = {},
+                     MessageLook look = MessageLook::Information, const std::string& details = {}) override;
+    bool confirm(const std::string& text, const std::string& caption = {},
+                 QuestionOwner owner = QuestionOwner::Window) override;
+    std::string askText(const std::string& caption, const std::string& prompt,
+                        const std::string& defaultText) override;
+    std::string chooseSaveFile(const std::string& title, const std::string& folder,
+                               const std::string& fileName) override;
+    std::string chooseFolder(const std::string& title, const std::string& current) override;
     void processEvents() override;
     void setBusyCursor(bool busy) override;
-    // The connection to the display is gone: nothing is shown or processed from then on.
-    void setDisplayLost() { m_displayLost = true; }
+    // The connection to the display is gone: no port shows or processes anything from then on.
+    static void setDisplayLost();
 
 private:
     QWidget* m_owner;
-    bool m_displayLost = false;
 };

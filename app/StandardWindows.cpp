@@ -9,7 +9,7 @@
 
 std::unique_ptr<QDialog> StandardWindows::formatDialog(const FormatDialogParts& parts) const {
     return std::make_unique<TFormRecSettings>(
-        parts.settings, parts.deviceFormatMask, parts.wmaRates,
+        parts.settings, parts.user, parts.deviceFormatMask, parts.wmaRates,
         [](const std::string& name) { return Form4().pixmap(QString::fromStdString(name)); }, parts.parent);
 }
 

@@ -50,7 +50,7 @@ void StatusLabels::showSourceLine(bool finish) {
     setTextColor(ui.LabTime0, kTimeShadowIdle);
     if (!finish) return;
     // Only a bound device completes the text; without it the text stays as it is.
-    if (m_ctx.RecorderState.VistaOrLater) m_ctx.device->FinishSourceText();
+    if (deviceBound) m_ctx.device->FinishSourceText();
     const std::string& sourceText = m_ctx.RecorderState.SourceText;
     ui.LabSource_->setToolTip(hintText(EditionText(m_ctx.edition.texts.sourceHint) + "\r" + sourceText));
     QString source = qs(sourceText);

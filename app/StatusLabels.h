@@ -16,6 +16,9 @@ public:
     // shows the new state.
     StatusLook show(bool finishSource);
 
+    // Set once the output folder exists and the device is bound: it completes the source text.
+    bool deviceBound = false;
+
 private:
     void showSourceLine(bool finish);
     void showFolderLine();

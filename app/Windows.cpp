@@ -89,8 +89,9 @@ void Windows::createMainWindows() {
     // The list's selection, rename, delete and move name the current file.
     Form2 = std::make_unique<TForm2>(
         settings, context.RecorderState, context.RecorderState,
-        [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user,
+        [this](const std::string& path) { context.transport->SetCurrentFile(path); }, listUser,
         *context.media);
+    listUser.setOwner(Form2.get());
     Form2->useEdition(context.edition);
     Dock = std::make_unique<WindowDock>(
         *Form1, *Form2, [this] { return FormTag.get(); }, context.RecorderState, Form1->TimerRec);
@@ -114,7 +115,8 @@ void Windows::createDialogs() {
             {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
     };
     FormatDialog = context.edition.windows->formatDialog(
-        {settings, formatMask, wmaRates, Form1.get(), [this] { Form1->Terminate(); }});
+        {settings, formatDialogUser, formatMask, wmaRates, Form1.get(), [this] { Form1->Terminate(); }});
+    formatDialogUser.setOwner(FormatDialog.get());
     FormTag =
         std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
     FormTag->useEdition(context.edition);

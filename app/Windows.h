@@ -94,6 +94,10 @@ public:
     void connectFileList();
 
     ProgramContext context;
+    // The user port of the windows that ask on their own account, over their own window; the
+    // main window, the engine and the other dialogs use context.user.
+    QtUserPort listUser;
+    QtUserPort formatDialogUser;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<WindowDock> Dock; // the file list and the tag editor docked to the main window

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     Mp3Conversion conversion;
     conversion.start(createFfmpegPcmFileReader(), argv[1], argv[2], settings);
     if (!conversion.encoderStarted()) {
-        std::fprintf(stderr, "Could not start encoding: %s\n", conversion.encoderError().c_str());
+        std::fprintf(stderr, "Could not start encoding: %s\n", conversion.encoderFailure().message().c_str());
         return 1;
     }
     while (conversion.active())

@@ -32,8 +32,15 @@ bool run(std::vector<std::string> args) {
 
 class QuietUser : public UserPort {
 public:
-    void showMessage(const std::string&, const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
+    void showMessage(const std::string&, const std::string&, MessageLook, const std::string&) override {}
+    bool confirm(const std::string&, const std::string&, QuestionOwner) override { return true; }
+    std::string askText(const std::string&, const std::string&, const std::string& text) override {
+        return text;
+    }
+    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    std::string chooseFolder(const std::string&, const std::string&) override { return {}; }
     void processEvents() override {}
     void setBusyCursor(bool) override {}
 };

@@ -2,6 +2,8 @@
 // load of bytesRecorded shows it full, and it is requeued after its bytes were written.
 #include "classic/ClassicCapture.h"
 
+#include "core/ClockParts.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -28,15 +30,11 @@ int64_t TickClock::elapsedMs(Clock::time_point now) const {
 }
 
 std::string ElapsedText(int64_t elapsedMs) {
-    const int64_t seconds = std::max<int64_t>(0, elapsedMs) / 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    const ClockParts p = SplitClock(static_cast<double>(std::max<int64_t>(0, elapsedMs) / 1000), 1);
+    char text[80];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(p.hours),
+                  static_cast<long long>(p.minutes), static_cast<long long>(p.seconds));
     return text;
-}
-
-ClassicCaptureLayout ClassicMonitorLayout() {
-    return {{44100, 2, 16}, 4410, 4096};
 }
 
 ClassicCaptureLayout ClassicWavLayout(const AppSettingsData& s) {
@@ -87,20 +85,6 @@ AppSettingsData ClassicSinkSettings(const AppSettingsData& s, const ClassicCaptu
     out.SampleRate = layout.format.rateHz;
     out.BitsPerSample = static_cast<uint16_t>(layout.format.bitsPerSample);
     return out;
-}
-
-void ClassicBlockValues(const uint8_t* bytes, const ClassicCaptureLayout& layout, BlockValues& v) {
-    const int frames = std::min<int>(static_cast<int>(layout.bufferFrames), kMaxBlockFrames);
-    const int channels = layout.format.channels;
-    const bool eightBit = layout.format.bitsPerSample == 8;
-    const auto sampleAt = [&](int index) -> int16_t {
-        if (eightBit) return static_cast<int16_t>((bytes[index] - 128) * 256);
-        return static_cast<int16_t>(static_cast<uint16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8));
-    };
-    for (int i = 0; i < frames; ++i) {
-        v.LeftSamples[size_t(i)] = sampleAt(i * channels);
-        v.RightSamples[size_t(i)] = channels == 2 ? sampleAt(i * channels + 1) : v.LeftSamples[size_t(i)];
-    }
 }
 
 HalvesCapture::~HalvesCapture() {

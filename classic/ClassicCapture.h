@@ -44,8 +44,6 @@ struct ClassicCaptureLayout {
     int fftSize = 4096;
     uint32_t bufferBytes() const { return bufferFrames * static_cast<uint32_t>(format.bytesPerFrame()); }
 };
-// Monitoring (nothing recorded): 44100 Hz, 2 channels, 16 bits.
-ClassicCaptureLayout ClassicMonitorLayout();
 // A WAV recording: the rate, width and channels of the settings; a rate outside 11025, 22050,
 // 48000 and 96000 counts as 44100.
 ClassicCaptureLayout ClassicWavLayout(const AppSettingsData& s);
@@ -56,10 +54,6 @@ ClassicCaptureLayout ClassicWmaLayout(const AppSettingsData& s);
 // layout, and the settings with the layout's channels.
 CaptureParams ClassicSinkParams(const ClassicCaptureLayout& layout);
 AppSettingsData ClassicSinkSettings(const AppSettingsData& s, const ClassicCaptureLayout& layout);
-
-// Fills the display samples of v (16-bit, a mono block on both sides) from one buffer of the
-// layout's format, for MeasurePeaks and the spectrum with ClassicSinkParams(layout).
-void ClassicBlockValues(const uint8_t* bytes, const ClassicCaptureLayout& layout, BlockValues& v);
 
 class HalvesCapture {
 public:

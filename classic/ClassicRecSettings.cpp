@@ -1,5 +1,7 @@
 #include "classic/ClassicRecSettings.h"
 
+#include "ui/NamedWidget.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,11 +21,6 @@ QString t(const char* text) {
     return QCoreApplication::translate("TFormClassicSettings", text);
 }
 
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // A list of the model's items; their words are translated where they are shown.
 template <size_t N> QComboBox* listBox(const char* name, const std::array<ClassicListItem, N>& items) {
     auto* box = named(new QComboBox, name);
@@ -34,13 +31,13 @@ template <size_t N> QComboBox* listBox(const char* name, const std::array<Classi
 
 } // namespace
 
-TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings,
+TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings, UserPort& user,
                                            std::function<uint32_t()> deviceFormatMask,
                                            std::function<std::vector<int>(int channels)> wmaRates,
                                            QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_deviceFormatMask(std::move(deviceFormatMask)), m_wmaRates(std::move(wmaRates)),
-      m_showMessage(messageBoxHook(this)) {
+      m_user(user) {
     using L = ClassicFormatLists;
     setObjectName("TFormClassicSettings");
     setWindowTitle(t("录制设置"));
@@ -193,7 +190,8 @@ void TFormClassicSettings::CBoxWmaChannelsChange() {
 }
 
 void TFormClassicSettings::noEncoder() {
-    m_showMessage(t("错误"), QCoreApplication::translate("ClassicFormatModel", kClassicNoEncoderText));
+    m_user.showMessage(QCoreApplication::translate("ClassicFormatModel", kClassicNoEncoderText).toStdString(),
+                       t("错误").toStdString(), MessageLook::Plain);
     QDialog::done(QDialog::Rejected); // nothing is written back
     if (endProgram) endProgram();
 }
@@ -221,6 +219,7 @@ ClassicFormatSelection TFormClassicSettings::selection() const {
 
 void TFormClassicSettings::done(int result) {
     if (const auto refused = ClassicFormatClose(selection(), m_deviceFormatMask(), m_settings))
-        m_showMessage(windowTitle(), QCoreApplication::translate("ClassicFormatModel", refused->c_str()));
+        m_user.showMessage(QCoreApplication::translate("ClassicFormatModel", refused->c_str()).toStdString(),
+                           windowTitle().toStdString(), MessageLook::Plain);
     QDialog::done(result);
 }

@@ -4,7 +4,7 @@
 // they give back are ClassicFormatModel's; the window maps them to its controls.
 #include "classic/ClassicFormatModel.h"
 #include "config/AppSettings.h"
-#include "config/DialogHooks.h"
+#include "core/UserPort.h"
 
 #include <QDialog>
 
@@ -24,10 +24,10 @@ class TFormClassicSettings : public QDialog {
 public:
     // deviceFormatMask: the recording device's capability bits; wmaRates: the bit rates (bit/s)
     // the WMA encoder offers at 44100 Hz for a channel count.
-    TFormClassicSettings(AppSettingsData& settings, std::function<uint32_t()> deviceFormatMask,
+    TFormClassicSettings(AppSettingsData& settings, UserPort& user,
+                         std::function<uint32_t()> deviceFormatMask,
                          std::function<std::vector<int>(int channels)> wmaRates, QWidget* parent = nullptr);
 
-    void setMessageHook(MessageHook hook) { m_showMessage = std::move(hook); }
     // Called after "找不到编码器" was shown: the WMA encoder offers no rate, the program ends.
     std::function<void()> endProgram;
 
@@ -59,7 +59,7 @@ private:
     AppSettingsData& m_settings;
     std::function<uint32_t()> m_deviceFormatMask;
     std::function<std::vector<int>(int channels)> m_wmaRates;
-    MessageHook m_showMessage;
+    UserPort& m_user;
     OutputFormat m_format = OutputFormat::Mp3;
     std::vector<int> m_wmaKbps; // the WMA rate list as filled
 };

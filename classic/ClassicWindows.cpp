@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 
 std::unique_ptr<QDialog> ClassicWindows::formatDialog(const FormatDialogParts& parts) const {
-    auto dialog = std::make_unique<TFormClassicSettings>(parts.settings, parts.deviceFormatMask,
+    auto dialog = std::make_unique<TFormClassicSettings>(parts.settings, parts.user, parts.deviceFormatMask,
                                                          parts.wmaRates, parts.parent);
     dialog->endProgram = parts.endProgram;
     return dialog;

@@ -48,7 +48,6 @@ public:
     Result Stop();
 
     bool isRecording() const { return m_recording; }
-    bool isPaused() const { return m_paused; }
     uint32_t samplesPerChunk() const { return m_samplesPerChunk; }
     // Chunks encoded since Start, and full buffers waiting.
     int encodedChunks() const { return m_encodedChunks; }

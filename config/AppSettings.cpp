@@ -161,22 +161,6 @@ void BoostFactorFor(AppSettingsData& s) {
     if (s.BoostFactor > 10.0f || s.BoostFactor < 1.0f) s.BoostFactor = 1.0f;
 }
 
-std::string SettingsFilePath(const std::string& programFolder, const std::string& programName) {
-    const std::string fileName = programName + ".ini";
-    if (!programFolder.empty() && PathIsWritable(programFolder)) return programFolder + "/" + fileName;
-    std::string base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        base = config;
-    else if (const char* home = std::getenv("HOME"); home && home[0])
-        base = std::string(home) + "/.config";
-    else
-        base = ".";
-    const std::string folder = base + "/" + programName;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec); // a failure shows later as a failed save
-    return folder + "/" + fileName;
-}
-
 const SettingsLayout& StandardSettingsLayout() {
     static const SettingsLayout layout{kKeys, AppSettingsData{}};
     return layout;

@@ -62,10 +62,6 @@ float BoostTableFactor(int32_t db);
 // outside 1..10 then becomes 1.
 void BoostFactorFor(AppSettingsData& s);
 
-// Where the settings file lives: <programFolder>/<programName>.ini when that folder is
-// writable, else $XDG_CONFIG_HOME/<programName>/<programName>.ini.
-std::string SettingsFilePath(const std::string& programFolder, const std::string& programName);
-
 // An integer key's text: "0x"/"0X" followed by hex digits (longer than two characters in all) or
 // an optionally signed decimal number; anything else gives fallback.
 int32_t ParseIniInteger(std::string_view text, int32_t fallback);

@@ -2,6 +2,8 @@
 
 #include "engine/ThresholdAction.h"
 
+#include "ui/NamedWidget.h"
+
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -22,11 +24,6 @@ constexpr int kClientHeight = 215;
 constexpr int kImageDoTop = 80;
 constexpr int kTimerMs = 50;
 constexpr int kSlideStep = 2;
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // Clears a radio button even when it is the checked one of its group.
 void uncheck(QRadioButton* button) {

@@ -3,6 +3,8 @@
 #include "engine/OutputFormats.h"
 #include "platform/WaveFormatBits.h"
 
+#include "ui/NamedWidget.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -37,11 +39,6 @@ QString stereoText() {
 }
 QString monoText() {
     return QCoreApplication::translate("TFormRecSettings", "单声道");
-}
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QComboBox* comboBox(const char* name, const QStringList& items) {
@@ -218,12 +215,13 @@ int pageOf(OutputFormat format) {
 
 } // namespace
 
-TFormRecSettings::TFormRecSettings(AppSettingsData& settings, std::function<uint32_t()> deviceFormatMask,
+TFormRecSettings::TFormRecSettings(AppSettingsData& settings, UserPort& user,
+                                   std::function<uint32_t()> deviceFormatMask,
                                    std::function<std::vector<int>(int channels)> wmaRates, IconProvider icons,
                                    QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_deviceFormatMask(std::move(deviceFormatMask)), m_wmaRates(std::move(wmaRates)),
-      m_icons(std::move(icons)), m_showMessage(messageBoxHook(this)) {
+      m_icons(std::move(icons)), m_user(user) {
     setObjectName("TFormRecSettings");
     setWindowTitle(QCoreApplication::translate("TFormRecSettings", "格式设置"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -296,7 +294,7 @@ bool TFormRecSettings::FormClose() {
     const int index = pageOf(m_settings.Format);
     QString error;
     const bool ok = index < 0 || !kPages[size_t(index)].close || kPages[size_t(index)].close(*this, error);
-    if (!ok) m_showMessage(windowTitle(), error);
+    if (!ok) m_user.showMessage(error.toStdString(), windowTitle().toStdString(), MessageLook::Plain);
     return ok;
 }
 
@@ -496,7 +494,7 @@ void FormatPages::rebuildWmaRates(TFormRecSettings& d) {
     AppSettingsData& s = d.m_settings;
     std::vector<int> rates = d.m_wmaRates ? d.m_wmaRates(s.Channels) : std::vector<int>{};
     if (rates.empty()) {
-        d.m_showMessage(QStringLiteral("Error"), QStringLiteral("Unavailable Format Settings!"));
+        d.m_user.showMessage("Unavailable Format Settings!", "Error", MessageLook::Plain);
         if (s.Channels != 1) return;
         s.Channels = 2;
         rates = d.m_wmaRates ? d.m_wmaRates(s.Channels) : std::vector<int>{};

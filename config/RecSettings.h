@@ -4,6 +4,7 @@
 // record at once, the rest are read back when it closes.
 #include "config/AppSettings.h"
 #include "config/DialogHooks.h"
+#include "core/UserPort.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -25,11 +26,9 @@ class TFormRecSettings : public QDialog {
 public:
     // deviceFormatMask: the recording device's wave-format capability bits (WaveFormatBits).
     // wmaRates: the bit rates (bit/s) the WMA encoder offers at 44100 Hz for a channel count.
-    TFormRecSettings(AppSettingsData& settings, std::function<uint32_t()> deviceFormatMask,
+    TFormRecSettings(AppSettingsData& settings, UserPort& user, std::function<uint32_t()> deviceFormatMask,
                      std::function<std::vector<int>(int channels)> wmaRates, IconProvider icons = {},
                      QWidget* parent = nullptr);
-
-    void setMessageHook(MessageHook hook) { m_showMessage = std::move(hook); }
 
     // Closing runs the closing steps first; when a value cannot be read the error is shown and
     // the dialog stays open.
@@ -81,5 +80,5 @@ private:
     std::function<uint32_t()> m_deviceFormatMask;
     std::function<std::vector<int>(int)> m_wmaRates;
     IconProvider m_icons;
-    MessageHook m_showMessage;
+    UserPort& m_user;
 };

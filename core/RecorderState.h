@@ -35,7 +35,6 @@ struct DeviceState {
 
 struct WindowState {
     bool AppMinimized = false;
-    bool VistaOrLater = false; // always true on Linux: the device follows the default source
     bool MainPainted = false;
     bool FileListFollows = false;
     bool TagEditorDocked = false;

@@ -1,5 +1,6 @@
 #include "files/FileListModel.h"
 
+#include "core/ClockParts.h"
 #include "engine/OutputFormats.h"
 
 #include <QCoreApplication>
@@ -68,21 +69,9 @@ int CompareListText(const std::string& a, const std::string& b) {
 std::string DurationText(double t) {
     if (!(t >= 0)) return QCoreApplication::translate("FileListModel", kDurationUnreadable).toStdString();
     // Any length shows its real hours, up to a trillion (beyond that, a damaged length).
-    t = std::min(t, 3.6e15);
-    const auto h = static_cast<int64_t>(std::trunc(t / 3600));
-    auto m = static_cast<int>(std::trunc((t - 3600.0 * double(h)) / 60));
-    // Round to nearest, halves to the even neighbour (the default rounding mode).
-    auto s = static_cast<int>(std::nearbyint(t - 3600.0 * double(h) - 60.0 * m));
-    int64_t hours = h;
-    if (s == 60) {
-        s = 0;
-        ++m;
-    }
-    if (m == 60) {
-        m = 0;
-        ++hours;
-    }
-    return std::to_string(hours) + ":" + twoDigits(unsigned(m)) + ":" + twoDigits(unsigned(s));
+    const ClockParts p = SplitClock(std::min(t, 3.6e15), 1); // seconds rounded, halves to even
+    return std::to_string(p.hours) + ":" + twoDigits(static_cast<unsigned>(p.minutes)) + ":" +
+           twoDigits(static_cast<unsigned>(p.seconds));
 }
 
 std::string DateText(int32_t stamp) {

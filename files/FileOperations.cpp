@@ -1,4 +1,5 @@
 // The file operations of the list window: rename, delete, move and the start of a conversion.
+#include "app/QtText.h"
 #include "files/Filelist.h"
 #include "files/convert.h"
 #include "platform/SafeMove.h"
@@ -12,10 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString shown(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -55,10 +52,11 @@ bool TForm2::askToReplace(const std::vector<std::string>& paths,
     for (const auto& from : paths)
         if (exists(targetOf(from))) clashes += displayName(from) + "\r";
     if (clashes.isEmpty()) return false;
-    return dialogs.yesNo(
+    return m_user.confirm(
         QCoreApplication::translate("TForm2", "目标文件夹中已有以下同名文件，要替换它们吗？\r\r%1")
-            .arg(clashes),
-        QCoreApplication::translate("TForm2", "移动文件"));
+            .arg(clashes)
+            .toStdString(),
+        QCoreApplication::translate("TForm2", "移动文件").toStdString());
 }
 
 void TForm2::RenameCurrent() {
@@ -67,14 +65,15 @@ void TForm2::RenameCurrent() {
     m_user.processEvents();
     const std::string ext = FileExtension(current);
     const std::string name = FileNamePart(current);
-    const QString defaultText = shown(name.substr(0, name.size() - ext.size()));
-    const QString answer =
-        dialogs.inputText(QCoreApplication::translate("TForm2", "重命名文件"), "", defaultText);
+    const QString defaultText = qs(name.substr(0, name.size() - ext.size()));
+    const QString answer = qs(m_user.askText(
+        QCoreApplication::translate("TForm2", "重命名文件").toStdString(), "", defaultText.toStdString()));
     if (answer == defaultText) return;
     if (!isPlainName(answer)) {
-        dialogs.message(QCoreApplication::translate(
-                            "TForm2", "文件名无效：%1\r文件名不能包含 \"/\"，也不能是 \".\" 或 \"..\"。")
-                            .arg(answer));
+        m_user.showMessage(QCoreApplication::translate(
+                               "TForm2", "文件名无效：%1\r文件名不能包含 \"/\"，也不能是 \".\" 或 \"..\"。")
+                               .arg(answer)
+                               .toStdString());
         return;
     }
     const std::string target = m_settings.Folder + "/" + answer.toUtf8().toStdString() + ext;
@@ -82,14 +81,15 @@ void TForm2::RenameCurrent() {
     // deleted as if it were another file.
     const bool same = sameFile(target, current);
     if (!same && exists(target)) {
-        if (!dialogs.confirm(shown(EditionText(m_edition->texts.renameExists, answer.toStdString())))) return;
+        if (!m_user.confirm(EditionText(m_edition->texts.renameExists, answer.toStdString()))) return;
         ::unlink(target.c_str());
     }
     if (::rename(current.c_str(), target.c_str()) == 0)
         m_setCurrentFile(target);
     else
-        dialogs.message(QCoreApplication::translate("TForm2", "无法重命名文件 %1：%2")
-                            .arg(displayName(current), QString::fromLocal8Bit(std::strerror(errno))));
+        m_user.showMessage(QCoreApplication::translate("TForm2", "无法重命名文件 %1：%2")
+                               .arg(displayName(current), QString::fromLocal8Bit(std::strerror(errno)))
+                               .toStdString());
     RefreshFileList();
     ShowFileLabels();
 }
@@ -103,13 +103,15 @@ void TForm2::DeleteSelected() {
     if (paths.empty()) return;
     QString text;
     if (paths.size() == 1) {
-        text = shown(EditionText(m_edition->texts.deleteOne, displayName(paths.front()).toStdString()));
+        text = qs(EditionText(m_edition->texts.deleteOne, displayName(paths.front()).toStdString()));
     } else {
         text = QCoreApplication::translate("TForm2", "您确定要删除 %1 所选文件吗?\r\r").arg(paths.size());
         for (const auto& p : paths)
             text += displayName(p) + "\r";
     }
-    if (!dialogs.yesNo(text, QCoreApplication::translate("TForm2", "删除文件"))) return;
+    if (!m_user.confirm(text.toStdString(), QCoreApplication::translate("TForm2", "删除文件").toStdString(),
+                        QuestionOwner::None))
+        return;
     m_user.processEvents();
     QString failures;
     for (const auto& p : paths)
@@ -120,7 +122,8 @@ void TForm2::DeleteSelected() {
     RefreshFileList();
     ShowFileLabels();
     if (!failures.isEmpty())
-        dialogs.message(QCoreApplication::translate("TForm2", "以下文件无法删除：\r%1").arg(failures));
+        m_user.showMessage(
+            QCoreApplication::translate("TForm2", "以下文件无法删除：\r%1").arg(failures).toStdString());
 }
 
 void TForm2::MoveSelected() {
@@ -134,10 +137,11 @@ void TForm2::MoveSelected() {
         list += displayName(paths.back()) + ", ";
     }
     if (paths.empty()) return;
-    const QString chosen = dialogs.saveFileName(QCoreApplication::translate("TForm2", "移动文件"),
-                                                shown(m_settings.Folder), list);
-    if (chosen.isEmpty()) return;
-    const std::string targetFolder = folderOf(chosen.toUtf8().toStdString());
+    const std::string chosen =
+        m_user.chooseSaveFile(QCoreApplication::translate("TForm2", "移动文件").toStdString(),
+                              m_settings.Folder, list.toStdString());
+    if (chosen.empty()) return;
+    const std::string targetFolder = folderOf(chosen);
     const auto targetOf = [&targetFolder](const std::string& from) {
         return targetFolder + "/" + FileNamePart(from);
     };
@@ -152,15 +156,16 @@ void TForm2::MoveSelected() {
         const Result moved = moveFileSafely(from, to);
         if (!moved)
             failures +=
-                failureLine(displayName(from), shown(moved.details.empty() ? moved.error : moved.details));
+                failureLine(displayName(from), hintText(moved.details.empty() ? moved.error : moved.details));
     }
     m_setCurrentFile({});
-    QDir::setCurrent(shown(m_settings.Folder));
+    QDir::setCurrent(qs(m_settings.Folder));
     m_user.processEvents();
     RefreshFileList();
     ShowFileLabels();
     if (!failures.isEmpty())
-        dialogs.message(QCoreApplication::translate("TForm2", "以下文件无法移动：\r%1").arg(failures));
+        m_user.showMessage(
+            QCoreApplication::translate("TForm2", "以下文件无法移动：\r%1").arg(failures).toStdString());
 }
 
 void TForm2::ConvertToMp3() {
@@ -168,8 +173,7 @@ void TForm2::ConvertToMp3() {
     if (UpperExtension(source) != ".WAV" || !peers.convertForm) return;
     const std::string target = source.substr(0, source.size() - FileExtension(source).size()) + ".mp3";
     if (exists(target)) {
-        if (!dialogs.confirm(shown(target) + shown(EditionText(m_edition->texts.convertTargetExists))))
-            return;
+        if (!m_user.confirm(target + EditionText(m_edition->texts.convertTargetExists))) return;
         ::unlink(target.c_str());
     }
     SGridFiles->setEnabled(false);

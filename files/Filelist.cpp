@@ -1,5 +1,6 @@
 #include "files/Filelist.h"
 
+#include "app/QtText.h"
 #include "files/FileListArt.h"
 #include "files/convert.h"
 #include "ui/Images.h"
@@ -9,11 +10,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QWindow>
@@ -28,15 +26,6 @@ const QColor kHeaderText(224, 224, 232);
 const QColor kSelectedBrush(133, 147, 152);
 const QColor kSelectedText(0, 70, 0);
 const QColor kRowText(160, 200, 255);
-
-// A question's text with its "\r" line ends as the dialogs show them.
-QString lines(QString text) {
-    return text.replace('\r', '\n');
-}
-
-QString shown(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace('\r', '\n');
-}
 
 } // namespace
 
@@ -91,7 +80,7 @@ private:
 };
 
 QString TForm2::displayName(const std::string& pathOrName) {
-    return shown(FileNamePart(pathOrName));
+    return hintText(FileNamePart(pathOrName));
 }
 
 TForm2::TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
@@ -101,26 +90,6 @@ TForm2::TForm2(AppSettingsData& settings, const RecorderStateData& state, Window
       m_model(settings, state, m_media, user), m_properties(m_media, user) {
     setWindowTitle("Tessivox");
     setFont(skinFont(12));
-    dialogs.inputText = [this](const QString& caption, const QString& prompt, const QString& text) {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getText(this, caption, lines(prompt), QLineEdit::Normal, text, &ok);
-        return ok ? answer : text;
-    };
-    dialogs.confirm = [this](const QString& text) {
-        return QMessageBox::question(this, QApplication::applicationName(), lines(text),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    dialogs.yesNo = [](const QString& text, const QString& title) {
-        return QMessageBox::question(nullptr, title, lines(text), QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
-    dialogs.saveFileName = [this](const QString& title, const QString& folder, const QString& name) {
-        return QFileDialog::getSaveFileName(this, title, folder + "/" + name);
-    };
-    dialogs.message = [this](const QString& text) {
-        QMessageBox::information(this, QApplication::applicationName(), lines(text));
-    };
     FormCreate();
 }
 
@@ -298,7 +267,7 @@ void TForm2::drawCell(QPainter& p, int col, int row, const QRect& rect, bool sel
         row < m_model.rowCount() ? m_model.cells(row)[static_cast<size_t>(col)] : std::string();
     p.save();
     p.setClipRect(rect);
-    p.drawText(rect, Qt::AlignLeft | Qt::AlignTop, shown(text));
+    p.drawText(rect, Qt::AlignLeft | Qt::AlignTop, hintText(text));
     p.restore();
     if (col == 0) drawHeaderAndIcon(p, col, row, rect);
 }
@@ -378,7 +347,7 @@ void TForm2::ShowFileLabels() {
     if (m_state.CurrentFile.empty()) return;
     const QFontMetrics fm(font());
     QString name = displayName(m_state.CurrentFile);
-    QString info = "  [" + shown(m_properties.PropertiesText) + "]";
+    QString info = "  [" + hintText(m_properties.PropertiesText) + "]";
     if (fm.horizontalAdvance(name) > kLabelWidth) {
         while (!name.isEmpty() && fm.horizontalAdvance(name) > kLabelWidth)
             name.chop(1);
@@ -435,7 +404,7 @@ void TForm2::useEdition(const Edition& edition) {
 }
 
 QString TForm2::convertCaption() const {
-    return shown(m_edition->conversion->caption(m_settings));
+    return hintText(m_edition->conversion->caption(m_settings));
 }
 
 void TForm2::PMenuPopup() {

@@ -23,22 +23,6 @@ class SkinButton;
 class TFormConvert;
 class QHeaderView;
 
-// The questions of the file operations; the program asks with Qt's dialogs, tests answer them.
-// Texts carry "\r" where a line ends.
-struct FileListDialogs {
-    // An input box; returns defaultText when cancelled.
-    std::function<QString(const QString& caption, const QString& prompt, const QString& defaultText)>
-        inputText;
-    // A confirmation with a question mark and Yes and No; true for Yes.
-    std::function<bool(const QString& text)> confirm;
-    // A message box with Yes and No under a title; true for Yes.
-    std::function<bool(const QString& text, const QString& title)> yesNo;
-    // The save-file dialog of the move: the confirmed file name, empty when cancelled.
-    std::function<QString(const QString& title, const QString& folder, const QString& fileName)> saveFileName;
-    // A plain message.
-    std::function<void(const QString& text)> message;
-};
-
 // The windows the list's conversion uses. What it asks of the player and the tag editor goes out
 // as TForm2's signals.
 struct FileListPeers {
@@ -73,7 +57,6 @@ public:
     FileProperties& properties() { return m_properties; }
     int LastClickedRow = 0;
 
-    FileListDialogs dialogs;
     FileListPeers peers;
 
     QLabel* ImageFileList = nullptr;
@@ -136,7 +119,6 @@ private:
     void drawHeaderAndIcon(QPainter& p, int col, int row, const QRect& rect);
     void drawHeader(QPainter& p);
     void ImageTagMouseUp();
-    bool pathExists(const std::string& path) const;
     // One question for the files of a move whose names are taken in the target folder; true
     // when they are to be replaced, false when they are skipped (and when there is none).
     bool askToReplace(const std::vector<std::string>& paths,

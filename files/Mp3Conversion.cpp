@@ -2,6 +2,7 @@
 
 #include "engine/OutputFormats.h"
 #include "engine/WavRecord.h"
+#include "files/FileListModel.h"
 
 namespace {
 
@@ -21,15 +22,15 @@ void Mp3Conversion::start(std::unique_ptr<PcmFileReader> reader, const std::stri
     m_reader = std::move(reader);
     const Result opened = m_reader->open(wavPath);
     m_active = opened.ok;
-    m_decoderError = opened.error;
-    if (!m_active) return;
+    if (!opened) {
+        m_decoderFailure = Result::failure("Could not read " + FileNamePart(wavPath), opened.message());
+        return;
+    }
 
     const EncoderCommand command = BuildMp3Command(settings, target);
     m_encoder = createEncoderProcess();
-    const Result started = m_encoder->start(command.program, command.args);
-    m_encoderStarted = started.ok;
-    m_encoderError = started.error;
-    if (!m_encoderStarted) {
+    m_encoderFailure = m_encoder->start(command.program, command.args);
+    if (!m_encoderFailure) {
         m_encoder.reset();
         return;
     }
@@ -72,8 +73,9 @@ bool Mp3Conversion::drained(int timeoutMs) {
 Result Mp3Conversion::finish() {
     m_active = false;
     m_reader.reset();
-    if (!m_encoder) return Result::failure(m_encoderError);
-    Result r = m_encoder->finish();
+    if (!m_encoder) return Result::failure("Could not convert to MP3", m_encoderFailure.message());
+    const Result finished = m_encoder->finish();
     m_encoder.reset();
-    return r;
+    if (!finished) return Result::failure("Could not convert to MP3", finished.message());
+    return finished;
 }

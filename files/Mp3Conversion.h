@@ -21,14 +21,16 @@ public:
     static constexpr size_t kBlockBytes = 10000;
 
     // Opens wavPath with reader and starts lame for `target`. A file the decoder cannot open ends
-    // the conversion at once, before lame starts (decoderError()); an encoder that cannot start
+    // the conversion at once, before lame starts (decoderFailure()); an encoder that cannot start
     // leaves the decoder running with nowhere to write (encoderStarted() false).
     void start(std::unique_ptr<PcmFileReader> reader, const std::string& wavPath, const std::string& target,
                const AppSettingsData& settings);
-    bool encoderStarted() const { return m_encoderStarted; }
-    // Why the WAV file could not be opened for decoding; "" when it could. No encoder is started then.
-    const std::string& decoderError() const { return m_decoderError; }
-    const std::string& encoderError() const { return m_encoderError; }
+    bool encoderStarted() const { return m_encoderFailure.ok; }
+    // Why the WAV file could not be opened for decoding, as "Could not read <file name>" and the
+    // decoder's reason; success when it could. No encoder is started then.
+    const Result& decoderFailure() const { return m_decoderFailure; }
+    // Why the encoder could not be started; success when it was.
+    const Result& encoderFailure() const { return m_encoderFailure; }
 
     // True while the decoder has data left.
     bool active() const { return m_active; }
@@ -39,7 +41,8 @@ public:
     int percent() const;
     // True when the encoder has taken every queued block (waits at most timeoutMs).
     bool drained(int timeoutMs);
-    // Closes the encoder's input and waits for lame to complete the file.
+    // Closes the encoder's input and waits for lame to complete the file; a failure reads
+    // "Could not convert to MP3" with the encoder's reason.
     Result finish();
 
 private:
@@ -47,7 +50,6 @@ private:
     std::unique_ptr<EncoderProcess> m_encoder;
     std::vector<uint8_t> m_block;
     bool m_active = false;
-    bool m_encoderStarted = false;
-    std::string m_encoderError;
-    std::string m_decoderError;
+    Result m_decoderFailure;
+    Result m_encoderFailure = Result::failure("The encoder was not started");
 };

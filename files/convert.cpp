@@ -1,7 +1,9 @@
 #include "files/convert.h"
 
+#include "app/QtText.h"
 #include "files/FileListModel.h"
 #include "files/Mp3Conversion.h"
+#include "ui/NamedWidget.h"
 #include "ui/SkinFont.h"
 
 #include <QCloseEvent>
@@ -15,16 +17,11 @@ namespace {
 
 constexpr int kDrainWaitMs = 20;
 
-QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->resize(307, 15);
+// A line of the dialog, as wide as the progress bar.
+QLabel* lineLabel(QWidget* parent, const char* name, int y, const QString& text) {
+    auto* label = named(new QLabel(text, parent), name);
+    label->setGeometry(6, y, 307, 15);
     return label;
-}
-
-QString shown(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -38,9 +35,9 @@ TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user, std::uniqu
     setWindowTitle(QCoreApplication::translate("TFormConvert", "转换到 WAV 到 MP3"));
     setFixedSize(319, 137);
     setFont(skinFont(12));
-    LabSource = makeLabel(this, "LabSource", 6, 6, QCoreApplication::translate("TFormConvert", "来源:"));
-    LabTarget = makeLabel(this, "LabTarget", 6, 24, QCoreApplication::translate("TFormConvert", "目标:"));
-    Label1 = makeLabel(this, "Label1", 6, 44, QCoreApplication::translate("TFormConvert", "转换中... "));
+    LabSource = lineLabel(this, "LabSource", 6, QCoreApplication::translate("TFormConvert", "来源:"));
+    LabTarget = lineLabel(this, "LabTarget", 24, QCoreApplication::translate("TFormConvert", "目标:"));
+    Label1 = lineLabel(this, "Label1", 44, QCoreApplication::translate("TFormConvert", "转换中... "));
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(6, 60, 307, 21);
@@ -82,18 +79,19 @@ void TFormConvert::RunConversion(const std::string& source, const std::string& t
 
 void EncoderProgramRun::run(TFormConvert& dialog, const std::string& source, const std::string& target) {
     UserPort& user = dialog.user();
-    dialog.LabSource->setText("Source: " + shown(FileNamePart(source)));
-    dialog.LabTarget->setText("Target:  " + shown(FileNamePart(target)));
+    dialog.LabSource->setText("Source: " + qs(FileNamePart(source)));
+    dialog.LabTarget->setText("Target:  " + qs(FileNamePart(target)));
     dialog.ProgressBar1->setValue(0);
     dialog.Label1->setText(QCoreApplication::translate("TFormConvert", "转换中... "));
     if (source.empty()) return;
     dialog.Converting = true;
     Mp3Conversion conversion;
     conversion.start(m_openReader(), source, target, dialog.settings());
-    if (!conversion.decoderError().empty())
-        user.showMessage("Could not read " + FileNamePart(source) + ": " + conversion.decoderError());
+    if (!conversion.decoderFailure())
+        user.showError(conversion.decoderFailure());
     else if (!conversion.encoderStarted())
-        user.showMessage("Could not start encoding");
+        user.showMessage("Could not start encoding", {}, MessageLook::Information,
+                         conversion.encoderFailure().message());
     while (conversion.active()) {
         if (!conversion.step()) break;
         user.processEvents();
@@ -111,5 +109,5 @@ void EncoderProgramRun::run(TFormConvert& dialog, const std::string& source, con
     const bool cancelled = !dialog.Converting;
     // A cancelled conversion leaves no partial file; neither does an encoder that failed.
     if (cancelled || (started && !finished)) ::unlink(target.c_str());
-    if (!cancelled && started && !finished) user.showMessage("Could not convert to MP3: " + finished.error);
+    if (!cancelled && started && !finished) user.showError(finished);
 }

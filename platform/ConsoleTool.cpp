@@ -22,7 +22,7 @@ Result spawnWithOutput(const std::string& path, const std::string& program,
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     const int rc = spawnChild(path, argv, {kNullStream, outFd, kNullStream}, pid);
-    if (rc != 0) return Result::failure("Could not start " + path + ": " + std::strerror(rc));
+    if (rc != 0) return Result::failure("Could not start " + path, std::strerror(rc));
     return Result::success();
 }
 
@@ -33,7 +33,8 @@ Result runConsoleTool(const std::string& program, const std::vector<std::string>
     const std::string path = resolveProgram(program);
     if (path.empty()) return Result::failure(program + " was not found in the program folder or on PATH");
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return Result::failure(std::string("pipe: ") + std::strerror(errno));
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return Result::failure("Could not make a pipe for " + program, std::strerror(errno));
     UniqueFd readEnd(fds[0]);
     UniqueFd writeEnd(fds[1]);
     pid_t pid = -1;

@@ -302,11 +302,12 @@ public:
         if (path.empty()) return Result::failure(program + " was not found in the program folder or on PATH");
 
         int in[2];
-        if (::pipe2(in, O_CLOEXEC) != 0) return Result::failure(std::string("pipe: ") + std::strerror(errno));
+        if (::pipe2(in, O_CLOEXEC) != 0)
+            return Result::failure("Could not make a pipe for " + program, std::strerror(errno));
         UniqueFd inRead(in[0]), inWrite(in[1]);
         UniqueFd errFile(::memfd_create("encoder-stderr", MFD_CLOEXEC));
         if (!errFile || ::fcntl(errFile.get(), F_SETFL, O_APPEND) != 0)
-            return Result::failure(std::string("memfd_create: ") + std::strerror(errno));
+            return Result::failure("Could not make a file for the messages of " + program, std::strerror(errno));
 
         Result spawned = spawn(path, args, inRead.get(), errFile.get());
         if (!spawned) return spawned;
@@ -408,7 +409,7 @@ private:
         argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = -1;
         const int rc = spawnChild(path, argv, {readFd, kNullStream, errFd}, pid);
-        if (rc != 0) return Result::failure("Could not start " + path + ": " + std::strerror(rc));
+        if (rc != 0) return Result::failure("Could not start " + path, std::strerror(rc));
         m_child.adopt(pid);
         return Result::success();
     }

@@ -120,9 +120,8 @@ void FormatContextDeleter::operator()(AVFormatContext* c) const {
 }
 
 void OutputFormatContextDeleter::operator()(AVFormatContext* c) const {
-    const FfmpegLibrary& ff = loadedFfmpeg();
-    if (c->pb) ff.avio_closep(&c->pb);
-    ff.avformat_free_context(c);
+    if (c->pb) ff().avio_closep(&c->pb);
+    ff().avformat_free_context(c);
 }
 
 void CodecContextDeleter::operator()(AVCodecContext* c) const {

@@ -110,6 +110,19 @@ bool sharedFfmpegLoaded();
 // The shared FFmpeg once sharedFfmpeg() has succeeded: for code that only runs when an FFmpeg
 // object exists, such as the handles' deleters.
 const FfmpegLibrary& loadedFfmpeg();
+// The shared FFmpeg as its users call it, `ff().function(...)`: only on paths that start behind a
+// successful sharedFfmpeg().
+inline const FfmpegLibrary& ff() {
+    return loadedFfmpeg();
+}
+// av_strerror's text for an FFmpeg error code, through the shared FFmpeg.
+inline std::string avError(int code) {
+    return ff().errorText(code);
+}
+// A failure with its fixed text and FFmpeg's reason for code as the details.
+inline Result avFailure(std::string text, int code) {
+    return Result::failure(std::move(text), avError(code));
+}
 // Replaces the names the first sharedFfmpeg() loads; no effect once it has run. Lets a test
 // run the program's FFmpeg users as on a machine without the libraries.
 void setSharedFfmpegNames(FfmpegLibrary::Names names);

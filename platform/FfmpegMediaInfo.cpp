@@ -19,17 +19,6 @@
 
 namespace {
 
-// The shared FFmpeg; every path here starts behind a successful sharedFfmpeg().
-const FfmpegLibrary& ff() {
-    return loadedFfmpeg();
-}
-
-std::string avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    ff().av_strerror(code, text, sizeof text);
-    return text;
-}
-
 // The demuxer that a listed kind's extension names. Opening with it skips the format probe,
 // which otherwise costs most of the time of reading a length.
 const AVInputFormat* formatByName(const std::string& path) {
@@ -49,7 +38,7 @@ const AVInputFormat* formatByName(const std::string& path) {
 Result openInput(const std::string& path, FormatContextPtr& out, const AVInputFormat* format = nullptr) {
     AVFormatContext* raw = nullptr;
     const int rc = ff().avformat_open_input(&raw, path.c_str(), format, nullptr);
-    if (rc < 0) return Result::failure(path + ": " + avError(rc));
+    if (rc < 0) return avFailure(path, rc);
     out.reset(raw);
     return Result::success();
 }
@@ -83,7 +72,7 @@ Result openAudio(const std::string& path, FormatContextPtr& ctx, AVStream*& stre
                                                     : storedSeconds(ctx.get(), stream) >= 0);
     if (!complete) {
         const int rc = ff().avformat_find_stream_info(ctx.get(), nullptr);
-        if (rc < 0) return Result::failure(path + ": " + avError(rc));
+        if (rc < 0) return avFailure(path, rc);
         stream = firstAudioStream(ctx.get());
     }
     if (!stream) return Result::failure(path + ": no audio stream");

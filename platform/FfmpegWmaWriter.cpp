@@ -11,18 +11,7 @@
 
 namespace {
 
-// The shared FFmpeg; every path here starts behind a successful sharedFfmpeg().
-const FfmpegLibrary& ff() {
-    return loadedFfmpeg();
-}
-
 constexpr int kFlushesPerSecond = 2;
-
-std::string avError(const char* what, int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    ff().av_strerror(code, text, sizeof text);
-    return std::string(what) + ": " + text;
-}
 
 // A wmav2 encoder context for the parameters, not yet opened.
 CodecContextPtr makeEncoder(int rateHz, int channels, int bitRate) {
@@ -68,8 +57,7 @@ public:
             ff().avio_flush(m_format->pb);
             m_flushedPts = m_nextPts;
         }
-        if (r && m_format->pb->error < 0)
-            r = Result::failure(avError("Could not write the WMA file", m_format->pb->error));
+        if (r && m_format->pb->error < 0) r = avFailure("Could not write the WMA file", m_format->pb->error);
         return r;
     }
 
@@ -82,11 +70,11 @@ public:
         if (r) r = sendAndDrain(nullptr);
         if (r) {
             const int rc = ff().av_write_trailer(m_format.get());
-            if (rc < 0) r = Result::failure(avError("Could not complete the WMA file", rc));
+            if (rc < 0) r = avFailure("Could not complete the WMA file", rc);
         }
         if (r && m_format->pb) {
             const int rc = ff().avio_closep(&m_format->pb);
-            if (rc < 0) r = Result::failure(avError("Could not close the WMA file", rc));
+            if (rc < 0) r = avFailure("Could not close the WMA file", rc);
         }
         release();
         return r;
@@ -98,19 +86,19 @@ private:
     Result openAll(const std::string& path, int rateHz, int channels, int bitRate) {
         AVFormatContext* raw = nullptr;
         int rc = ff().avformat_alloc_output_context2(&raw, nullptr, "asf", path.c_str());
-        if (rc < 0 || !raw) return Result::failure(avError("Could not create the ASF container", rc));
+        if (rc < 0 || !raw) return avFailure("Could not create the ASF container", rc);
         m_format.reset(raw);
 
         m_encoder = makeEncoder(rateHz, channels, bitRate);
         if (!m_encoder) return Result::failure("The wmav2 encoder is not available");
         if (m_format->oformat->flags & AVFMT_GLOBALHEADER) m_encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         rc = ff().avcodec_open2(m_encoder.get(), m_encoder->codec, nullptr);
-        if (rc < 0) return Result::failure(avError("Could not open the WMA encoder", rc));
+        if (rc < 0) return avFailure("Could not open the WMA encoder", rc);
 
         m_stream = ff().avformat_new_stream(m_format.get(), nullptr);
         if (!m_stream) return Result::failure("Could not add the WMA stream");
         rc = ff().avcodec_parameters_from_context(m_stream->codecpar, m_encoder.get());
-        if (rc < 0) return Result::failure(avError("Could not set the WMA stream parameters", rc));
+        if (rc < 0) return avFailure("Could not set the WMA stream parameters", rc);
         m_stream->time_base = m_encoder->time_base;
 
         SwrContext* swr = nullptr;
@@ -120,9 +108,9 @@ private:
                                       AV_SAMPLE_FMT_S16, rateHz, 0, nullptr);
         ff().av_channel_layout_uninit(&inLayout);
         m_convert.reset(swr);
-        if (rc < 0) return Result::failure(avError("Could not set up the sample conversion", rc));
+        if (rc < 0) return avFailure("Could not set up the sample conversion", rc);
         rc = ff().swr_init(m_convert.get());
-        if (rc < 0) return Result::failure(avError("Could not set up the sample conversion", rc));
+        if (rc < 0) return avFailure("Could not set up the sample conversion", rc);
 
         m_frame.reset(ff().av_frame_alloc());
         m_packet.reset(ff().av_packet_alloc());
@@ -132,12 +120,12 @@ private:
         m_frame->sample_rate = rateHz;
         rc = ff().av_channel_layout_copy(&m_frame->ch_layout, &m_encoder->ch_layout);
         if (rc >= 0) rc = ff().av_frame_get_buffer(m_frame.get(), 0);
-        if (rc < 0) return Result::failure(avError("Could not allocate the WMA frame", rc));
+        if (rc < 0) return avFailure("Could not allocate the WMA frame", rc);
 
         rc = ff().avio_open(&m_format->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (rc < 0) return Result::failure(avError(("Could not create " + path).c_str(), rc));
+        if (rc < 0) return avFailure("Could not create " + path, rc);
         rc = ff().avformat_write_header(m_format.get(), nullptr);
-        if (rc < 0) return Result::failure(avError("Could not write the WMA header", rc));
+        if (rc < 0) return avFailure("Could not write the WMA header", rc);
 
         m_channels = channels;
         m_nextPts = 0;
@@ -149,11 +137,11 @@ private:
     // Converts and encodes `frames` interleaved frames (at most one encoder frame).
     Result encodeFrame(const int16_t* samples, size_t frames) {
         int rc = ff().av_frame_make_writable(m_frame.get());
-        if (rc < 0) return Result::failure(avError("Could not prepare the WMA frame", rc));
+        if (rc < 0) return avFailure("Could not prepare the WMA frame", rc);
         const auto* in = reinterpret_cast<const uint8_t*>(samples);
         const int count = static_cast<int>(frames);
         rc = ff().swr_convert(m_convert.get(), m_frame->data, count, &in, count);
-        if (rc < 0) return Result::failure(avError("Could not convert the samples", rc));
+        if (rc < 0) return avFailure("Could not convert the samples", rc);
         m_frame->nb_samples = rc;
         m_frame->pts = m_nextPts;
         m_nextPts += rc;
@@ -163,16 +151,16 @@ private:
     // Sends a frame (nullptr: end of stream) and writes every packet the encoder returns.
     Result sendAndDrain(AVFrame* frame) {
         int rc = ff().avcodec_send_frame(m_encoder.get(), frame);
-        if (rc < 0) return Result::failure(avError("Could not encode WMA", rc));
+        if (rc < 0) return avFailure("Could not encode WMA", rc);
         for (;;) {
             rc = ff().avcodec_receive_packet(m_encoder.get(), m_packet.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return Result::success();
-            if (rc < 0) return Result::failure(avError("Could not encode WMA", rc));
+            if (rc < 0) return avFailure("Could not encode WMA", rc);
             ff().av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_stream->time_base);
             m_packet->stream_index = m_stream->index;
             rc = ff().av_interleaved_write_frame(m_format.get(), m_packet.get());
             ff().av_packet_unref(m_packet.get());
-            if (rc < 0) return Result::failure(avError("Could not write the WMA file", rc));
+            if (rc < 0) return avFailure("Could not write the WMA file", rc);
         }
     }
 

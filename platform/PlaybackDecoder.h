@@ -3,7 +3,7 @@
 // 16-bit PCM at the file's own rate and channel count, in order, from any frame on. A damaged or
 // truncated file decodes as far as it holds: decode() simply ends there. Not thread-safe: one
 // thread at a time (the playback's decode thread once playback runs).
-#include "platform/Handles.h"
+#include "platform/FfmpegAudioInput.h"
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -14,10 +14,10 @@ class PlaybackDecoder {
 public:
     Result open(const std::string& path);
 
-    int rateHz() const { return m_rateHz; }
-    int channels() const { return m_channels; }
+    int rateHz() const { return m_in.rateHz; }
+    int channels() const { return m_in.channels; }
     // The length the file states, in frames; -1 when it states none.
-    int64_t lengthFrames() const { return m_lengthFrames; }
+    int64_t lengthFrames() const { return m_in.lengthFrames; }
 
     // Replaces out with the next decoded samples (at least one frame); false at the end of the
     // file or at the first error that cannot be skipped.
@@ -30,15 +30,7 @@ private:
     bool receiveInto(std::vector<int16_t>& out);
     bool convert(const AVFrame* frame, std::vector<int16_t>& out);
 
-    FormatContextPtr m_format;
-    CodecContextPtr m_codec;
-    SwrContextPtr m_swr;
-    PacketPtr m_packet;
-    FramePtr m_frame;
-    int m_stream = -1;
-    int m_rateHz = 0;
-    int m_channels = 0;
-    int64_t m_lengthFrames = -1;
+    FfmpegAudioInput m_in;
     int64_t m_nextFrame = 0; // frame number of the next sample decode() returns
     int64_t m_skipTo = -1;   // after a seek: drop samples before this frame
     bool m_draining = false; // the demuxer has ended; the decoder gives what it still holds

@@ -53,7 +53,7 @@ Result PulseConnection::open(const std::string& clientName) {
     }
     if (!error.empty()) {
         release();
-        return Result::failure(error);
+        return Result::failure("Cannot connect to the sound server", error);
     }
     return Result::success();
 }

@@ -31,6 +31,8 @@
 
 namespace {
 
+constexpr const char* kCannotPlay = "Cannot open the playback stream";
+
 constexpr int kBufferMsec = 200;            // target length of the server's buffer
 constexpr size_t kHistoryFrames = 1u << 18; // written samples kept for the spectrum (> buffer + sink)
 
@@ -151,7 +153,7 @@ Result PulsePlayback::connectStream() {
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(m_stream.get());
         if (state == PA_STREAM_READY) return Result::success();
-        if (!PA_STREAM_IS_GOOD(state)) return Result::failure(m_connection.errorText());
+        if (!PA_STREAM_IS_GOOD(state)) return Result::failure(kCannotPlay, m_connection.errorText());
         pa_threaded_mainloop_wait(loop());
     }
 }
@@ -162,11 +164,12 @@ Result PulsePlayback::newStreamLocked() {
     dropStreamLocked();
     const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(m_rateHz),
                               static_cast<uint8_t>(m_channels)};
-    if (!pa_sample_spec_valid(&spec)) return Result::failure(pa_strerror(PA_ERR_INVALID));
+    if (!pa_sample_spec_valid(&spec))
+        return Result::failure("Playback format not supported", pa_strerror(PA_ERR_INVALID));
     pa_channel_map map;
     pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
     m_stream.reset(pa_stream_new(m_connection.context(), "Playback", &spec, &map));
-    if (!m_stream) return Result::failure(m_connection.errorText());
+    if (!m_stream) return Result::failure(kCannotPlay, m_connection.errorText());
     pa_stream_set_state_callback(m_stream.get(), &PulsePlayback::onState, this);
     pa_stream_set_write_callback(m_stream.get(), &PulsePlayback::onWrite, this);
 
@@ -183,7 +186,7 @@ Result PulsePlayback::newStreamLocked() {
     // No device name: the server's default sink.
     if (pa_stream_connect_playback(m_stream.get(), nullptr, &attr, static_cast<pa_stream_flags_t>(flags),
                                    &volume, nullptr) < 0)
-        return Result::failure(m_connection.errorText());
+        return Result::failure(kCannotPlay, m_connection.errorText());
     return Result::success();
 }
 

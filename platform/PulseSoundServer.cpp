@@ -70,8 +70,9 @@ public:
 
 private:
     static void onEvent(pa_context*, pa_subscription_event_type_t, uint32_t, void* self);
-    // Waits for an operation that reports success; call with the lock held.
-    Result finish(pa_operation* op, const int& success);
+    // Waits for an operation that reports success; call with the lock held. A failure reads
+    // `failed` with the server's reason.
+    Result finish(pa_operation* op, const int& success, const std::string& failed);
 
     std::string m_clientName;
     std::atomic<uint64_t> m_changes{0}; // declared first: the loop thread counts into it until joined
@@ -89,8 +90,8 @@ Result PulseSoundServer::connect() {
         const auto mask = static_cast<pa_subscription_mask_t>(
             PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_CARD);
         int success = 0;
-        result =
-            finish(pa_context_subscribe(m_connection.context(), mask, collectSuccess, &success), success);
+        result = finish(pa_context_subscribe(m_connection.context(), mask, collectSuccess, &success), success,
+                        "Cannot follow the sound server's changes");
     }
     if (!result) m_connection.release();
     return result;
@@ -113,16 +114,17 @@ std::vector<SourceInfo> PulseSoundServer::sources() {
 }
 
 Result PulseSoundServer::setSourceVolume(const std::string& sourceName, float volume) {
-    if (!connected()) return Result::failure(pa_strerror(PA_ERR_CONNECTIONTERMINATED));
-    if (!std::isfinite(volume) || volume < 0) return Result::failure(pa_strerror(PA_ERR_INVALID));
+    const std::string failed = "Cannot set the level of " + sourceName;
+    if (!connected()) return Result::failure(failed, pa_strerror(PA_ERR_CONNECTIONTERMINATED));
+    if (!std::isfinite(volume) || volume < 0) return Result::failure(failed, pa_strerror(PA_ERR_INVALID));
     MainloopLock lock(m_connection.mainloop());
     pa_context* context = m_connection.context();
 
     uint8_t channels = 0;
     if (!m_connection.wait(
             pa_context_get_source_info_by_name(context, sourceName.c_str(), collectChannels, &channels)))
-        return Result::failure(m_connection.errorText());
-    if (channels == 0) return Result::failure(pa_strerror(PA_ERR_NOENTITY));
+        return Result::failure(failed, m_connection.errorText());
+    if (channels == 0) return Result::failure(failed, pa_strerror(PA_ERR_NOENTITY));
 
     const double raw = std::round(static_cast<double>(volume) * PA_VOLUME_NORM);
     pa_cvolume levels;
@@ -130,20 +132,21 @@ Result PulseSoundServer::setSourceVolume(const std::string& sourceName, float vo
     int success = 0;
     return finish(
         pa_context_set_source_volume_by_name(context, sourceName.c_str(), &levels, collectSuccess, &success),
-        success);
+        success, failed);
 }
 
 Result PulseSoundServer::setSourceMute(const std::string& sourceName, bool muted) {
-    if (!connected()) return Result::failure(pa_strerror(PA_ERR_CONNECTIONTERMINATED));
+    const std::string failed = "Cannot set the mute of " + sourceName;
+    if (!connected()) return Result::failure(failed, pa_strerror(PA_ERR_CONNECTIONTERMINATED));
     MainloopLock lock(m_connection.mainloop());
     int success = 0;
     return finish(pa_context_set_source_mute_by_name(m_connection.context(), sourceName.c_str(),
                                                      muted ? 1 : 0, collectSuccess, &success),
-                  success);
+                  success, failed);
 }
 
-Result PulseSoundServer::finish(pa_operation* op, const int& success) {
-    if (!m_connection.wait(op) || !success) return Result::failure(m_connection.errorText());
+Result PulseSoundServer::finish(pa_operation* op, const int& success, const std::string& failed) {
+    if (!m_connection.wait(op) || !success) return Result::failure(failed, m_connection.errorText());
     return Result::success();
 }
 

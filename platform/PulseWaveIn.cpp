@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr const char* kCannotCapture = "Cannot open the capture stream";
+
 // Server fragments of 50 ms: at most half a block arrives per callback.
 constexpr int kFragmentsPerSecond = 20;
 
@@ -93,7 +95,7 @@ Result PulseWaveIn::openFormat(const CaptureFormat& format, std::span<CaptureBuf
     if (buffers.empty()) return Result::failure("No capture buffers");
     if ((format.channels != 1 && format.channels != 2) ||
         (format.bitsPerSample != 8 && format.bitsPerSample != 16))
-        return Result::failure(pa_strerror(PA_ERR_INVALID));
+        return Result::failure("Capture format not supported", pa_strerror(PA_ERR_INVALID));
     const auto frameBytes = static_cast<uint32_t>(format.bytesPerFrame());
     for (const CaptureBuffer& buffer : buffers) {
         if (!buffer.data || buffer.lengthBytes == 0 || buffer.lengthBytes % frameBytes != 0)
@@ -127,11 +129,12 @@ Result PulseWaveIn::connectStream(const CaptureFormat& format) {
     const int rateHz = format.rateHz;
     const pa_sample_spec spec{format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
                               static_cast<uint32_t>(rateHz), static_cast<uint8_t>(format.channels)};
-    if (rateHz <= 0 || !pa_sample_spec_valid(&spec)) return Result::failure(pa_strerror(PA_ERR_INVALID));
+    if (rateHz <= 0 || !pa_sample_spec_valid(&spec))
+        return Result::failure("Capture format not supported", pa_strerror(PA_ERR_INVALID));
 
     MainloopLock lock(m_connection.mainloop());
     m_stream.reset(pa_stream_new(m_connection.context(), "Capture", &spec, nullptr));
-    if (!m_stream) return Result::failure(m_connection.errorText());
+    if (!m_stream) return Result::failure(kCannotCapture, m_connection.errorText());
     pa_stream_set_state_callback(m_stream.get(), &PulseWaveIn::onStreamState, this);
     pa_stream_set_read_callback(m_stream.get(), &PulseWaveIn::onRead, this);
     pa_stream_set_overflow_callback(m_stream.get(), &PulseWaveIn::onOverflow, this);
@@ -144,12 +147,12 @@ Result PulseWaveIn::connectStream(const CaptureFormat& format) {
     attr.fragsize = static_cast<uint32_t>(std::max(1, rateHz / kFragmentsPerSecond) * format.bytesPerFrame());
     // No device name: the server's default source.
     if (pa_stream_connect_record(m_stream.get(), nullptr, &attr, PA_STREAM_ADJUST_LATENCY) < 0)
-        return Result::failure(m_connection.errorText());
+        return Result::failure(kCannotCapture, m_connection.errorText());
 
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(m_stream.get());
         if (state == PA_STREAM_READY) return Result::success();
-        if (!PA_STREAM_IS_GOOD(state)) return Result::failure(m_connection.errorText());
+        if (!PA_STREAM_IS_GOOD(state)) return Result::failure(kCannotCapture, m_connection.errorText());
         pa_threaded_mainloop_wait(m_connection.mainloop());
     }
 }

@@ -13,6 +13,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegLibrary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegWmaWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegMediaInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FfmpegAudioInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegPcmFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandClient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.cpp

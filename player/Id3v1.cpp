@@ -56,8 +56,9 @@ void writeField(Id3v1Block& block, FieldPlace place, const std::string& utf8) {
     std::copy(cut.begin(), cut.end(), block.begin() + static_cast<std::ptrdiff_t>(place.offset));
 }
 
-std::string systemError(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+// The failure of what on path, with the system's reason.
+Result systemError(const std::string& what, const std::string& path) {
+    return Result::failure(what + " " + path, std::strerror(errno));
 }
 
 // Writes all bytes at offset; a short write is an error (a full disk says so through errno).
@@ -159,16 +160,16 @@ void TagBuffers::loadTagBuffer(const std::string& path) {
 Result WriteId3v1Block(const std::string& path, const Id3v1Block& block, Id3v1Block& previousTail) {
     previousTail.fill(0);
     UniqueFd fd(open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd) return Result::failure(systemError("Cannot open", path));
+    if (!fd) return systemError("Cannot open", path);
     struct stat st {};
-    if (fstat(fd.get(), &st) != 0) return Result::failure(systemError("Cannot read", path));
+    if (fstat(fd.get(), &st) != 0) return systemError("Cannot read", path);
     const off_t size = st.st_size;
     const off_t tailStart = std::max<off_t>(0, size - static_cast<off_t>(kId3v1Size));
     if (pread(fd.get(), previousTail.data(), static_cast<size_t>(size - tailStart), tailStart) < 0)
-        return Result::failure(systemError("Cannot read", path));
+        return systemError("Cannot read", path);
     const bool overwrite = size >= static_cast<off_t>(kId3v1Size) && HasTagMarker(previousTail);
     if (!writeAllAt(fd.get(), block.data(), block.size(), overwrite ? tailStart : size))
-        return Result::failure(systemError("Cannot write", path));
-    if (close(fd.release()) != 0) return Result::failure(systemError("Cannot write", path));
+        return systemError("Cannot write", path);
+    if (close(fd.release()) != 0) return systemError("Cannot write", path);
     return Result::success();
 }

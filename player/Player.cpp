@@ -6,6 +6,9 @@
 #include "ui/SkinButton.h"
 #include "ui/SkinFont.h"
 
+#include "app/QtText.h"
+#include "ui/NamedWidget.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -24,21 +27,6 @@ const QColor kTrackColor(30, 38, 42);
 const QColor kFilledColor(110, 145, 230);
 const QColor kFrameColor(95, 115, 122);
 constexpr int kTextWidth = 260; // room for the file name and its properties summary
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, QPoint pos, const QFont& font,
-                  const QString& hint = {}) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setFont(font);
-    label->move(pos);
-    if (!hint.isEmpty()) label->setToolTip(hint);
-    return label;
-}
 
 QLabel* makeBar(QWidget* parent, const char* name, QRect rect) {
     auto* bar = new QLabel(parent);
@@ -101,21 +89,21 @@ void TFormPlayer::createControls() {
     PaintScreen->image = Spectrum.BackBuffer;
 
     const QFont font12 = skinFont(12), font13 = skinFont(13);
-    ImageFileProp = makeLabel(this, "ImageFileProp", {28, 34}, font12,
+    ImageFileProp = skinLabel(this, "ImageFileProp", {28, 34}, font12,
                               QCoreApplication::translate("TFormPlayer", "文件属性"));
     ImageFileProp->setPixmap(Form4().pixmap("ImageWav"));
     ImageFileProp->setFixedSize(15, 19);
     ImageFileProp->setScaledContents(true);
     LabFile =
-        makeLabel(this, "LabFile", {44, 35}, font12, QCoreApplication::translate("TFormPlayer", "文件属性"));
+        skinLabel(this, "LabFile", {44, 35}, font12, QCoreApplication::translate("TFormPlayer", "文件属性"));
     LabProp =
-        makeLabel(this, "LabProp", {210, 35}, font12, QCoreApplication::translate("TFormPlayer", "文件属性"));
+        skinLabel(this, "LabProp", {210, 35}, font12, QCoreApplication::translate("TFormPlayer", "文件属性"));
     setTextColour(LabProp, QColor(0, 90, 0));
 
     ImagePos = makeBar(this, "ImagePos", {24, 193, 0, 5});
     ImageVol = makeBar(this, "ImageVol", {211, 193, 83, 5});
-    ImagePP = makeLabel(this, "ImagePP", {kPosRight, 185}, font12);
-    ImagePV = makeLabel(this, "ImagePV", {kVolRight, 185}, font12,
+    ImagePP = skinLabel(this, "ImagePP", {kPosRight, 185}, font12);
+    ImagePV = skinLabel(this, "ImagePV", {kVolRight, 185}, font12,
                         QCoreApplication::translate("TFormPlayer", "播放音量"));
     for (QLabel* knob : {ImagePP, ImagePV}) {
         knob->setPixmap(Form4().pixmap("ImageHandle1"));
@@ -155,14 +143,14 @@ void TFormPlayer::createControls() {
                             close();
                         });
 
-    LabLength = makeLabel(this, "LabLength", {32, 244}, font13);
+    LabLength = skinLabel(this, "LabLength", {32, 244}, font13);
     LabLength->setText(QCoreApplication::translate("TFormPlayer", "持续时间:"));
     setTextColour(LabLength, QColor(0, 0, 128));
-    LabTotalTime = makeLabel(this, "LabTotalTime", {90, 244}, font13,
+    LabTotalTime = skinLabel(this, "LabTotalTime", {90, 244}, font13,
                              QCoreApplication::translate("TFormPlayer", "文件长度"));
     LabTotalTime->setFixedSize(50, 16);
     LabTotalTime->setText("00:00:00");
-    LabTime = makeLabel(this, "LabTime", {237, 244}, font13,
+    LabTime = skinLabel(this, "LabTime", {237, 244}, font13,
                         QCoreApplication::translate("TFormPlayer", "播放位置"));
     LabTime->setFixedSize(50, 16);
     LabTime->setText("00:00:00");
@@ -191,7 +179,7 @@ void TFormPlayer::ShowAndPlay() {
 
 void TFormPlayer::OpenAndPlay() {
     m_stream.reset(); // stops and frees the old stream
-    Result error = Result::failure("No file");
+    Result error = Result::failure(QCoreApplication::translate("TFormPlayer", "没有文件").toStdString());
     if (!m_state.CurrentFile.empty()) m_stream = m_openPlayback(m_state.CurrentFile, error);
     // A file that cannot be played: nothing plays, the length reads zero and says why.
     m_length = m_stream ? std::max<int64_t>(0, m_stream->lengthBytes()) : 0;
@@ -199,7 +187,7 @@ void TFormPlayer::OpenAndPlay() {
     LabTotalTime->setText(qs(prefix + PlayerTimeText(m_stream ? m_stream->bytesToSeconds(m_length) : 0)));
     const QString lengthHint = prefix.empty() ? QCoreApplication::translate("TFormPlayer", "文件长度")
                                               : QCoreApplication::translate("TFormPlayer", "文件持续时间");
-    LabTotalTime->setToolTip(m_stream ? lengthHint : qs(error.error));
+    LabTotalTime->setToolTip(m_stream ? lengthHint : qs(error.message()));
     showFileLine();
     RestoreSkin();
 

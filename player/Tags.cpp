@@ -4,6 +4,8 @@
 #include "ui/SkinButton.h"
 #include "ui/SkinFont.h"
 
+#include "app/QtText.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -17,10 +19,6 @@ namespace {
 const QColor kSelectedBack(133, 147, 152), kSelectedText(0, 70, 0);
 const QColor kLabelInUse(0, 0, 0), kLabelOutOfUse(128, 128, 128);
 const QColor kFrameColor(95, 115, 122);
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // Genre items: the chosen one on a lighter ground in dark green, the others in the skin's colours;
 // the item's rectangle is filled and the name drawn at its left and top.
@@ -262,7 +260,7 @@ void TFormTag::SaveTag() {
     const Id3v1Fields texts = fieldTexts();
     const Result written = m_tags.save(path, m_shown, texts);
     if (!written) {
-        m_user.showMessage(written.message());
+        m_user.showError(written);
         return;
     }
     m_shown = texts;

@@ -550,6 +550,10 @@
         <translation>Player</translation>
     </message>
     <message>
+        <source>没有文件</source>
+        <translation>No file</translation>
+    </message>
+    <message>
         <source>文件属性</source>
         <translation>File properties</translation>
     </message>

@@ -1,36 +1,12 @@
 #include "ui/BassSpectr.h"
 
 #include "ui/Graph.h" // kSkinBackColor, kGridColor
+#include "ui/PixelCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Pixel access clipped to the surface; bands beyond the right edge are drawn outside and lost.
-class Surface {
-public:
-    explicit Surface(QImage& image) : m_image(image), m_w(image.width()), m_h(image.height()) {}
-
-    void pixel(int x, int y, QRgb c) {
-        if (x >= 0 && y >= 0 && x < m_w && y < m_h) reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = c;
-    }
-    // From (x0, y) up to, not including, (x1, y); dotted: every other pixel from the start.
-    void hLine(int x0, int x1, int y, QRgb c, bool dotted = false) {
-        const int step = x1 >= x0 ? 1 : -1;
-        for (int x = x0, i = 0; x != x1; x += step, ++i)
-            if (!dotted || i % 2 == 0) pixel(x, y, c);
-    }
-    void vLine(int x, int y0, int y1, QRgb c, bool dotted = false) {
-        const int step = y1 >= y0 ? 1 : -1;
-        for (int y = y0, i = 0; y != y1; y += step, ++i)
-            if (!dotted || i % 2 == 0) pixel(x, y, c);
-    }
-
-private:
-    QImage& m_image;
-    int m_w, m_h;
-};
 
 // Bar-style column colour by x mod 5; a column at mod 1 keeps the colour of the one before it.
 QRgb columnColour(int x, QRgb previous) {
@@ -57,8 +33,9 @@ TSpectrum::TSpectrum(int Width, int Height)
 void TSpectrum::Draw(QImage& target, SpectrumData data, int X, int Y, bool playing) {
     const int W = BackBuffer.width();
     const int H = BackBuffer.height();
-    Surface s(BackBuffer);
     if (ClearBackground) BackBuffer.fill(BackColor);
+    // Bands beyond the right edge are drawn outside and lost.
+    PixelCanvas s(BackBuffer);
 
     const QRgb grid = kGridColor.rgb();
     for (int i = 1; i <= 4; ++i)

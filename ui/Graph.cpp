@@ -1,5 +1,7 @@
 #include "ui/Graph.h"
 
+#include "ui/PixelCanvas.h"
+
 #include <QFont>
 
 #include <algorithm>
@@ -23,65 +25,6 @@ QRgb wrapped(int r, int g, int b) {
 const QRgb kGrid = kGridColor.rgb();
 const QRgb kBack = kSkinBackColor.rgb();
 
-// Pixel drawing with the classic canvas rules straight into the rows of an RGB32 image;
-// everything outside is clipped.
-class Canvas {
-public:
-    explicit Canvas(QImage& image)
-        : m_bits(image.bits()), m_stride(image.bytesPerLine()), m_width(image.width()),
-          m_height(image.height()) {}
-
-    void pixel(int x, int y, QRgb c) {
-        if (x >= 0 && y >= 0 && x < m_width && y < m_height) row(y)[x] = c;
-    }
-    // From (x0, y) up to, not including, (x1, y). dotted: every other pixel from the start.
-    void hLine(int x0, int x1, int y, QRgb c, bool dotted = false) {
-        const int step = x1 >= x0 ? 1 : -1;
-        for (int x = x0, i = 0; x != x1; x += step, ++i)
-            if (!dotted || i % 2 == 0) pixel(x, y, c);
-    }
-    void vLine(int x, int y0, int y1, QRgb c, bool dotted = false) {
-        const int step = y1 >= y0 ? 1 : -1;
-        for (int y = y0, i = 0; y != y1; y += step, ++i)
-            if (!dotted || i % 2 == 0) pixel(x, y, c);
-    }
-    // Any line from (x0, y0) towards (x1, y1), end point excluded (Bresenham).
-    void line(int x0, int y0, int x1, int y1, QRgb c) {
-        const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-        const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-        int err = dx - dy;
-        int x = x0, y = y0;
-        while (x != x1 || y != y1) {
-            pixel(x, y, c);
-            const int e2 = 2 * err;
-            if (e2 > -dy) {
-                err -= dy;
-                x += sx;
-            }
-            if (e2 < dx) {
-                err += dx;
-                y += sy;
-            }
-        }
-    }
-    // Both corners inclusive.
-    void fill(int left, int top, int right, int bottom, QRgb c) {
-        left = std::max(left, 0);
-        top = std::max(top, 0);
-        right = std::min(right, m_width - 1);
-        bottom = std::min(bottom, m_height - 1);
-        for (int y = top; y <= bottom; ++y)
-            std::fill(row(y) + left, row(y) + std::max(left, right + 1), c);
-    }
-
-private:
-    QRgb* row(int y) { return reinterpret_cast<QRgb*>(m_bits + static_cast<qsizetype>(y) * m_stride); }
-
-    uchar* m_bits;
-    qsizetype m_stride;
-    int m_width, m_height;
-};
-
 QImage blankPanel(int width, int height) {
     QImage image(width + 1, height + 1, QImage::Format_RGB32);
     image.fill(kSkinBackColor);
@@ -89,7 +32,7 @@ QImage blankPanel(int width, int height) {
 }
 
 // Dotted grid: seven horizontal and nine vertical lines by eighths and tenths.
-void drawGrid(Canvas& c, int w, int h) {
+void drawGrid(PixelCanvas& c, int w, int h) {
     for (int i = 1; i <= 7; ++i)
         c.hLine(1, w, i * h / 8, kGrid, true);
     for (int i = 1; i <= 9; ++i)
@@ -126,7 +69,7 @@ StaticLayers buildStaticLayers() {
         {
             const int w = kOscilloscopeWidth, h = kOscilloscopeHeight;
             QImage image = blankPanel(w, h);
-            Canvas c(image);
+            PixelCanvas c(image);
             drawGrid(c, w, h);
             if (stereo) {
                 c.hLine(1, w, h / 2, kGrid);
@@ -137,7 +80,7 @@ StaticLayers buildStaticLayers() {
         {
             const int w = kSpectrumWidth, h = kSpectrumHeight;
             QImage image = blankPanel(w, h);
-            Canvas c(image);
+            PixelCanvas c(image);
             c.hLine(1, 170, h / 2, kGrid);
             drawGrid(c, w, h);
             if (stereo) drawLetters(image, 2, h - 12);
@@ -148,7 +91,7 @@ StaticLayers buildStaticLayers() {
             QImage image = blankPanel(w, kLevelMeterHeight);
             StaticLayer& layer = layers.levelMeter[stereo];
             if (stereo) {
-                Canvas c(image);
+                PixelCanvas c(image);
                 c.hLine(1, w, 14, kGrid);
                 const QImage withoutLetters = image.copy();
                 drawLetters(image, 3, 13);
@@ -191,7 +134,7 @@ int16_t sampleAt(std::span<const int16_t> s, int index) {
     return index >= 0 && static_cast<size_t>(index) < s.size() ? s[index] : int16_t{0};
 }
 
-void drawTrace(Canvas& c, std::span<const int16_t> s, int centreY, const LevelDisplayState& st,
+void drawTrace(PixelCanvas& c, std::span<const int16_t> s, int centreY, const LevelDisplayState& st,
                int blockFrames, QRgb colour) {
     const Sampling sm = samplingFor(blockFrames);
     int curX = 0;
@@ -217,7 +160,7 @@ const BandColours kRightBandColours{
     qRgb(200, 255, 200),
     {{qRgb(120, 195, 150), qRgb(135, 215, 165), qRgb(150, 235, 180), qRgb(165, 255, 195)}}};
 
-void drawBands(Canvas& c, std::span<const float> bands, std::array<int32_t, kLevelBands>& peaks,
+void drawBands(PixelCanvas& c, std::span<const float> bands, std::array<int32_t, kLevelBands>& peaks,
                std::array<int32_t, kLevelBands>& bars, const LevelDisplayState& st, bool stereo, int baseY,
                int xOffset, const BandColours& colours) {
     const int q2 = kSpectrumHeight / 2;
@@ -266,7 +209,7 @@ QRgb meterColumnColour(int x, const std::array<QRgb, 4>& colours) {
 }
 
 // Draws one channel's fall marker and bar; returns the channel's level in pixels.
-int drawMeterChannel(Canvas& c, float peak, int32_t& hold, MeterRows rows, bool right,
+int drawMeterChannel(PixelCanvas& c, float peak, int32_t& hold, MeterRows rows, bool right,
                      const LevelDisplayState& st) {
     const int level = roundEven(st.meterScale * peak);
     if (hold < level) hold = roundEven(static_cast<float>(level) / 4.0f) * 4;
@@ -281,14 +224,14 @@ int drawMeterChannel(Canvas& c, float peak, int32_t& hold, MeterRows rows, bool 
     return level;
 }
 
-void drawClipLamp(Canvas& c, int32_t clipHold, MeterRows rows) {
+void drawClipLamp(PixelCanvas& c, int32_t clipHold, MeterRows rows) {
     if (clipHold > 0) c.fill(362, rows.top, 369, rows.bottom, wrapped(2 * clipHold + 195, 0, 0));
 }
 
 // The moving parts of each panel over a copy of its static layer.
 void renderOscilloscope(QImage& image, const LevelInputs& in, const LevelDisplayState& state, bool stereo) {
     copyLayer(staticLayers().oscilloscope[stereo].image, image);
-    Canvas c(image);
+    PixelCanvas c(image);
     const int h = kOscilloscopeHeight;
     if (stereo) {
         drawTrace(c, in.leftSamples, h / 4, state, in.CaptureBlockFrames, kLeftBandColours.peak);
@@ -300,7 +243,7 @@ void renderOscilloscope(QImage& image, const LevelInputs& in, const LevelDisplay
 
 void renderSpectrum(QImage& image, const LevelInputs& in, LevelDisplayState& state, bool stereo) {
     copyLayer(staticLayers().spectrum[stereo].image, image);
-    Canvas c(image);
+    PixelCanvas c(image);
     const int h = kSpectrumHeight;
     if (stereo) {
         drawBands(c, in.leftBands, state.leftPeakLine, state.leftBar, state, true, h / 2, 15,
@@ -315,7 +258,7 @@ void renderSpectrum(QImage& image, const LevelInputs& in, LevelDisplayState& sta
 void renderLevelMeter(QImage& image, const LevelInputs& in, LevelDisplayState& state, bool stereo) {
     const StaticLayer& layer = staticLayers().levelMeter[stereo];
     copyLayer(layer.image, image);
-    Canvas c(image);
+    PixelCanvas c(image);
     int scaleLevel = 0;
     if (stereo) {
         drawMeterChannel(c, in.LeftPeak, state.LeftMeterHold, {1, 10}, false, state);

@@ -60,7 +60,6 @@ void SkinButton::mouseReleaseEvent(QMouseEvent* event) {
         move(pos() - QPoint(1, 1));
     }
     if (!wasDown || !inUse()) return;
-    if (m_actionAllowed && !m_actionAllowed()) return;
     if (m_normalBeforeAction) {
         showNormal();
         repaint();

@@ -31,16 +31,12 @@ public:
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     // When this returns false the button is out of use: hover, press and release are ignored.
     void setEnabledWhen(std::function<bool()> enabled) { m_enabledWhen = std::move(enabled); }
-    // When this returns false only the action is refused: the picture still moves back.
-    void setActionAllowed(std::function<bool()> allowed) { m_actionAllowed = std::move(allowed); }
     // Run on every hover before the picture changes, e.g. to refresh the tooltip text.
     void setOnHover(std::function<void()> onHover) { m_onHover = std::move(onHover); }
     // Buttons that open a window or take time show their normal picture and repaint first.
     void setShowNormalBeforeAction(bool on) { m_normalBeforeAction = on; }
     // Buttons of the main window and the player set `SkinResetPending` on hover (the default).
     void setSetsResetPending(bool on) { m_setsResetPending = on; }
-
-    bool isPressedDown() const { return m_down; }
 
 signals:
     void activated(); // emitted after the action, when the action ran
@@ -56,7 +52,7 @@ private:
 
     QString m_normalName, m_hoverName, m_current;
     std::function<void()> m_action;
-    std::function<bool()> m_enabledWhen, m_actionAllowed;
+    std::function<bool()> m_enabledWhen;
     std::function<void()> m_onHover;
     bool m_normalBeforeAction = false;
     bool m_setsResetPending = true;

@@ -268,7 +268,7 @@ TEST_F(ClassicCapturePulse, WmaCapturedWithItsOwnChannelCount) {
 TEST(HalvesCapture, ShowsEachBufferOnceAndWritesWholeHalvesInQueueOrder) {
     QueueFakeWaveIn waveIn;
     HalvesCapture capture(waveIn);
-    ASSERT_TRUE(capture.Open(ClassicMonitorLayout()));
+    ASSERT_TRUE(capture.Open({{44100, 2, 16}, 4410, 4096})); // the monitoring layout
     std::vector<int16_t> shown, written;
     const auto firstSamples = [](std::vector<int16_t>& out) {
         return [&out](const uint8_t* bytes, size_t length) {
@@ -298,29 +298,6 @@ TEST(HalvesCapture, ShowsEachBufferOnceAndWritesWholeHalvesInQueueOrder) {
     std::iota(all.begin(), all.end(), int16_t(0));
     EXPECT_EQ(shown, std::vector<int16_t>(all.begin(), all.begin() + 60));
     EXPECT_EQ(written, all);
-}
-
-TEST(ClassicBlockValues, EveryWidthAndChannelCount) {
-    struct Case {
-        int channels, bits;
-        std::vector<uint8_t> frame;
-        int16_t left, right;
-    } const cases[] = {{2, 16, {0x34, 0x12, 0xCC, 0xED}, 0x1234, -0x1234},
-                       {1, 16, {0x00, 0x80}, -32768, -32768},
-                       {2, 8, {0xFF, 0x00}, 127 * 256, -32768},
-                       {1, 8, {0x80}, 0, 0}};
-    for (const Case& c : cases) {
-        const ClassicCaptureLayout layout{{44100, c.channels, c.bits}, 4410, 4096};
-        std::vector<uint8_t> buffer;
-        for (uint32_t i = 0; i < layout.bufferFrames; ++i)
-            buffer.insert(buffer.end(), c.frame.begin(), c.frame.end());
-        auto values = std::make_unique<BlockValues>();
-        ClassicBlockValues(buffer.data(), layout, *values);
-        EXPECT_EQ(values->LeftSamples[4409], c.left) << c.channels << "ch " << c.bits << "bit";
-        EXPECT_EQ(values->RightSamples[4409], c.right) << c.channels << "ch " << c.bits << "bit";
-        MeasurePeaks(ClassicSinkParams(layout), *values);
-        EXPECT_EQ(values->LeftPeak, std::min(32767.0f, float(std::abs(int(c.left)))));
-    }
 }
 
 TEST(ClassicCaptureLayouts, BufferAndTransformSizesByRate) {

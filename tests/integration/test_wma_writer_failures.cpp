@@ -64,7 +64,7 @@ TEST(WmaWriterOnDisk, FullDiskFailsTheFirstRefusedWrite) {
     for (; blocks < 300 && r; ++blocks)
         r = writer->write(toneBlock(blocks).data(), kBlockFrames);
     ASSERT_FALSE(r) << "30 s went onto a disk of 4 s";
-    EXPECT_NE(r.error.find("No space left on device"), std::string::npos) << r.error;
+    EXPECT_NE(r.message().find("No space left on device"), std::string::npos) << r.message();
     EXPECT_LE(blocks, 55) << "the failure came " << blocks / 10.0 << " s into a disk that holds 4 s";
     EXPECT_FALSE(writer->close());
     EXPECT_GT(fs::file_size(folder + "/record001.wma"), 32u * 1024); // what fitted stays

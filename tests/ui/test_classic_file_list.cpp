@@ -61,16 +61,13 @@ protected:
             settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user,
             *media);
         form->useEdition(ClassicEdition());
-        form->dialogs.confirm = [this](const QString& text) {
-            asked.push_back(text);
-            return confirmAnswer;
+        // The delete question (under its own title) is answered No, the others as the test says.
+        user.onConfirm = [this](const std::string& text, const std::string& title) {
+            asked.push_back(QString::fromStdString(text));
+            return title.empty() && confirmAnswer;
         };
-        form->dialogs.inputText = [this](const QString&, const QString&, const QString&) {
-            return answerText;
-        };
-        form->dialogs.yesNo = [this](const QString& text, const QString&) {
-            asked.push_back(text);
-            return false;
+        user.onAskText = [this](const std::string&, const std::string&, const std::string&) {
+            return answerText.toStdString();
         };
         QObject::connect(form.get(), &TForm2::releasePlayerStreamRequested, [this] { ++playerReleases; });
         form->peers.convertForm = &convert;

@@ -5,6 +5,7 @@
 #include "classic/ClassicRecSettings.h"
 #include "classic/ClassicTexts.h"
 #include "engine/OutputFormats.h"
+#include "tests/support/RecordingUserPort.h"
 #include "tests/support/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,9 @@ class ClassicSettingsDialogTest : public testing::Test {
 protected:
     void SetUp() override {
         settings = ClassicSettingsLayout().defaults;
-        dialog.setMessageHook([this](const QString& caption, const QString& text) {
-            messages.push_back({caption, text});
-        });
+        user.onMessage = [this](const std::string& text, const std::string& caption) {
+            messages.push_back({QString::fromStdString(caption), QString::fromStdString(text)});
+        };
         dialog.endProgram = [this] { ++programEnds; };
     }
 
@@ -47,7 +48,9 @@ protected:
     AppSettingsData settings;
     uint32_t formatMask = 0xFFFFF;
     std::vector<int> wmaRatesBps{32000, 64000, 128000};
-    TFormClassicSettings dialog{settings, [this] { return formatMask; }, [this](int) { return wmaRatesBps; }};
+    RecordingUserPort user;
+    TFormClassicSettings dialog{settings, user, [this] { return formatMask; },
+                                [this](int) { return wmaRatesBps; }};
     std::vector<Shown> messages;
     int programEnds = 0;
 };

@@ -46,8 +46,8 @@ protected:
         form = std::make_unique<TForm2>(
             settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user,
             *media);
-        form->dialogs.confirm = [this](const QString& text) {
-            asked.push_back(text);
+        user.onConfirm = [this](const std::string& text, const std::string&) {
+            asked.push_back(QString::fromStdString(text));
             return answerYes;
         };
         form->peers.convertForm = &convert;

@@ -1,5 +1,6 @@
 // The file list window under offscreen: rows clicked with real mouse events, the popup's items
 // triggered as a user would, and every question answered by the test through the dialog seams.
+#include "app/QtText.h"
 #include "files/Filelist.h"
 #include "files/convert.h"
 #include "tests/support/AudioFiles.h"
@@ -45,23 +46,23 @@ protected:
         form = std::make_unique<TForm2>(
             settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user,
             *media);
-        form->dialogs.inputText = [this](const QString& caption, const QString&, const QString& text) {
-            asked.push_back(caption + "|" + text);
-            return answerText.isNull() ? text : answerText;
+        user.onAskText = [this](const std::string& caption, const std::string&, const std::string& text) {
+            asked.push_back(qs(caption) + "|" + qs(text));
+            return answerText.isNull() ? text : answerText.toStdString();
         };
-        form->dialogs.confirm = [this](const QString& text) {
-            asked.push_back(text);
+        // A question under a title of its own is recorded with it.
+        user.onConfirm = [this](const std::string& text, const std::string& title) {
+            asked.push_back(title.empty() ? qs(text) : qs(title) + "|" + qs(text));
             return answerYes;
         };
-        form->dialogs.yesNo = [this](const QString& text, const QString& title) {
-            asked.push_back(title + "|" + text);
-            return answerYes;
+        user.onChooseSaveFile = [this](const std::string& title, const std::string&,
+                                       const std::string& name) {
+            asked.push_back(qs(title) + "|" + qs(name));
+            return savedName.toStdString();
         };
-        form->dialogs.saveFileName = [this](const QString& title, const QString&, const QString& name) {
-            asked.push_back(title + "|" + name);
-            return savedName;
+        user.onMessage = [this](const std::string& text, const std::string&) {
+            messages.push_back(qs(text));
         };
-        form->dialogs.message = [this](const QString& text) { messages.push_back(text); };
         QObject::connect(form.get(), &TForm2::playRequested, [this] { ++plays; });
         form->show();
         return *form;

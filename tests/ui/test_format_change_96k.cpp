@@ -136,13 +136,16 @@ TEST_F(FormatChangeTest, FlacAt96kHzChosenInTheDialogRecordsExactSamples) {
 
     // The user shows the FLAC tab, picks 96000 and closes the dialog.
     std::vector<QString> dialogMessages;
+    RecordingUserPort dialogUser;
+    dialogUser.onMessage = [&](const std::string& text, const std::string&) {
+        dialogMessages.push_back(QString::fromStdString(text));
+    };
     TFormRecSettings dialog(
-        m_settings, [this] { return sourceMask(); },
+        m_settings, dialogUser, [this] { return sourceMask(); },
         [](int channels) {
             return wmaSupportedBitRates(44100, channels,
                                         {32000, 48000, 64000, 96000, 128000, 160000, 192000});
         });
-    dialog.setMessageHook([&](const QString&, const QString& text) { dialogMessages.push_back(text); });
     dialog.show();
     dialog.PControlFormat->setCurrentWidget(dialog.TSheetFLAC);
     const int index = dialog.CBoxSpsFlac->findText("96000");

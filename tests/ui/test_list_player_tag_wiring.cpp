@@ -8,6 +8,7 @@
 #include "player/Player.h"
 #include "player/Tags.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/MessageBoxAnswerer.h"
 #include "tests/support/PrivatePulse.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
@@ -58,11 +59,10 @@ TEST(ListPlayerTagInTheProgram, SelectionPlayDeleteAndTagButtonReachTheirWindows
     TFormTag& tag = *windows->FormTag;
     TFormPlayer& player = *windows->FormPlayer;
     auto& state = windows->context.RecorderState;
-    QStringList asked;
-    list.dialogs.yesNo = [&asked](const QString& text, const QString&) {
-        asked << text;
-        return true;
-    };
+    MessageBoxAnswerer boxes; // the delete question is answered Yes
+    boxes.answer = QMessageBox::Yes;
+    boxes.start();
+    const QStringList& asked = boxes.messages;
     ASSERT_EQ(list.model().ListCount(), 2);
     int mp3Row = 0, wavRow = 0;
     for (int r = 1; r < list.model().rowCount(); ++r)

@@ -504,7 +504,7 @@ TEST_F(MainWindowTest, FolderDialogChangesTheFolderOnlyWhenANewOneIsChosen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
-        form()->ChooseFolder = [&c](const QString&) { return c.chosen; };
+        m_boxes.folder = c.chosen;
         item->trigger();
         EXPECT_EQ(settings().Folder, c.folder);
         EXPECT_EQ(reloads, c.reloads);
@@ -730,7 +730,7 @@ TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
         {"stop", [this] { form()->remote().HandleCommand("stop"); }, false},
         {"folder dialog",
          [this] {
-             form()->ChooseFolder = [](const QString&) { return QString(); };
+             m_boxes.folder.clear();
              form()->ui.PMenu->findChild<QAction*>("PmenuFolder")->trigger();
          },
          false},

@@ -5,6 +5,7 @@
 #include "engine/OutputFormats.h"
 #include "platform/SoundServer.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/RecordingUserPort.h"
 #include "ui/Images.h"
 
 #include <gtest/gtest.h>
@@ -96,15 +97,19 @@ protected:
                 std::function<std::vector<int>(int)> wma = {}) {
         if (!wma) wma = [](int) { return kStereoWmaRates; };
         m_dialog = std::make_unique<TFormRecSettings>(
-            m_settings, [mask] { return mask; }, std::move(wma));
-        m_dialog->setMessageHook([this](const QString& c, const QString& t) {
-            m_messages.push_back({c, t});
-        });
+            m_settings, m_user, [mask] { return mask; }, std::move(wma));
     }
     void open() { m_dialog->show(); }
     void showTab(QWidget* sheet) { m_dialog->PControlFormat->setCurrentWidget(sheet); }
 
+    void SetUp() override {
+        m_user.onMessage = [this](const std::string& text, const std::string& caption) {
+            m_messages.push_back({QString::fromStdString(caption), QString::fromStdString(text)});
+        };
+    }
+
     AppSettingsData m_settings;
+    RecordingUserPort m_user;
     std::unique_ptr<TFormRecSettings> m_dialog;
     std::vector<Message> m_messages;
 };
@@ -320,8 +325,8 @@ TEST_F(FormatDialog, ControlsCarryTheirNamesAndTheDialogItsSize) {
 
 TEST_F(FormatDialog, ShowingTabCarriesTheLitMarkerAndTheLayoutFits) {
     m_dialog = std::make_unique<TFormRecSettings>(
-        m_settings, [] { return formatMaskForNativeRate(96000); }, [](int) { return kStereoWmaRates; },
-        storePicture);
+        m_settings, m_user, [] { return formatMaskForNativeRate(96000); },
+        [](int) { return kStereoWmaRates; }, storePicture);
     open();
     const QImage lit = storePicture("ImageListMenu1").toImage();
     const QImage dim = storePicture("ImageListMenu0").toImage();
@@ -504,8 +509,9 @@ TEST_F(BoostDialog, MovingStoresDecibelsAndFactor) {
 TEST(SettingsDialogs, EscapeLeavesEachDialogOpen) {
     ensureApplication();
     AppSettingsData settings;
+    RecordingUserPort user;
     TFormRecSettings format(
-        settings, [] { return WaveFormatBits::k44S16; }, [](int) { return kStereoWmaRates; });
+        settings, user, [] { return WaveFormatBits::k44S16; }, [](int) { return kStereoWmaRates; });
     TFormMode mode(settings);
     TFormBoost boost(settings);
     for (QDialog* dialog : std::initializer_list<QDialog*>{&format, &mode, &boost}) {

@@ -281,21 +281,6 @@ TEST_F(SkinTest, ButtonGoingOutOfUseWhilePressedStillMovesBack) {
     EXPECT_EQ(actions, 0);
 }
 
-TEST_F(SkinTest, RefusedActionStillMovesBack) {
-    SkinButton b(&window, "ImageSetting1", "ImageSetting2");
-    b.move(32, 5);
-    const bool playerOpen = true;
-    int actions = 0;
-    b.setActionAllowed([&] { return !playerOpen; });
-    b.setAction([&] { ++actions; });
-    hover(&b);
-    send(&b, QEvent::MouseButtonPress);
-    EXPECT_EQ(b.pos(), QPoint(33, 6));
-    send(&b, QEvent::MouseButtonRelease);
-    EXPECT_EQ(b.pos(), QPoint(32, 5));
-    EXPECT_EQ(actions, 0);
-}
-
 TEST_F(SkinTest, WindowOpeningButtonShowsNormalPictureBeforeItsAction) {
     SkinButton b(&window, "ImageInfo1", "ImageInfo2");
     b.setShowNormalBeforeAction(true);

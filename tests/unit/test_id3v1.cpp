@@ -243,7 +243,7 @@ TEST_F(Id3v1Files, WriteFailuresCarryTheSystemText) {
     for (const Case& c : cases) {
         const Result r = save(c.path, {});
         EXPECT_FALSE(r.ok) << c.path;
-        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_NE(r.message().find(c.error), std::string::npos) << r.message();
     }
 }
 

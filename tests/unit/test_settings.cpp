@@ -1,6 +1,7 @@
 // Settings loading and saving over real files in a temporary folder.
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
+#include "config/SettingsLocation.h"
 #include "engine/OutputFormats.h"
 #include "tests/support/TempDir.h"
 
@@ -410,7 +411,8 @@ TEST_F(SettingsFiles, IniWriteRejectsLineBreaksAndKeepsState) {
 }
 
 TEST_F(SettingsFiles, SettingsFileBesideAWritableProgram) {
-    EXPECT_EQ(SettingsFilePath(m_dir.string(), "velqoron"), (m_dir / "velqoron.ini").string());
+    EXPECT_EQ(ChooseSettingsLocation(m_dir.string(), "velqoron").writePath,
+              (m_dir / "velqoron.ini").string());
 }
 
 TEST_F(SettingsFiles, SettingsFileUnderConfigHomeWhenProgramFolderIsReadOnly) {
@@ -420,7 +422,7 @@ TEST_F(SettingsFiles, SettingsFileUnderConfigHomeWhenProgramFolderIsReadOnly) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_CONFIG_HOME", (m_dir / "cfg").c_str(), 1);
-    const std::string path = SettingsFilePath(program.string(), "velqoron");
+    const std::string path = ChooseSettingsLocation(program.string(), "velqoron").writePath;
     if (old)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
