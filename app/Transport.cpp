@@ -131,7 +131,9 @@ void Transport::endRecording() {
     reportLoss();
     m_user.processEvents();
     std::error_code ec;
-    if (!m_state.CurrentFile.empty() && std::filesystem::exists(m_state.CurrentFile, ec)) {
+    // A file still being completed may not exist yet: it stays the current file.
+    if (!m_state.CurrentFile.empty() &&
+        (m_state.Completing || std::filesystem::exists(m_state.CurrentFile, ec))) {
         if (!tagFinishedFile()) announceFinishedFile();
     } else {
         m_own.CurrentFile.clear();

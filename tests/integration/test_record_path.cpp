@@ -293,6 +293,7 @@ TEST_P(RecordFormatTest, FileHoldsTheSignalWritten) {
     EXPECT_NEAR(state.ElapsedSeconds, 0.1f * kBlocks, 1e-3f);
     rec->transport.StopCommand();
     EXPECT_FALSE(state.Recording);
+    rec->transport.CompletePendingFiles(); // an encoder completes its file in the background
     EXPECT_TRUE(user.messages.empty()) << user.messages.front();
     EXPECT_TRUE(rec->sinks.checkWrites());
     ASSERT_EQ(state.CurrentFile, file);
@@ -553,6 +554,7 @@ TEST_P(EncoderFailureTest, TellsTheUserAndRecordsAgainAfterwards) {
     EXPECT_EQ(state.CurrentFile, out.file("record001.mp3"));
     recordBlocks(noiseFrame, 5);
     rec->transport.StopCommand();
+    rec->transport.CompletePendingFiles();
     EXPECT_EQ(user.messages.size(), 1u);
     ASSERT_EQ(state.CurrentFile, out.file("record001.mp3"));
     EXPECT_GT(decodedFrames(state.CurrentFile, 2), 4 * 4410);
