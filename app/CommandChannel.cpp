@@ -32,7 +32,7 @@ public:
     }
 
     void answer(const QString& text) {
-        const QByteArray line = text.toUtf8() + "\n";
+        const QByteArray line = QByteArray::fromStdString(answerLine(text.toStdString())) + "\n";
         // The answer is one short line: it fits the socket's buffer, so one send does.
         [[maybe_unused]] const ssize_t sent = ::send(m_fd.get(), line.constData(), line.size(), MSG_NOSIGNAL);
         deleteLater();

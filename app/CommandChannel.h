@@ -13,8 +13,9 @@
 
 class QSocketNotifier;
 
-// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder: the
-// path the program's own client (platform/CommandClient.h) connects to.
+// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder (or
+// when the first is too long for a socket): the path the program's own client (platform/CommandClient.h)
+// connects to.
 QString CommandSocketPath(const QString& programName);
 
 class CommandChannel : public QObject {

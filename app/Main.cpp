@@ -1,54 +1,29 @@
 #include "app/Main.h"
 
-#include "app/ControlPlacement.h"
-#include "app/DataPaths.h"
+#include "app/EditionWindows.h"
+#include "app/LevelView.h"
 #include "app/OutputFolder.h"
 #include "app/QtText.h"
 #include "app/RemoteControl.h"
 #include "app/SliderMath.h"
-#include "app/TimeText.h"
+#include "app/WindowDock.h"
 #include "app/Windows.h"
-#include "classic/ClassicCapture.h"
-#include "classic/ClassicTexts.h"
 #include "config/Mode.h"
-#include "config/RecSettings.h"
 #include "config/boosting.h"
-#include "core/StatusView.h"
 #include "engine/OutputFormats.h"
-#include "files/Filelist.h"
 #include "player/Player.h"
-#include "player/Tags.h"
 #include "ui/About.h"
 #include "ui/DialogPlacement.h"
-#include "ui/Hint.h"
 #include "ui/Images.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinPalette.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QWindow>
-
-namespace {
-void setTextColor(QLabel* l, QColor color) {
-    QPalette p = l->palette();
-    if (p.color(QPalette::WindowText) == color) return;
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-}
-
-bool x11Available() {
-    if (QGuiApplication::platformName() != "xcb") return false;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 && x11->display();
-}
-} // namespace
 
 TForm1::TForm1(ProgramContext& context, Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_ctx(context), m_windows(windows) {
@@ -99,10 +74,8 @@ void TForm1::FormCreate() {
                                                  current);
     };
 
-    m_remote = new RemoteControl(
-        qs(m_ctx.edition.programName), [this](const QString& w) { return HandleCommand(w); }, this);
+    m_remote = new RemoteControl(m_ctx, *this, this);
     m_remote->listen();
-    m_controlPlacer = new ControlPanelPlacer(this);
 
     // Without an output folder the window shows where the toolkit puts it, but nothing is bound
     // or captured, and Record is refused with the same error.
@@ -114,6 +87,8 @@ void TForm1::FormCreate() {
         return;
     }
     st.VistaOrLater = true; // the device always follows the default source
+    if (const std::string unavailable = UnavailableFolderText(s); !unavailable.empty())
+        showError(unavailable, {});
     // Before anything lists the folder: files an earlier run could not complete are mended.
     if (const std::string repaired = RepairedWavText(RecoverOutputFolder(s.Folder)); !repaired.empty())
         showError(repaired, {});
@@ -136,25 +111,16 @@ void TForm1::startSound() {
         reportUnusableSource();
     } else {
         showError(EditionText(m_ctx.edition.texts.noSource), {});
-        openSoundSettings();
+        m_desktop.openSoundSettings();
     }
 }
 
 // What the engine reports reaches the window here; the transport takes the recorded blocks
 // itself.
 void TForm1::connectEngine() {
-    CaptureEngine* capture = m_ctx.capture.get();
-    connect(capture, &CaptureEngine::opened, this, [this](const CaptureParams& params) {
-        m_levelDisplay.setScales(params.channels, params.CaptureBlockFrames);
-    });
-    connect(capture, &CaptureEngine::blockShown, this, [this] { drawLevelDisplay(); });
-    connect(capture, &CaptureEngine::error, this, &TForm1::showError);
+    connect(m_ctx.capture.get(), &CaptureEngine::error, this, &TForm1::showError);
     connect(m_ctx.transport.get(), &Transport::timeReset, this, [this] { showTime(); });
     connect(m_ctx.transport.get(), &Transport::error, this, &TForm1::showError);
-    connect(m_ctx.device.get(), &RecordingDevice::deviceLost, this, [this] {
-        clearLevelDisplay();
-        resetLevelDisplay();
-    });
     connect(m_ctx.device.get(), &RecordingDevice::defaultSourceChanged, this, [this] { restartProgram(); });
 }
 
@@ -170,11 +136,8 @@ void TForm1::centreWindow() {
 
 void TForm1::InitLevelDisplay() {
     m_thresholdMarkerX = ThresholdMarkerXFor(m_ctx.AppSettings.ThresholdLevel);
-    m_levelDisplay.clear();
-    m_levelDisplay.showIn(this);
+    new LevelView(m_ctx, *this, [this] { return m_thresholdMarkerX; });
     ui.ImageVolLine->resize(0, 5);
-    // The empty panels (grid, letters, floor lines) show until the first block arrives.
-    drawLevelDisplay();
 }
 
 void TForm1::windowsCreated() {
@@ -186,18 +149,10 @@ void TForm1::windowsCreated() {
     if (m_ctx.AppSettings.FileListVisible) {
         ui.ImageShowHide->setPictures("ImageHide1", "ImageHide2");
         ui.ImageShowHide->showHover();
-        placeBelowMain(m_windows.Form2.get(), height());
-        m_windows.Form2->show();
-        m_ctx.RecorderState.FileListFollows = true;
+        m_windows.dock().showFileList();
     }
     ShowFormatDescription();
     placeKnob(SliderMath::kKnobMin);
-}
-
-void TForm1::placeBelowMain(QWidget* w, int dy) {
-    if (!w) return;
-    const QPoint target(x(), y() + dy);
-    if (w->pos() != target) w->move(target);
 }
 
 // ---- painting ----
@@ -219,67 +174,8 @@ void TForm1::paintEvent(QPaintEvent*) {
     }
 }
 
-void TForm1::drawLevelDisplay() {
-    auto& s = m_ctx.AppSettings;
-    const BlockValues& v = m_ctx.capture->values();
-    const CaptureParams& p = m_ctx.capture->params();
-    LevelInputs in;
-    in.leftSamples = std::span<const int16_t>(v.LeftSamples.data(), p.CaptureBlockFrames);
-    in.rightSamples = std::span<const int16_t>(v.RightSamples.data(), p.CaptureBlockFrames);
-    in.CaptureBlockFrames = p.CaptureBlockFrames;
-    in.LeftPeak = v.LeftPeak;
-    in.RightPeak = v.RightPeak;
-    in.LeftClipHold = v.LeftClipHold;
-    in.RightClipHold = v.RightClipHold;
-    in.leftBands = v.LeftBands;
-    in.rightBands = v.RightBands;
-    in.thresholdOn = s.ThresholdOn;
-    in.ThresholdMarkerX = m_thresholdMarkerX;
-    in.recording = m_ctx.RecorderState.Recording;
-    in.ImageThresh = Form4().thresholdImage();
-    m_levelDisplay.draw(in, s.Channels == 2);
-    m_levelDisplay.updatePanels();
-}
-
-void TForm1::clearLevelDisplay() {
-    m_levelDisplay.clear();
-    update();
-}
-
-void TForm1::resetLevelDisplay() {
-    m_ctx.capture->resetValues();
-    m_levelDisplay.reset();
-    drawLevelDisplay();
-}
-
 void TForm1::ShowFormatDescription() {
-    if (m_ctx.edition.formatLabels == FormatLabelStyle::PerValue) return showFormatValues();
-    const FormatDescription d = DescribeFormat(m_ctx.AppSettings);
-    ui.LabFormat->setText(qs(d.text));
-    ui.LabFormat->adjustSize();
-    ui.LabFormat->setToolTip(hintText("Format Settings:\r" + d.text));
-    ui.ImageFormat->setPixmap(d.iconName.empty() ? QPixmap() : Form4().pixmap(qs(d.iconName)));
-}
-
-// The format's name and picture, with its rate, sample width and channels in their own labels.
-void TForm1::showFormatValues() {
-    const ClassicFormatLabels l = DescribeClassicFormat(m_ctx.AppSettings);
-    ui.LabFormat->setText(qs(l.format));
-    ui.LabFormat->adjustSize();
-    ui.ImageFormat->setPixmap(Form4().pixmap(qs(l.iconName)));
-    ui.LabRate->setText(qs(l.rateText));
-    ui.LabRate->move(l.rateX, ui.LabRate->y());
-    ui.LabRate->adjustSize();
-    ui.LabBits->setVisible(l.bitsVisible);
-    ui.LabBits->setText(qs(l.bitsText));
-    ui.LabBits->move(ui.LabRate->x() + ui.LabRate->width() + 4, ui.LabBits->y());
-    ui.LabBits->adjustSize();
-    ui.LabStereo->setText(QCoreApplication::translate("ClassicTexts", l.stereoText.c_str()));
-    ui.LabStereo->move(l.stereoX, ui.LabStereo->y());
-    ui.LabStereo->adjustSize();
-    const QString hint = QCoreApplication::translate("TForm1", "格式设置");
-    for (QLabel* label : {ui.LabFormat, ui.LabRate, ui.LabBits, ui.LabStereo})
-        label->setToolTip(hint);
+    m_ctx.edition.windows->showFormat(ui, m_ctx.AppSettings);
 }
 
 // The buttons' own reset, plus the two pictures that depend on the state: the level knob and
@@ -308,9 +204,6 @@ void TForm1::ResetMainSkin() {
 // ---- timers ----
 
 void TForm1::TimerRecTimer() {
-    auto& st = m_ctx.RecorderState;
-    if (st.FileListFollows) placeBelowMain(m_windows.Form2.get(), height());
-    if (st.TagEditorDocked && m_windows.FormTag) m_windows.FormTag->DockBeside(m_windows.Form2.get());
     // After a change event the device checks run from the event loop, for the same reason as the
     // status tick: a message they open must not stop the capture from draining.
     if (m_ctx.device->takeServerChange() && m_soundStarted)
@@ -325,7 +218,7 @@ void TForm1::TimerRecTimer() {
 
 void TForm1::showTime() {
     const float seconds = m_ctx.RecorderState.ElapsedSeconds;
-    const QString t = qs(ElapsedTitleText(seconds, m_ctx.edition.elapsedTime));
+    const QString t = qs(m_ctx.edition.elapsedText(seconds));
     ui.LabTime->setText(t);
     ui.LabTime0->setText(t);
 }
@@ -346,74 +239,7 @@ void TForm1::RefreshStatus() {
     startSound(); // a window that was never painted (started minimised) starts it here
     if (m_soundStarted) m_ctx.device->DeviceChecks();
     refreshSlider();
-    st.StatusBlink = showStatusLabels(true).nextBlink;
-}
-
-// The status word, its colours, the source, folder and file labels. Only the status tick
-// completes the source text (the device checks rebuild it just before) and moves the blink on;
-// a transport command just shows the new state.
-StatusLook TForm1::showStatusLabels(bool finishSource) {
-    const auto& st = m_ctx.RecorderState;
-    const StatusLook look = DecideStatus(st, m_ctx.AppSettings, m_ctx.edition);
-    const int statusTop = look.thresholdBadge ? 61 : 56;
-    ui.LabStatus->move(22, statusTop);
-    ui.LabStatus0->move(23, statusTop + 1);
-    ui.LabSAR->setVisible(look.thresholdBadge);
-    ui.LabStatus0->setVisible(look.shadowShown);
-    setTextColor(ui.LabStatus, kStatusLight);
-    setTextColor(ui.LabTime, kStatusLight);
-    if (look.tone != StatusTone::Idle) {
-        const bool lit = look.tone == StatusTone::RecordingLit;
-        ui.LabSource_->setCursor(Qt::ArrowCursor);
-        setTextColor(ui.LabTime0, kTimeShadowRecording);
-        for (QLabel* l : {ui.LabStatus, ui.LabSAR, ui.LabTime})
-            setTextColor(l, lit ? kRecordingLit : kRecordingDim);
-        setTextColor(ui.LabFile, lit ? kFileLit : kFileDim);
-    }
-    ui.LabStatus->setText(qs(look.word));
-    ui.LabStatus0->setText(qs(look.word));
-    if (look.sourceLine) refreshSourceLine(finishSource);
-    refreshFolderLine();
-    ui.LabFile->setText(qs(look.fileName));
-    ui.LabFile->adjustSize();
-    return look;
-}
-
-// The source, completed by the device (or the no-device text), cut to the line's width. Without
-// `finish` only the idle colours and cursor are set: the text keeps what the last tick showed.
-void TForm1::refreshSourceLine(bool finish) {
-    setTextColor(ui.LabSource_, kSourceTextColor);
-    ui.LabSource_->setCursor(Qt::PointingHandCursor);
-    setTextColor(ui.LabTime, kStatusLight);
-    setTextColor(ui.LabTime0, kTimeShadowIdle);
-    if (!finish) return;
-    // Only a bound device completes the text; without it the text stays as it is.
-    if (m_ctx.RecorderState.VistaOrLater) m_ctx.device->FinishSourceText();
-    const std::string& sourceText = m_ctx.RecorderState.SourceText;
-    ui.LabSource_->setToolTip(hintText(EditionText(m_ctx.edition.texts.sourceHint) + "\r" + sourceText));
-    QString source = qs(sourceText);
-    const QFontMetrics fm(ui.LabSource_->font());
-    while (!source.isEmpty() && fm.horizontalAdvance(source) > 150)
-        source.chop(1);
-    ui.LabSource_->setText(source);
-    ui.LabSource_->adjustSize();
-}
-
-// The output folder, cut to 250 pixels with "..." when cut, and the file name right after it.
-void TForm1::refreshFolderLine() {
-    const std::string& folderName = m_ctx.AppSettings.Folder;
-    const QFontMetrics fm(ui.LabFolder->font());
-    QString folder = qs(folderName);
-    while (!folder.isEmpty() && fm.horizontalAdvance(folder) > 250)
-        folder.chop(1);
-    if (fm.horizontalAdvance(folder) >= 247) folder += "...";
-    folder += "/";
-    ui.LabFolder->setText(folder);
-    ui.LabFolder->adjustSize();
-    ui.LabFile->move(ui.LabFolder->x() + fm.horizontalAdvance(folder) + 2, ui.LabFile->y());
-    const QString folderHint = hintText(EditionText(m_ctx.edition.texts.folderHint) + "\r" + folderName);
-    ui.LabFolder->setToolTip(folderHint);
-    ui.ImagePath->setToolTip(folderHint);
+    st.StatusBlink = m_status.show(true).nextBlink;
 }
 
 void TForm1::refreshSlider() {
@@ -437,12 +263,12 @@ void TForm1::StartRecording() {
         return;
     }
     m_ctx.transport->StartRecording();
-    showStatusLabels(false);
+    m_status.show(false);
 }
 
 void TForm1::StopCommand() {
     m_ctx.transport->StopCommand();
-    showStatusLabels(false);
+    m_status.show(false);
 }
 
 void TForm1::OpenFormatSettings() {
@@ -469,23 +295,12 @@ void TForm1::PlayButton() {
 }
 
 void TForm1::ShowHideFileList() {
-    auto& s = m_ctx.AppSettings;
-    auto& st = m_ctx.RecorderState;
-    if (!s.FileListVisible) {
-        s.FileListVisible = true;
-        ui.ImageShowHide->setPictures("ImageHide1", "ImageHide2");
-        ui.ImageShowHide->showHover();
-        placeBelowMain(m_windows.Form2.get(), height());
-        m_windows.Form2->show();
-        st.FileListFollows = true;
-    } else {
-        s.FileListVisible = false;
-        ui.ImageShowHide->setPictures("ImageShow1", "ImageShow2");
-        ui.ImageShowHide->showHover();
-        m_windows.Form2->hide();
-        if (m_windows.FormTag) m_windows.FormTag->hide();
-        st.TagEditorDocked = false;
-    }
+    bool& visible = m_ctx.AppSettings.FileListVisible;
+    visible = !visible;
+    ui.ImageShowHide->setPictures(visible ? "ImageHide1" : "ImageShow1",
+                                  visible ? "ImageHide2" : "ImageShow2");
+    ui.ImageShowHide->showHover();
+    visible ? m_windows.dock().showFileList() : m_windows.dock().hideFileList();
 }
 
 void TForm1::BrowseOutputFolder() {
@@ -501,13 +316,13 @@ void TForm1::BrowseOutputFolder() {
         QDir::setCurrent(qs(s.Folder));
         m_ctx.transport->FolderChanged();
     }
-    showStatusLabels(false);
+    m_status.show(false);
 }
 
 // ---- the sound system's own windows ----
 
 void TForm1::showError(const std::string& text, const std::string& details) {
-    if (m_inCaptureTick) {
+    if (m_inCaptureTick || m_inCommand) {
         // A message opened inside the capture tick would stop the draining while it is up (Qt
         // fires no timer again while its call runs): a full disk must not also cost the sound
         // of a recording started meanwhile. It is shown from the event loop instead.
@@ -518,45 +333,6 @@ void TForm1::showError(const std::string& text, const std::string& details) {
     // Texts the engine marks for translation are translated here; others show as they are.
     const std::string shown = QCoreApplication::translate("Transport", text.c_str()).toStdString();
     m_ctx.user.showMessage(errorMessage(shown, details));
-}
-
-// The desktop reports a program it cannot start in its own way; nothing is added here.
-void TForm1::openLocation(const std::string& pathOrUrl) {
-    static_cast<void>(m_ctx.shell->openLocation(pathOrUrl));
-}
-
-void TForm1::openSoundSettings() {
-    if (!m_ctx.shell->hasSoundSettings()) {
-        showError(QCoreApplication::translate(
-                      "TForm1",
-                      "未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），"
-                      "或在桌面的声音设置中选择并启用录音设备。")
-                      .toStdString(),
-                  {});
-        return;
-    }
-    static_cast<void>(m_ctx.shell->openSoundSettings()); // found a moment ago; it reports its own failures
-}
-
-void TForm1::OpenRecordingControl() {
-    if (m_ctx.RecorderState.Recording) return;
-    if (!m_ctx.shell->hasSoundSettings()) {
-        showError(
-            QCoreApplication::translate(
-                "TForm1", "未找到录音控制程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol）。")
-                .toStdString(),
-            {});
-        return;
-    }
-    // Under X11 the panel's window is placed at our left edge, 300 pixels below our top.
-    if (x11Available()) m_controlPlacer->begin(QPoint(x(), y() + 300));
-    static_cast<void>(m_ctx.shell->openSoundSettings());
-}
-
-void TForm1::OpenHelp() {
-    // Beside the program, or in the installation's data folder.
-    const std::string help = FindDataFile(m_ctx.programFolder, "velqoron.html");
-    openLocation(help.empty() ? m_ctx.programFolder + "/velqoron.html" : help);
 }
 
 void TForm1::OpenAbout() {
@@ -649,35 +425,4 @@ void TForm1::reportUnusableSource() {
 void TForm1::stopTimers() {
     TimerRec.stop();
     TimerStatus.stop();
-}
-
-// ---- commands from the keys and the command socket ----
-
-QString TForm1::HandleCommand(const QString& word) {
-    auto& st = m_ctx.RecorderState;
-    startSound(); // a command that comes before the first paint finds the capture running
-    if (word == "record") {
-        if (!st.Recording) StartRecording();
-    } else if (word == "pause") {
-        m_ctx.transport->HotkeyPause();
-    } else if (word == "stop") {
-        StopCommand();
-    } else if (word == "quit") {
-        // A quit from outside always ends the program, as a termination signal does.
-        Terminate();
-    } else if (word == "raise") {
-        if (isMinimized()) showNormal();
-        show();
-        raise();
-        activateWindow();
-    } else if (word != "state") {
-        return {};
-    }
-    return QString("Recording=%1 Paused=%2 CaptureOpen=%3 Elapsed=%4 Status=%5 File=%6")
-        .arg(st.Recording)
-        .arg(st.Paused)
-        .arg(st.CaptureOpen)
-        .arg(qs(TimeText(st.ElapsedSeconds)))
-        .arg(qs(m_ctx.transport->StatusWord()))
-        .arg(qs(st.CurrentFile));
 }

@@ -2,9 +2,13 @@
 // The main window `TForm1`: a borderless skinned window with the transport buttons, the status
 // labels, the level display and the recording level slider. It translates events into calls of
 // the transport, device and capture objects, shows their state and their errors; it holds no
-// audio logic. Its widgets are built in MainLayout.cpp; the keys and the command socket that
-// drive it from outside live in RemoteControl.
-#include "core/StatusView.h"
+// audio logic. Its widgets are built in MainLayout.cpp, its mouse handling is in MainMouse.cpp; the
+// keys, the command socket and the router of their command words live in RemoteControl, the
+// docked file list and tag editor in WindowDock (app/Windows.h), the level display in LevelView,
+// the status labels in StatusLabels, the desktop's programs in DesktopPrograms, and what the
+// edition shows its own way (the format line) in its EditionWindows.
+#include "app/DesktopPrograms.h"
+#include "app/StatusLabels.h"
 #include "ui/Graph.h"
 
 #include <QEvent>
@@ -18,7 +22,6 @@
 #include <string>
 
 class SkinButton;
-class ControlPanelPlacer;
 class RemoteControl;
 struct ProgramContext;
 class Windows;
@@ -69,12 +72,13 @@ public:
     void RefreshStatus();
     void ShowFormatDescription();
     void ResetMainSkin();
-    void showFormatValues();
-    // Answers one word of the command socket or a hotkey.
-    QString HandleCommand(const QString& word);
+    // The keys and the command socket, and their command router.
+    RemoteControl& remote() { return *m_remote; }
     // The session ends (SIGTERM, SIGHUP, SIGINT): the running file is completed, the settings are
     // saved and the program ends without asking.
     void Terminate();
+    // While a command is answered, the messages it raises open from the event loop afterwards.
+    void setAnsweringCommand(bool answering) { m_inCommand = answering; }
 
     // Called by the program once the main window and the file list exist.
     void windowsCreated();
@@ -113,21 +117,11 @@ private:
     void TimerRecTimer();
     void TimerStatusTimer();
     void showTime();
-    StatusLook showStatusLabels(bool finishSource);
-    void refreshSourceLine(bool finish);
-    void refreshFolderLine();
-    void drawLevelDisplay();
-    void clearLevelDisplay();
-    void resetLevelDisplay();
     void BrowseOutputFolder();
-    void OpenRecordingControl();
-    void openSoundSettings();
-    void openLocation(const std::string& pathOrUrl);
     // Shows an error of the engine or the program: the fixed text, then the system's reason.
     void showError(const std::string& text, const std::string& details);
     void ShowHideFileList();
     void PlayButton();
-    void OpenHelp();
     void OpenAbout();
     void OpenBoost();
     void OpenRecMode();
@@ -140,15 +134,15 @@ private:
     void volMouse(QEvent::Type type, QMouseEvent* e);
     void updateThresholdHint(QPoint pos);
     void refreshRecordHint();
-    void placeBelowMain(QWidget* w, int dy);
     void centreWindow();
 
     ProgramContext& m_ctx;
     Windows& m_windows;
-    LevelDisplay m_levelDisplay;
+    StatusLabels m_status{ui, m_ctx};
     bool m_created = false;       // creation ran to the end (the output folder existed)
     bool m_soundStarted = false;  // startSound() ran
     bool m_inCaptureTick = false; // TimerRecTimer is draining and ticking the recording
+    bool m_inCommand = false;     // a command is answered: its client gets the answer before a message
     std::string m_folderError;    // why it did not
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;
@@ -159,5 +153,7 @@ private:
     int m_volStartX = 0;
     bool m_closing = false;
     RemoteControl* m_remote = nullptr;
-    ControlPanelPlacer* m_controlPlacer = nullptr;
+    DesktopPrograms m_desktop{m_ctx, *this, [this](const std::string& text, const std::string& details) {
+                                  showError(text, details);
+                              }};
 };

@@ -86,7 +86,7 @@ void TForm1::createControls() {
     ui.LabStereo = makeLabel(this, "LabStereo", 246, 51, skinFont(12), kSkinTextColor);
     for (QLabel* l : {ui.LabRate, ui.LabBits, ui.LabStereo}) {
         l->setCursor(Qt::PointingHandCursor);
-        l->setVisible(m_ctx.edition.formatLabels == FormatLabelStyle::PerValue);
+        l->setVisible(false); // an edition that shows the values apart shows them
         l->installEventFilter(this);
     }
     ui.ImageFormat = makeLabel(this, "ImageFormat", 120, 50, skinFont(12), kSkinTextColor);
@@ -134,7 +134,7 @@ void TForm1::createButtons() {
         {&ui.ImageSetting, "ImageSetting", "ImageSetting", 32, 5, QT_TRANSLATE_NOOP("TForm1", "格式设置"),
          true, true, [this] { OpenFormatSettings(); }},
         {&ui.ImageHelp, "ImageHelp", "ImageHelp", 291, 5, QT_TRANSLATE_NOOP("TForm1", "帮助"), false, true,
-         [this] { OpenHelp(); }},
+         [this] { m_desktop.openHelp(); }},
         {&ui.ImageInfo, "ImageInfo", "ImageInfo", 318, 5, QT_TRANSLATE_NOOP("TForm1", "关于 "), false, true,
          [this] { OpenAbout(); }},
         {&ui.ImageMin, "ImageMin", "ImageMin", 345, 5, QT_TRANSLATE_NOOP("TForm1", "最小化"), false, false,
@@ -144,7 +144,7 @@ void TForm1::createButtons() {
         {&ui.ImageBoost, "ImageBoost", "ImageBoost", 6, 270, QT_TRANSLATE_NOOP("TForm1", "声音加速"), false,
          false, [this] { OpenBoost(); }},
         {&ui.ImageControl, "ImageControl", "ImageControl", 184, 266, QT_TRANSLATE_NOOP("TForm1", "录制控制"),
-         true, false, [this] { OpenRecordingControl(); }},
+         true, false, [this] { m_desktop.openRecordingControl(); }},
         {&ui.ImageRecord, "ImageRecord", "ImageRecord", 220, 266, QT_TRANSLATE_NOOP("TForm1", "录制 F5"),
          true, false, [this] { StartRecording(); }},
         {&ui.ImagePause, "ImagePause", "ImagePause", 256, 266, QT_TRANSLATE_NOOP("TForm1", "暂停/恢复 F7"),
@@ -210,10 +210,10 @@ void TForm1::createMenu() {
                             [this] { OpenFormatSettings(); });
     ui.PMenu->addSeparator();
     QAction* device = add("pmenuDevice", QT_TRANSLATE_NOOP("TForm1", "录音设备..."), [this] {
-        if (!m_ctx.RecorderState.Recording) openSoundSettings();
+        if (!m_ctx.RecorderState.Recording) m_desktop.openSoundSettings();
     });
     QAction* control = add("pmenuRecControl", QT_TRANSLATE_NOOP("TForm1", "录制控制..."), [this] {
-        if (!m_ctx.RecorderState.Recording) OpenRecordingControl();
+        if (!m_ctx.RecorderState.Recording) m_desktop.openRecordingControl();
     });
     QAction* mode =
         add("PmenuRecMode", QT_TRANSLATE_NOOP("TForm1", "录制模式..."), [this] { OpenRecMode(); });
@@ -221,7 +221,7 @@ void TForm1::createMenu() {
     mode->setVisible(m_ctx.edition.features.thresholdMode);
     boost->setVisible(m_ctx.edition.features.soundBoost);
     ui.PMenu->addSeparator();
-    add("PmenuHelp", QT_TRANSLATE_NOOP("TForm1", "程序帮助"), [this] { OpenHelp(); });
+    add("PmenuHelp", QT_TRANSLATE_NOOP("TForm1", "程序帮助"), [this] { m_desktop.openHelp(); });
     add("PmenuAbout", QT_TRANSLATE_NOOP("TForm1", "关于..."), [this] { OpenAbout(); });
     ui.PMenu->addSeparator();
     add("PmenuExit", QT_TRANSLATE_NOOP("TForm1", "退出"), [this] { close(); });

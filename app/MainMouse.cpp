@@ -78,7 +78,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (watched == ui.LabFormat || watched == ui.ImageFormat || watched == ui.LabRate ||
         watched == ui.LabBits || watched == ui.LabStereo)
         OpenFormatSettings();
-    if (watched == ui.LabSource_) OpenRecordingControl();
+    if (watched == ui.LabSource_) m_desktop.openRecordingControl();
     return QWidget::eventFilter(watched, e);
 }
 

@@ -100,7 +100,8 @@ std::string MusicFolder() {
 
 Result EnsureOutputFolder(AppSettingsData& s, const std::string& cannotCreate) {
     if (isDirectory(s.Folder)) return Result::success();
-    s.Folder = MusicFolder();
+    if (!s.Folder.empty()) s.UnavailableFolder = s.Folder;
+    s.Folder = s.FolderStandIn = MusicFolder();
     if (isDirectory(s.Folder)) return Result::success();
     // The message carries no reason: the folder's name says enough to the user.
     if (s.Folder.empty() || ::mkdir(s.Folder.c_str(), 0755) != 0)
@@ -183,6 +184,12 @@ std::vector<std::string> RecoverOutputFolder(const std::string& folder) {
     if (folder.empty()) return {};
     static_cast<void>(restoreKeptOutputs(folder));
     return RepairWavFolder(folder);
+}
+
+std::string UnavailableFolderText(const AppSettingsData& s) {
+    if (s.UnavailableFolder.empty()) return {};
+    return "The output folder " + s.UnavailableFolder + " is not available; recordings go to " + s.Folder +
+           " until it is back";
 }
 
 std::string RepairedWavText(const std::vector<std::string>& repaired) {

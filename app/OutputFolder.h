@@ -9,7 +9,8 @@
 #include <vector>
 
 // Keeps an existing Folder; otherwise Folder becomes the user's music folder, created (one level)
-// when missing. The failure reads cannotCreate followed by the folder.
+// when missing, and a stored folder that does not exist now is kept in UnavailableFolder so that
+// it is saved again. The failure reads cannotCreate followed by the folder.
 Result EnsureOutputFolder(AppSettingsData& s, const std::string& cannotCreate = "Can not create ");
 
 // The user's music folder: XDG_MUSIC_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Music.
@@ -33,9 +34,13 @@ bool IsCdRomFolder(const std::string& folder);
 bool IsCdRomFolder(const std::string& folder, const std::string& mountinfoText);
 
 // Mends what an earlier run left in folder: an encoder's output kept under its hidden second
-// name takes its name again, and every WAV file whose lengths disagree with its size gets
-// lengths that describe its whole frames. Returns the names of the WAV files repaired.
+// name takes its name again, and a WAV file that a recording of this program left unfinished
+// gets lengths that describe its whole frames (other WAV files are left as they are). Returns the names of
+// the WAV files repaired.
 std::vector<std::string> RecoverOutputFolder(const std::string& folder);
+
+// What the user is told when the stored output folder is not available; empty when it is.
+std::string UnavailableFolderText(const AppSettingsData& s);
 
 // The one message about repaired WAV files; empty when none was repaired.
 std::string RepairedWavText(const std::vector<std::string>& repaired);

@@ -11,6 +11,7 @@
 #include "engine/OutputFormats.h"
 #include "platform/CommandClient.h"
 #include "platform/EncoderProcess.h"
+#include "platform/InstanceLock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -170,11 +171,34 @@ Invocation readCommandLine(QCoreApplication& app) {
     }
     return run;
 }
+// A start while another recorder runs or is starting asks it to come to the front and ends with
+// the status returned; nullopt when this process is to be the recorder (the lock is then in
+// lock). A recorder that is starting gets the time to open its socket; one that took the lock
+// but never answers (its socket file was replaced) is left alone, and the user is told.
+std::optional<int> handOverToRunningInstance(const QString& programName, UniqueFd& lock) {
+    constexpr int kStartWaitMs = 15000, kRetryMs = 100;
+    const std::string lockPath = instanceLockPath(programName.toLocal8Bit().toStdString());
+    for (int waited = 0;; waited += kRetryMs) {
+        QString answer;
+        if (CommandChannel::send(programName, "raise", answer)) {
+            std::fprintf(stderr, "Tessivox is already running; its window was brought to the front.\n");
+            return 0;
+        }
+        if (takeInstanceLock(lockPath, lock) != InstanceLock::HeldElsewhere) return std::nullopt;
+        if (waited >= kStartWaitMs) {
+            std::fprintf(stderr, "Tessivox is already running but does not answer on its command socket.\n");
+            return 1;
+        }
+        ::usleep(kRetryMs * 1000);
+    }
+}
+
 } // namespace
 
 int RunProgram(int argc, char** argv, const Edition& edition) {
     const QString programName = QString::fromStdString(edition.programName);
     UiLanguage language;
+    UniqueFd instanceLock; // held while this process is the recorder
     {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(programName);
@@ -183,11 +207,7 @@ int RunProgram(int argc, char** argv, const Edition& edition) {
         if (run.exitStatus) return *run.exitStatus;
         language = run.language;
         // One recorder at a time: a second start brings the running one to the front and ends.
-        QString answer;
-        if (CommandChannel::send(programName, "raise", answer)) {
-            std::fprintf(stderr, "Tessivox is already running; its window was brought to the front.\n");
-            return 0;
-        }
+        if (std::optional<int> status = handOverToRunningInstance(programName, instanceLock)) return *status;
     }
 
     // The window repaints a few small areas ten times a second. Through X shared memory every

@@ -4,15 +4,19 @@
 // close; tick also runs between recordings.
 //
 // SinkRecordingPath is the converting capture's path: the blocks the capture engine converted go
-// to the sink of the output format.
+// to the sink of the output format. An edition builds its path through its RecordingPathFactory.
 //
 // Threads: window thread only.
 #include "engine/Capture.h"
 #include "engine/WavRecord.h"
 #include "platform/Result.h"
+#include "platform/WaveIn.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class RecordingPath {
 public:
@@ -31,6 +35,12 @@ public:
     virtual Result tick(bool paused) = 0;
     // Completes the file.
     virtual Closed close() = 0;
+    // Whether the file of a stopped recording is still being completed in the background.
+    virtual bool completing() const { return false; }
+    // The files completed in the background since the last call.
+    virtual std::vector<EncoderCompletions::Completed> takeCompleted() { return {}; }
+    // Blocks until every file is complete (the session ends).
+    virtual void waitForCompletions() {}
 };
 
 class SinkRecordingPath : public RecordingPath {
@@ -40,8 +50,38 @@ public:
     void block(const uint8_t* data, int bytes) override { m_sinks.WriteBlock(data, bytes); }
     Result tick(bool) override { return m_sinks.checkWrites(); }
     Closed close() override { return {m_sinks.CloseSink(), Result::success()}; }
+    bool completing() const override { return m_sinks.completing(); }
+    std::vector<EncoderCompletions::Completed> takeCompleted() override { return m_sinks.takeCompleted(); }
+    void waitForCompletions() override { m_sinks.waitForCompletions(); }
 
 private:
     Sinks& m_sinks;
     const CaptureEngine& m_capture;
+};
+
+// What a recording path may be built from: the program's single instances, a way to open another
+// input of the sound server, and the program's folder (where encoder libraries are looked for
+// first). All outlive the path.
+struct RecordingPathParts {
+    const AppSettingsData& settings;
+    const RecorderStateData& state;
+    const CaptureEngine& capture;
+    Sinks& sinks;
+    std::function<std::unique_ptr<WaveIn>()> openInput;
+    std::string programFolder;
+};
+
+// An edition's way to build the path its recordings take.
+class RecordingPathFactory {
+public:
+    virtual ~RecordingPathFactory() = default;
+    virtual std::unique_ptr<RecordingPath> makePath(const RecordingPathParts& parts) const = 0;
+};
+
+// The converting capture and the sinks.
+class SinkRecordingPaths : public RecordingPathFactory {
+public:
+    std::unique_ptr<RecordingPath> makePath(const RecordingPathParts& parts) const override {
+        return std::make_unique<SinkRecordingPath>(parts.sinks, parts.capture);
+    }
 };

@@ -1,8 +1,12 @@
 #include "app/RemoteControl.h"
 
-#include "platform/Hotkeys.h"
+#include "app/Main.h"
+#include "app/QtText.h"
+#include "app/TimeText.h"
+#include "app/Windows.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 namespace {
@@ -28,10 +32,11 @@ const char* wordForKey(unsigned long key) {
 }
 } // namespace
 
-RemoteControl::RemoteControl(const QString& programName, std::function<QString(const QString&)> handler,
-                             QObject* parent)
-    : QObject(parent), m_handler(std::move(handler)),
-      m_commands(new CommandChannel(programName, m_handler, this)) {}
+RemoteControl::RemoteControl(ProgramContext& context, TForm1& window, QObject* parent)
+    : QObject(parent), m_ctx(context), m_window(window),
+      m_commands(new CommandChannel(
+          qs(context.edition.programName), [this](const QString& word) { return HandleCommand(word); },
+          this)) {}
 
 RemoteControl::~RemoteControl() {
     releaseKeys();
@@ -40,7 +45,7 @@ RemoteControl::~RemoteControl() {
 void RemoteControl::grabKeys() {
     if (!x11Available()) return;
     dropNotifier(); // a new grab has a new connection
-    m_hotkeys = createX11Hotkeys();
+    m_hotkeys = m_ctx.openHotkeys();
     if (!m_hotkeys->grab(nullptr, {kKeyF5, kKeyF7, kKeyF9}) && m_hotkeys->fd() < 0) {
         m_hotkeys.reset();
         return;
@@ -74,5 +79,38 @@ void RemoteControl::onKeys() {
         m_notifier = nullptr;
     }
     for (unsigned long key : pressed)
-        if (const char* word = wordForKey(key)) m_handler(QString::fromLatin1(word));
+        if (const char* word = wordForKey(key)) HandleCommand(QString::fromLatin1(word));
+}
+
+QString RemoteControl::HandleCommand(const QString& word) {
+    auto& st = m_ctx.RecorderState;
+    // A message the command raises (a stop that reports lost sound) opens after the answer went
+    // out, so the client never waits for the user.
+    m_window.setAnsweringCommand(true);
+    const auto answered = qScopeGuard([this] { m_window.setAnsweringCommand(false); });
+    m_window.startSound(); // a command that comes before the first paint finds the capture running
+    if (word == "record") {
+        if (!st.Recording) m_window.StartRecording();
+    } else if (word == "pause") {
+        m_ctx.transport->HotkeyPause();
+    } else if (word == "stop") {
+        m_window.StopCommand();
+    } else if (word == "quit") {
+        // A quit from outside always ends the program, as a termination signal does.
+        m_window.Terminate();
+    } else if (word == "raise") {
+        if (m_window.isMinimized()) m_window.showNormal();
+        m_window.show();
+        m_window.raise();
+        m_window.activateWindow();
+    } else if (word != "state") {
+        return {};
+    }
+    return QString("Recording=%1 Paused=%2 CaptureOpen=%3 Elapsed=%4 Status=%5 File=%6")
+        .arg(st.Recording)
+        .arg(st.Paused)
+        .arg(st.CaptureOpen)
+        .arg(qs(TimeText(st.ElapsedSeconds)))
+        .arg(qs(m_ctx.transport->StatusWord()))
+        .arg(qs(st.CurrentFile));
 }

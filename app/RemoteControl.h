@@ -1,8 +1,8 @@
 #pragma once
 // The ways to drive the recorder from outside its window: the global keys F5, F7 and F9 (X11
-// key grabs) and the local command socket (`velqoron --command WORD`). Both end in the same
-// handler: F5 sends "record", F7 "pause", F9 "stop". Window thread only; the key grab's
-// connection is watched with a socket notifier.
+// key grabs) and the local command socket (`velqoron --command WORD`). Both end in the command
+// router HandleCommand: F5 sends "record", F7 "pause", F9 "stop". Window thread only; the key
+// grab's connection is watched with a socket notifier.
 #include "app/CommandChannel.h"
 
 #include <QObject>
@@ -13,13 +13,18 @@
 
 class GlobalHotkeys;
 class QSocketNotifier;
+class TForm1;
+struct ProgramContext;
 
 class RemoteControl : public QObject {
 public:
-    // handler answers a command word (see CommandChannel); parent owns this object.
-    RemoteControl(const QString& programName, std::function<QString(const QString&)> handler,
-                  QObject* parent);
+    // The commands reach the transport of context and the main window; parent owns this object.
+    RemoteControl(ProgramContext& context, TForm1& window, QObject* parent);
     ~RemoteControl() override;
+
+    // Answers one command word (see CommandChannel): record, pause, stop, quit and raise act, and
+    // each of them and state answer with the state line; any other word gets an empty answer.
+    QString HandleCommand(const QString& word);
 
     // Takes over the command socket unless another instance answers on it.
     bool listen() { return m_commands->listen(); }
@@ -35,7 +40,8 @@ private:
     void onKeys();
     void dropNotifier();
 
-    std::function<QString(const QString&)> m_handler;
+    ProgramContext& m_ctx;
+    TForm1& m_window;
     CommandChannel* m_commands = nullptr;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
     QSocketNotifier* m_notifier = nullptr;

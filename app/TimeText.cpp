@@ -1,12 +1,15 @@
 #include "app/TimeText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 std::string TimeText(float seconds) {
     // The single-precision input is worked on in double precision, so 0.05f (slightly above
     // 0.05) gives a tenth and 3599.95f (slightly below) stays in the last second.
-    const double x = seconds;
+    // Any length shows its real hours; beyond a trillion hours (a damaged length) the text stops
+    // growing, and the conversions below stay within their types.
+    const double x = std::clamp(double(seconds), 0.0, kMaxTextSeconds);
     long long h = static_cast<long long>(x / 3600);
     long long m = static_cast<long long>((x - double(h) * 3600) / 60);
     long long s = static_cast<long long>(x - double(h) * 3600 - double(m) * 60);
@@ -24,7 +27,7 @@ std::string TimeText(float seconds) {
         m = 0;
         ++h;
     }
-    const std::string hours = std::to_string(h).substr(0, 2);
+    const std::string hours = std::to_string(h);
     char rest[80];
     std::snprintf(rest, sizeof rest, ":%02lld:%02lld.%lld", m, s, t);
     return hours + rest;

@@ -121,6 +121,7 @@ void Transport::endRecording() {
     m_own.Recording = false;
     m_own.Paused = false;
     const RecordingPath::Closed closed = m_path.close();
+    m_own.Completing = m_path.completing();
     if (!closed.kept) m_own.CurrentFile.clear();
     if (!closed.problem) emit error(closed.problem.error, closed.problem.details);
     reportLoss();
@@ -158,7 +159,25 @@ void Transport::HotkeyPause() {
     m_own.Paused = !m_state.Paused;
 }
 
+void Transport::takeCompletedFiles() {
+    m_own.Completing = m_path.completing();
+    const auto completed = m_path.takeCompleted();
+    if (completed.empty()) return;
+    for (const auto& file : completed) {
+        if (!file.kept && !m_state.Recording && file.file == m_state.CurrentFile) m_own.CurrentFile.clear();
+        if (!file.problem) emit error(file.problem.error, file.problem.details);
+    }
+    emit fileListStale();
+    if (!m_state.Recording && !m_state.CurrentFile.empty()) emit currentFileSaved();
+}
+
+void Transport::CompletePendingFiles() {
+    m_path.waitForCompletions();
+    takeCompletedFiles();
+}
+
 void Transport::RecordTick() {
+    takeCompletedFiles();
     if (const Result writing = m_path.tick(m_state.Paused); !writing) {
         StopRecording();
         emit error(writing.error, writing.details);

@@ -54,8 +54,11 @@ public:
     // in the new folder is mended (and said so), and the file list is stale.
     void FolderChanged();
 
-    // Runs after each capture drain: ends a recording whose sink failed, then threshold mode.
+    // Runs after each capture drain: ends a recording whose sink failed, then threshold mode;
+    // takes up the files completed in the background.
     void RecordTick();
+    // Waits until every file of a stopped recording is complete (the session ends).
+    void CompletePendingFiles();
 
     // What Record and the monitoring say when the bound source cannot be captured from: empty
     // while it can, or when the edition says nothing about it.
@@ -93,6 +96,9 @@ private:
     void inputLost(const std::string& reason);
     // Tells the user once how much sound the capture lost during the recording that ended.
     void reportLoss();
+    // Files an encoder completed in the background: the list rescans, the current file's
+    // properties are read again, a failure is told.
+    void takeCompletedFiles();
 
     const AppSettingsData& m_settings;
     RecordingState& m_own;

@@ -2,10 +2,8 @@
 
 #include "app/DataPaths.h"
 #include "app/Main.h"
-#include "classic/ClassicRecSettings.h"
-#include "classic/ClassicRecording.h"
+#include "app/WindowDock.h"
 #include "config/Mode.h"
-#include "config/RecSettings.h"
 #include "config/boosting.h"
 #include "core/Session.h"
 #include "files/Filelist.h"
@@ -21,17 +19,14 @@
 ProgramContext::ProgramContext(const Edition& programEdition)
     : edition(programEdition), programPath(ProgramFileAt(programFile()).path),
       programFolder(ProgramFileAt(programPath).folder), shell(createLinuxShellServices()),
-      server(createPulseSoundServer("Tessivox")), waveIn(createPulseWaveIn()),
+      media(createFfmpegMediaInfo()), openHotkeys(createX11Hotkeys), openPcmReader(createFfmpegPcmFileReader),
+      openPlayback(createPulsePlayback), server(createPulseSoundServer("Tessivox")),
+      waveIn(createPulseWaveIn()),
       capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
       sinks(std::make_unique<Sinks>(AppSettings, RecorderState)) {
-    if (edition.recording == RecordingRoute::InProcessEncoder) {
-        recordingWaveIn = createPulseWaveIn();
-        recordingPath = std::make_unique<ClassicRecordingPath>(AppSettings, RecorderState, *recordingWaveIn,
-                                                               programFolder);
-        transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *recordingPath, user);
-    } else {
-        transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *sinks, user);
-    }
+    recordingPath = edition.recording->makePath(
+        {AppSettings, RecorderState, *capture, *sinks, [] { return createPulseWaveIn(); }, programFolder});
+    transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *recordingPath, user);
     transport->setEdition(edition);
     device = std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user);
     // The sound settings tool that this program opened closes when a recording starts.
@@ -44,7 +39,6 @@ ProgramContext::~ProgramContext() {
     device.reset();
     transport.reset();
     recordingPath.reset();
-    recordingWaveIn.reset();
     sinks.reset();
     capture.reset();
     waveIn.reset();
@@ -73,10 +67,10 @@ Windows::~Windows() {
     FormHint.reset();
     FormMode.reset();
     FormTag.reset();
-    FormClassicSettings.reset();
-    FormRecSettings.reset();
+    FormatDialog.reset();
     FormConvert.reset();
     FormAbout.reset();
+    Dock.reset();
     Form2.reset();
     Form1.reset();
 }
@@ -94,8 +88,11 @@ void Windows::createMainWindows() {
     // The list's selection, rename, delete and move name the current file.
     Form2 = std::make_unique<TForm2>(
         settings, context.RecorderState, context.RecorderState,
-        [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user);
+        [this](const std::string& path) { context.transport->SetCurrentFile(path); }, context.user,
+        *context.media);
     Form2->useEdition(context.edition);
+    Dock = std::make_unique<WindowDock>(
+        *Form1, *Form2, [this] { return FormTag.get(); }, context.RecorderState, Form1->TimerRec);
     Form4 = &::Form4();
     FormHint = std::make_unique<TFormHint>();
     connectFileList();
@@ -107,25 +104,16 @@ void Windows::createDialogs() {
     if (FormPlayer) return;
     auto& settings = context.AppSettings;
     FormAbout = std::make_unique<TFormAbout>(Form1.get());
-    FormConvert = std::make_unique<TFormConvert>(settings, context.user);
-    if (context.edition.recording == RecordingRoute::InProcessEncoder)
-        FormConvert->useEncoderLibrary(context.programFolder);
+    FormConvert =
+        std::make_unique<TFormConvert>(settings, context.user, context.edition.windows->conversion(context));
     const auto formatMask = [this] { return context.capture->deviceFormatMask(); };
     const auto wmaRates = [](int channels) {
         return wmaSupportedBitRates(
             44100, channels,
             {20000, 32000, 48000, 64000, 80000, 96000, 128000, 160000, 192000, 256000, 320000});
     };
-    if (context.edition.formatDialog == FormatDialogKind::RadioGroup) {
-        FormClassicSettings =
-            std::make_unique<TFormClassicSettings>(settings, formatMask, wmaRates, Form1.get());
-        FormClassicSettings->endProgram = [this] { Form1->Terminate(); };
-    } else {
-        FormRecSettings = std::make_unique<TFormRecSettings>(
-            settings, formatMask, wmaRates,
-            [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
-            Form1.get());
-    }
+    FormatDialog = context.edition.windows->formatDialog(
+        {settings, formatMask, wmaRates, Form1.get(), [this] { Form1->Terminate(); }});
     FormTag =
         std::make_unique<TFormTag>(settings, context.RecorderState, context.RecorderState, context.user);
     FormTag->useEdition(context.edition);
@@ -133,8 +121,8 @@ void Windows::createDialogs() {
         settings, [](const std::string& name) { return ::Form4().pixmap(QString::fromStdString(name)); },
         Form1.get());
     FormPlayer = std::make_unique<TFormPlayer>(
-        settings, context.RecorderState, context.RecorderState, *context.transport, Form1.get(),
-        context.edition.features.hintWindow ? FormHint.get() : nullptr);
+        settings, context.RecorderState, context.RecorderState, *context.transport, context.openPlayback,
+        Form1.get(), context.edition.features.hintWindow ? FormHint.get() : nullptr);
     FormPlayer->useEdition(context.edition);
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
     // Delete in the player: the player has closed itself; the list asks and deletes.
@@ -170,26 +158,26 @@ TFormTag& Windows::tagEditor() {
 
 QDialog* Windows::formatDialog() {
     createDialogs();
-    if (FormClassicSettings) return FormClassicSettings.get();
-    return FormRecSettings.get();
+    return FormatDialog.get();
 }
 
 void Windows::connectFileList() {
-    FileListPeers& peers = Form2->peers;
-    peers.openAndPlay = [this] { Form1->OpenAndPlay(); };
-    peers.showPlayer = [this] {
+    TForm2* list = Form2.get();
+    QObject::connect(list, &TForm2::playRequested, list, [this] { Form1->OpenAndPlay(); });
+    QObject::connect(list, &TForm2::showPlayerRequested, list, [this] {
         if (!context.RecorderState.PlayerOpen) player().show();
-    };
-    peers.closePlayer = [this] { player().ClosePlayer(); };
-    peers.stopPlayback = [this] { player().StopPlayback(); };
-    peers.releasePlayerStream = [this] { player().FreeStream(); };
-    peers.clearTag = [this] { tagEditor().ClearForNewFile(); };
-    peers.fileSelected = [this] {
+    });
+    QObject::connect(list, &TForm2::closePlayerRequested, list, [this] { player().ClosePlayer(); });
+    QObject::connect(list, &TForm2::stopPlaybackRequested, list, [this] { player().StopPlayback(); });
+    QObject::connect(list, &TForm2::releasePlayerStreamRequested, list, [this] { player().FreeStream(); });
+    QObject::connect(list, &TForm2::clearTagRequested, list, [this] { tagEditor().ClearForNewFile(); });
+    QObject::connect(list, &TForm2::fileSelected, list, [this] {
         tagEditor().FileSelected();
         player().setPropertiesText(Form2->properties().PropertiesText);
-    };
-    peers.showHideTag = [this] { tagEditor().ShowHide(Form2.get()); };
-    peers.mainWindow = Form1.get();
+    });
+    QObject::connect(list, &TForm2::showHideTagRequested, list,
+                     [this] { tagEditor().ShowHide(Form2.get()); });
+    list->peers.mainWindow = Form1.get();
     QObject::connect(context.transport.get(), &Transport::fileListStale, Form2.get(),
                      [this] { Form2->RefreshFileList(); });
     QObject::connect(context.transport.get(), &Transport::currentFileSaved, Form2.get(),

@@ -4,6 +4,7 @@
 #include "app/QtUserPort.h"
 #include "app/RecordingDevice.h"
 #include "app/RecordingPath.h"
+#include "app/StandardWindows.h"
 #include "app/Transport.h"
 #include "config/AppSettings.h"
 #include "config/Edition.h"
@@ -11,21 +12,25 @@
 #include "core/RecorderState.h"
 #include "engine/Capture.h"
 #include "engine/WavRecord.h"
+#include "platform/Hotkeys.h"
+#include "platform/MediaInfo.h"
+#include "platform/PcmFileReader.h"
+#include "platform/Playback.h"
 #include "platform/Result.h"
 #include "platform/ShellServices.h"
 #include "platform/SoundServer.h"
 #include "platform/WaveIn.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TForm1;
+class WindowDock;
 class TForm2;
 class TFormAbout;
 class TFormConvert;
-class TFormRecSettings;
-class TFormClassicSettings;
 class QDialog;
 class TFormTag;
 class TForm4;
@@ -35,7 +40,7 @@ class TFormPlayer;
 class TFormBoost;
 
 struct ProgramContext {
-    explicit ProgramContext(const Edition& edition = StandardEdition());
+    explicit ProgramContext(const Edition& edition = StandardProgramEdition());
     ~ProgramContext();
 
     // Completes the recording, closes the capture and saves the settings (core/Session.h).
@@ -50,12 +55,17 @@ struct ProgramContext {
     RecorderStateData RecorderState;
     QtUserPort user;
     std::unique_ptr<ShellServices> shell;
+    // The platform's services are made here and nowhere else: the one media reader (lengths and
+    // stream parameters for the file list), and the ones opened as they are needed.
+    std::unique_ptr<MediaInfo> media;
+    std::function<std::unique_ptr<GlobalHotkeys>()> openHotkeys;
+    std::function<std::unique_ptr<PcmFileReader>()> openPcmReader;
+    std::function<std::unique_ptr<PlaybackStream>(const std::string& path, Result& error)> openPlayback;
     std::unique_ptr<SoundServer> server;
     std::unique_ptr<WaveIn> waveIn;
     std::unique_ptr<CaptureEngine> capture;
     std::unique_ptr<Sinks> sinks;
-    // The recording's own input and path, when the edition records apart from the capture engine.
-    std::unique_ptr<WaveIn> recordingWaveIn;
+    // The edition's path from the capture (or an input of its own) to the recording's file.
     std::unique_ptr<RecordingPath> recordingPath;
     std::unique_ptr<Transport> transport;
     std::unique_ptr<RecordingDevice> device;
@@ -63,7 +73,7 @@ struct ProgramContext {
 
 class Windows {
 public:
-    Windows(int argc, char** argv, const Edition& edition = StandardEdition());
+    Windows(int argc, char** argv, const Edition& edition = StandardProgramEdition());
     ~Windows();
     // Everything at once: the main window and the file list, then the dialogs and the player.
     void createAll();
@@ -76,6 +86,7 @@ public:
     TFormMode& mode();
     TFormPlayer& player();
     TFormTag& tagEditor();
+    WindowDock& dock() { return *Dock; }
     // The file list's neighbours: playback, the tag editor, the conversion dialog, and the
     // refresh and selection after a recording stops.
     void connectFileList();
@@ -83,10 +94,10 @@ public:
     ProgramContext context;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<WindowDock> Dock; // the file list and the tag editor docked to the main window
     std::unique_ptr<TFormAbout> FormAbout;
     std::unique_ptr<TFormConvert> FormConvert;
-    std::unique_ptr<TFormRecSettings> FormRecSettings;         // the format dialog with tabs
-    std::unique_ptr<TFormClassicSettings> FormClassicSettings; // or the one with the radio group
+    std::unique_ptr<QDialog> FormatDialog; // the edition's
     QDialog* formatDialog();
     std::unique_ptr<TFormTag> FormTag;
     TForm4* Form4 = nullptr; // the image store lives for the whole process

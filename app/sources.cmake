@@ -15,4 +15,9 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/MainMouse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StandardWindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowDock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusLabels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopPrograms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Program.cpp)

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     }
     AppSettingsData settings; // 128 kbps, stereo: the recording's default MP3 settings
     Mp3Conversion conversion;
-    conversion.start(argv[1], argv[2], settings);
+    conversion.start(createFfmpegPcmFileReader(), argv[1], argv[2], settings);
     if (!conversion.encoderStarted()) {
         std::fprintf(stderr, "Could not start encoding: %s\n", conversion.encoderError().c_str());
         return 1;

@@ -1,5 +1,10 @@
 #include "classic/ClassicEdition.h"
 
+#include "classic/ClassicCapture.h"
+#include "classic/ClassicRecording.h"
+#include "classic/ClassicTexts.h"
+#include "classic/MP3Info.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -43,6 +48,18 @@ AppSettingsData classicDefaults() {
     return d;
 }
 
+// The encoder library takes 16-bit WAV at any rate.
+class EncoderLibraryRules : public ConversionRules {
+public:
+    std::string caption(const AppSettingsData& s) const override { return ClassicConvertCaption(s); }
+    bool converts(int bits, int) const override { return bits == 16; }
+};
+
+// hh:mm:ss, the seconds truncated.
+std::string wholeSeconds(float seconds) {
+    return ElapsedText(static_cast<int64_t>(seconds * 1000.0f + 0.5f));
+}
+
 } // namespace
 
 const SettingsLayout& ClassicSettingsLayout() {
@@ -69,11 +86,6 @@ const Edition& ClassicEdition() {
                         .tagCommentBytes = 29,
                         .tagSaveSurvivesSelection = false,
                         .tagRefillsOnShow = false},
-        RecordingRoute::InProcessEncoder,
-        FormatDialogKind::RadioGroup,
-        PropertiesSource::FileHeaders,
-        FormatLabelStyle::PerValue,
-        ElapsedTimeStyle::WholeSeconds,
         EditionTexts{
             .monitoring = QT_TRANSLATE_NOOP("Edition", "监视"),
             .recording = QT_TRANSLATE_NOOP("Edition", "录制"),
@@ -97,6 +109,11 @@ const Edition& ClassicEdition() {
             .restartNotice = QT_TRANSLATE_NOOP("Edition", "你必须重启程序让设置生效."),
             .unusableSource = QT_TRANSLATE_NOOP("Edition", "默认音频录制设备:%1\r无法使用!请安装另一个设备:"),
         },
+        std::make_shared<ClassicRecordingPaths>(),
+        std::make_shared<ClassicPropertiesReader>(),
+        std::make_shared<EncoderLibraryRules>(),
+        wholeSeconds,
+        nullptr, // the windows' part: ClassicProgramEdition
     };
     return edition;
 }

@@ -105,3 +105,26 @@ RecordingPath::Closed ClassicRecordingPath::close() {
     m_paused = false;
     return closed;
 }
+
+namespace {
+
+// The path together with the input it records from; the path goes first.
+class PathWithInput : public RecordingPath {
+public:
+    PathWithInput(std::unique_ptr<WaveIn> input, const RecordingPathParts& parts)
+        : m_input(std::move(input)), m_path(parts.settings, parts.state, *m_input, parts.programFolder) {}
+    Result open(const std::string& path) override { return m_path.open(path); }
+    void block(const uint8_t* data, int bytes) override { m_path.block(data, bytes); }
+    Result tick(bool paused) override { return m_path.tick(paused); }
+    Closed close() override { return m_path.close(); }
+
+private:
+    std::unique_ptr<WaveIn> m_input;
+    ClassicRecordingPath m_path;
+};
+
+} // namespace
+
+std::unique_ptr<RecordingPath> ClassicRecordingPaths::makePath(const RecordingPathParts& parts) const {
+    return std::make_unique<PathWithInput>(parts.openInput(), parts);
+}

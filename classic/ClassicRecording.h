@@ -15,6 +15,7 @@
 #include "engine/WavRecord.h"
 #include "platform/WaveIn.h"
 
+#include <memory>
 #include <string>
 
 // The encoder options and mode the settings give: mode 3 (mono) when the MP3 mode says so.
@@ -50,4 +51,10 @@ private:
     Sinks m_sinks;
     Kind m_kind = Kind::None;
     bool m_paused = false;
+};
+
+// The earlier edition's recording paths, each recording on an input of its own.
+class ClassicRecordingPaths : public RecordingPathFactory {
+public:
+    std::unique_ptr<RecordingPath> makePath(const RecordingPathParts& parts) const override;
 };

@@ -1,5 +1,8 @@
 #include "classic/MP3Info.h"
 
+#include "platform/Id3v2.h"
+#include "files/FileListModel.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -97,7 +100,13 @@ std::optional<ClassicMp3File> ReadClassicMp3File(const std::string& path) {
     if (!in) return std::nullopt;
     const std::streamoff size = in.tellg();
     if (size < static_cast<std::streamoff>(kMp3MinFileBytes)) return std::nullopt;
-    const std::vector<uint8_t> head = readRange(in, 0, kMp3HeadBytes);
+    // The search for the first frame starts after any ID3v2 tag.
+    const uint64_t start = Id3v2TagsEnd([&in](uint64_t offset, uint8_t* out) {
+        const std::vector<uint8_t> header = readRange(in, static_cast<std::streamoff>(offset), 10);
+        if (header.size() == 10) std::memcpy(out, header.data(), 10);
+        return header.size() == 10;
+    });
+    const std::vector<uint8_t> head = readRange(in, static_cast<std::streamoff>(start), kMp3HeadBytes);
     const std::vector<uint8_t> tail = readRange(in, size - 128, 128);
     const std::optional<ClassicMp3Info> info = ParseClassicMp3Header(head);
     if (!info || tail.size() != 128) return std::nullopt;
@@ -116,4 +125,35 @@ std::optional<ClassicWavInfo> ReadClassicWavFile(const std::string& path) {
 
 std::string ClassicWmaText(int frequencyHz, int channels) {
     return std::to_string(frequencyHz) + (channels == 1 ? " Hz, 单音" : " Hz, 立体声");
+}
+
+void ClassicPropertiesReader::read(const std::string& path, MediaInfo& media, FileProps& props,
+                                   std::string& text) const {
+    const std::string ext = UpperExtension(path);
+    if (ext == ".WAV") {
+        if (const auto wav = ReadClassicWavFile(path)) {
+            props.SampleRate = wav->sampleRateHz;
+            props.Channels = static_cast<uint16_t>(wav->channels);
+            props.Bits = static_cast<uint16_t>(wav->bitsPerSample);
+            text = wav->text;
+        }
+    } else if (ext == ".MP3") {
+        if (const auto mp3 = ReadClassicMp3File(path)) {
+            props.SampleRate = mp3->info.sampleRateHz;
+            props.Channels = static_cast<uint16_t>(mp3->info.channels);
+            props.BitRate = mp3->info.bitRateKbps;
+            text = mp3->info.text;
+        }
+    } else if (ext == ".WMA") {
+        StreamInfo info;
+        if (media.streamInfo(path, info)) {
+            props.SampleRate = info.rateHz;
+            props.Channels = static_cast<uint16_t>(info.channels);
+            text = ClassicWmaText(info.rateHz, info.channels);
+        }
+    }
+}
+
+bool ClassicPropertiesReader::takesPlayerStream(const std::string& path) const {
+    return UpperExtension(path) == ".WMA";
 }

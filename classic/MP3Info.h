@@ -1,6 +1,8 @@
 #pragma once
 // The earlier edition's file properties: the one-line texts for WAV, MP3 and WMA files, read
-// from the files' own headers.
+// from the files' own headers, and the reader that gives them to the file list.
+#include "files/Prop.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +30,9 @@ struct ClassicMp3Info {
 // positions of head; nullopt when there is none.
 std::optional<ClassicMp3Info> ParseClassicMp3Header(std::span<const uint8_t> head);
 
-// What an MP3 file yields: its properties and its last 128 bytes (the ID3v1 block when they start
-// with "TAG"). nullopt for a file under 1000 bytes, an unreadable one, or one without a header.
+// What an MP3 file yields: its properties (from the first header after any ID3v2 tag) and its last 128 bytes
+// (the ID3v1 block when they start with "TAG"). nullopt for a file under 1000 bytes, an unreadable one, or
+// one without a header.
 struct ClassicMp3File {
     ClassicMp3Info info;
     std::array<uint8_t, 128> tail{};
@@ -40,3 +43,11 @@ std::optional<ClassicWavInfo> ReadClassicWavFile(const std::string& path);
 
 // frequency + " Hz, 单音" for one channel, else frequency + " Hz, 立体声".
 std::string ClassicWmaText(int frequencyHz, int channels);
+
+// The file list's properties from the WAV and MPEG headers alone, with the media library only for
+// WMA (whose reading takes the player's stream).
+class ClassicPropertiesReader : public PropertiesReader {
+public:
+    void read(const std::string& path, MediaInfo& media, FileProps& props, std::string& text) const override;
+    bool takesPlayerStream(const std::string& path) const override;
+};

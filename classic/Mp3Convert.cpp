@@ -2,6 +2,7 @@
 
 #include "classic/WriteAll.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -99,8 +100,13 @@ ConvertResult ConvertWavToMp3(const std::string& source, const std::string& targ
     if (!out) return {ConvertOutcome::Failed, {}};
 
     ConvertResult result{ConvertOutcome::Converted, {}};
-    const uint64_t chunkBytes = uint64_t(stream.samplesPerChunk()) * 2;
-    std::vector<int16_t> samples(stream.samplesPerChunk());
+    // The chunk never holds more than the file: a header's rate says nothing about its size.
+    const uint64_t fileSamples =
+        (wav.bytes / 2 + uint64_t(wav.channels) - 1) / uint64_t(wav.channels) * uint64_t(wav.channels);
+    const uint64_t chunkSamples =
+        std::max<uint64_t>(uint64_t(wav.channels), std::min<uint64_t>(stream.samplesPerChunk(), fileSamples));
+    const uint64_t chunkBytes = chunkSamples * 2;
+    std::vector<int16_t> samples(chunkSamples);
     std::span<const uint8_t> mp3;
     for (uint64_t position = 0; position < wav.bytes; position += chunkBytes) {
         if (progress && !progress(percentOf(position, wav.bytes))) {

@@ -10,6 +10,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ClassicFormatModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClassicRecording.cpp)
 list(APPEND GUI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/ClassicRecSettings.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ClassicRecSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClassicWindows.cpp)
 # The in-process MP3 encoder library, its own shared library over libmp3lame.
 set(LAME_ENC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/lame_enc/LameEnc.cpp)

@@ -1,13 +1,45 @@
-# Fails when a file includes a project header of a higher layer (platform < core < gui).
+# Fails when a file includes a project header of a higher layer (platform < core < gui), when a
+# shared file includes a header of the earlier edition's own folder, or when a source is in no
+# layer.
 #
 # A source's layer is the library it is compiled into (LAYER_TABLE: "<LAYER> <path>" lines written
-# from the PLATFORM_SOURCES, CORE_SOURCES and GUI_SOURCES lists); its header shares it. A header
-# without a source of its own sits in the lowest layer its own includes allow, so an interface
-# header never hides an upward dependency. Qt headers count as core (QtCore) or gui (the rest).
+# from the PLATFORM_SOURCES, CORE_SOURCES and GUI_SOURCES lists, and the program files' rows); its
+# header shares it. A header without a source of its own sits in the lowest layer its own includes
+# allow, so an interface header never hides an upward dependency. Qt headers count as core
+# (QtCore) or gui (the rest).
+#
+# Every include form is read: "dir/x.h", "x.h", "./x.h" and "../dir/x.h" from the including
+# file's folder first, then from the tree's root (the include path); <dir/x.h> from the root.
+#
+# Only the program entries may name the earlier edition's folder (EDITION_DIR, classic/): what it
+# does differently reaches the shared modules through the edition description.
 #
 #   cmake -DSOURCE_DIR=<tree> -DLAYER_TABLE=<file> -DQT_CORE_DIR=<QtCore headers> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(names platform core gui)
+set(EDITION_DIR classic)
+cmake_path(SET root NORMALIZE "${SOURCE_DIR}/")
+set(outside_tree "^(build[^/]*|tests|bench)/")
+
+# The tree-relative path of the project file an include names, or "" when it names none.
+function(resolve_include file form name out)
+  get_filename_component(folder "${file}" DIRECTORY)
+  set(candidates "${root}${name}")
+  if(form STREQUAL "quoted")
+    list(PREPEND candidates "${root}${folder}/${name}")
+  endif()
+  foreach(candidate IN LISTS candidates)
+    cmake_path(SET candidate NORMALIZE "${candidate}")
+    if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+      cmake_path(RELATIVE_PATH candidate BASE_DIRECTORY "${root}" OUTPUT_VARIABLE relative)
+      if(NOT relative MATCHES "^\\.\\./")
+        set(${out} "${relative}" PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
 
 file(STRINGS "${LAYER_TABLE}" rows)
 set(known)
@@ -19,27 +51,37 @@ foreach(row IN LISTS rows)
   set(rank_${path} ${rank})
   list(APPEND known "${path}")
   string(REGEX REPLACE "\\.cpp$" ".h" header "${path}")
-  if(NOT header STREQUAL path AND EXISTS "${SOURCE_DIR}/${header}")
+  if(NOT header STREQUAL path AND EXISTS "${root}${header}")
     set(rank_${header} ${rank})
     list(APPEND known "${header}")
   endif()
 endforeach()
 
+set(violations)
+
+# Every source of the tree is in a layer, so none escapes the check.
+file(GLOB_RECURSE all_sources RELATIVE "${root}" "${root}*.cpp")
+list(FILTER all_sources EXCLUDE REGEX "${outside_tree}")
+foreach(source IN LISTS all_sources)
+  if(NOT DEFINED rank_${source})
+    list(APPEND violations "${source} is in no layer (list it in its folder's sources.cmake)")
+  endif()
+endforeach()
+
 # Every header of the tree, with the project headers and Qt headers it includes.
-file(GLOB_RECURSE all_headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h")
-list(FILTER all_headers EXCLUDE REGEX "^(build[^/]*|tests|bench)/")
+file(GLOB_RECURSE all_headers RELATIVE "${root}" "${root}*.h")
+list(FILTER all_headers EXCLUDE REGEX "${outside_tree}")
 foreach(file IN LISTS known all_headers)
   if(DEFINED includes_${file})
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  file(STRINGS "${root}${file}" lines REGEX "^[ \t]*#[ \t]*include")
   set(project_includes)
   set(qt_rank -1)
   foreach(line IN LISTS lines)
+    set(named "")
     if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
-      if(EXISTS "${SOURCE_DIR}/${CMAKE_MATCH_1}")
-        list(APPEND project_includes "${CMAKE_MATCH_1}")
-      endif()
+      resolve_include("${file}" quoted "${CMAKE_MATCH_1}" named)
     elseif(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]+)(/[^>]*)?>")
       set(q "${CMAKE_MATCH_1}")
       if(q STREQUAL "QtCore" OR (NOT CMAKE_MATCH_2 AND EXISTS "${QT_CORE_DIR}/${q}"))
@@ -51,6 +93,11 @@ foreach(file IN LISTS known all_headers)
         set(qt_rank ${r})
       endif()
       list(APPEND qt_includes_${file} "<${q}${CMAKE_MATCH_2}>:${r}")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+      resolve_include("${file}" angled "${CMAKE_MATCH_1}" named)
+    endif()
+    if(named)
+      list(APPEND project_includes "${named}")
     endif()
   endforeach()
   set(includes_${file} "${project_includes}")
@@ -79,7 +126,6 @@ while(changed)
   endforeach()
 endwhile()
 
-set(violations)
 foreach(file IN LISTS known)
   set(rank ${rank_${file}})
   list(GET names ${rank} layer)
@@ -98,9 +144,21 @@ foreach(file IN LISTS known)
   endforeach()
 endforeach()
 
+# The shared files, sources and headers alike, never name the earlier edition's own files.
+set(shared ${known} ${all_headers})
+list(REMOVE_DUPLICATES shared)
+list(FILTER shared EXCLUDE REGEX "^${EDITION_DIR}/")
+foreach(file IN LISTS shared)
+  foreach(inc IN LISTS includes_${file})
+    if(inc MATCHES "^${EDITION_DIR}/")
+      list(APPEND violations "${file} (shared) includes ${inc} (the earlier edition's own)")
+    endif()
+  endforeach()
+endforeach()
+
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "Includes that point up a layer:\n  ${text}")
+  message(FATAL_ERROR "Includes that break the layers:\n  ${text}")
 endif()
 list(LENGTH known count)
 message(STATUS "Layers: ${count} files include only their own layer or below")

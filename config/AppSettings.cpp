@@ -202,12 +202,12 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath, const Settings
 
 bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error,
                   const SettingsLayout& layout) {
+    // Every key in memory, then the file written once: a large file is not rewritten per key.
     IniFile ini(iniPath);
-    for (const SettingsKey& entry : layout.keys) {
-        if (!ini.writeString(entry.section, entry.key, fileText(s, entry))) {
-            error = "Unable to write to " + iniPath;
-            return false;
-        }
-    }
-    return true;
+    bool ok = true;
+    for (const SettingsKey& entry : layout.keys)
+        ok = ini.setString(entry.section, entry.key, fileText(s, entry)) && ok;
+    if (ok && ini.save()) return true;
+    error = "Unable to write to " + iniPath;
+    return false;
 }

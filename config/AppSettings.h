@@ -45,6 +45,10 @@ struct AppSettingsData {
     int32_t WmaChannels = 2;   // WMA channel count, 1 or 2
 
     float BoostFactor = 3.0f; // derived from BoostDb, never stored
+    // The stored output folder when it did not exist at the start (a disk that is not plugged
+    // in), and the folder recorded into in its place: the stored choice is saved again as long
+    // as Folder is that stand-in.
+    std::string UnavailableFolder, FolderStandIn;
 };
 
 // A real rounded to a whole number, halves to the even neighbour, as the file holds it; 0 for a

@@ -1,5 +1,7 @@
 #include "config/Edition.h"
 
+#include "app/RecordingPath.h"
+#include "app/TimeText.h"
 #include "engine/OutputFormats.h"
 
 #include <QCoreApplication>
@@ -16,23 +18,37 @@ std::vector<OutputFormat> everyFormat() {
     return formats;
 }
 
+// The encoder program takes 16-bit WAV at 48, 44.1 and 32 kHz.
+class EncoderProgramRules : public ConversionRules {
+public:
+    std::string caption(const AppSettingsData& s) const override {
+        const std::string rate = s.Mp3Vbr
+                                     ? std::to_string(s.Mp3MinBitRate) + "-" + std::to_string(s.Mp3MaxBitRate)
+                                     : std::to_string(s.Mp3BitRate);
+        return "Convert to MP3 (" + rate + " kbps)";
+    }
+    bool converts(int bits, int rate) const override {
+        return bits == 16 && (rate == 48000 || rate == 44100 || rate == 32000);
+    }
+};
+
 } // namespace
 
 const Edition& StandardEdition() {
     static const Edition edition{
-        "velqoron",
-        "velqoron.ini",
-        "velqoron",
-        true,
-        &StandardSettingsLayout(),
-        {"record", everyFormat()},
-        EditionFeatures{},
-        RecordingRoute::ConvertingCapture,
-        FormatDialogKind::Tabs,
-        PropertiesSource::MediaLibrary,
-        FormatLabelStyle::Summary,
-        ElapsedTimeStyle::Tenths,
-        EditionTexts{},
+        .programName = "velqoron",
+        .settingsFileName = "velqoron.ini",
+        .configFolderName = "velqoron",
+        .settingsFollowProgramName = true,
+        .settings = &StandardSettingsLayout(),
+        .naming = {"record", everyFormat()},
+        .features = EditionFeatures{},
+        .texts = EditionTexts{},
+        .recording = std::make_shared<SinkRecordingPaths>(),
+        .properties = nullptr,
+        .conversion = std::make_shared<EncoderProgramRules>(),
+        .elapsedText = TimeText,
+        .windows = nullptr,
     };
     return edition;
 }

@@ -1,14 +1,16 @@
 #pragma once
-// What sets one edition of the recorder apart from the other, as data the shared modules are
-// given: its program and settings file names, the layout of its settings file, how its
-// recordings are named and written, which windows and features it has, and how its windows
-// describe things. Each module takes the part it needs; no module tests which edition it runs in.
+// What sets one edition of the recorder apart from the other, as one record the shared modules
+// are given: its program and settings file names, the layout of its settings file, how its
+// recordings are named, which windows and features it has, how its windows describe things, and
+// the behaviour objects that do its own work (recording path, properties, conversion, format
+// dialog). Each module takes the part it needs; no module tests which edition it runs in.
 #include "config/AppSettings.h"
 #include "config/SettingsLocation.h"
 
 #include <QtGlobal>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,30 +36,28 @@ struct EditionFeatures {
     bool tagRefillsOnShow = true; // showing the tag editor refills it from the file or the block just saved
 };
 
-// How a recording reaches its file: through the converting capture and the sinks (encoder
-// programs, WAV and WMA writers), or captured in the output format with MP3 encoded in the
-// process by the encoder library.
-enum class RecordingRoute { ConvertingCapture, InProcessEncoder };
+// What an edition does its own way is behaviour the program's entry builds and hands in through
+// the edition: each is a small interface with one implementation per edition, so no shared
+// module asks which edition it runs in.
+class RecordingPathFactory; // how a recording reaches its file (app/RecordingPath.h)
+class PropertiesReader;     // how a file's properties are read from its headers (files/Prop.h)
+class EditionWindows;       // its format dialog, format line and conversion run (app/EditionWindows.h)
 
-// The format dialog: one tab per format, the tab showing being the format; or tabs plus a radio
-// group that chooses the format.
-enum class FormatDialogKind { Tabs, RadioGroup };
-
-// How file properties are read: through the media library and ogginfo, or from the files' own
-// WAV and MPEG headers alone.
-enum class PropertiesSource { MediaLibrary, FileHeaders };
-
-// The main window's format line: one summary text, or the format's name with its rate, sample
-// width and channels in labels of their own.
-enum class FormatLabelStyle { Summary, PerValue };
-
-// The elapsed time of the main window: H:MM:SS.T, or hh:mm:ss.
-enum class ElapsedTimeStyle { Tenths, WholeSeconds };
+// How the file list converts a WAV file to MP3: the menu item's caption and which files it takes.
+class ConversionRules {
+public:
+    virtual ~ConversionRules() = default;
+    // The convert item's caption for the MP3 settings.
+    virtual std::string caption(const AppSettingsData& s) const = 0;
+    // Whether a WAV file of this sample width and rate can be converted.
+    virtual bool converts(int bitsPerSample, int sampleRateHz) const = 0;
+};
 
 // The words of the main window's status and minimised title, and its fixed messages.
 struct EditionTexts {
     const char* monitoring = "Monitoring";
     const char* recording = "Recording";
+    const char* completing = "Saving"; // a stopped recording's file is still being completed
     const char* pause = "Pause";
     const char* playing = "Playing";
     const char* stopKey = " Stop-F9"; // after the time in the minimised title
@@ -97,15 +97,23 @@ struct Edition {
     const SettingsLayout* settings = nullptr;
     RecordNaming naming;
     EditionFeatures features;
-    RecordingRoute recording = RecordingRoute::ConvertingCapture;
-    FormatDialogKind formatDialog = FormatDialogKind::Tabs;
-    PropertiesSource properties = PropertiesSource::MediaLibrary;
-    FormatLabelStyle formatLabels = FormatLabelStyle::Summary;
-    ElapsedTimeStyle elapsedTime = ElapsedTimeStyle::Tenths;
     EditionTexts texts;
+
+    // Its behaviour. The models' part is set by the edition's record; the windows' part by the
+    // program's entry (StandardProgramEdition, ClassicProgramEdition), which adds what needs the
+    // windows.
+    std::shared_ptr<const RecordingPathFactory> recording;
+    // Properties from the files' own headers; none: from the media library and the Ogg tool.
+    std::shared_ptr<const PropertiesReader> properties;
+    std::shared_ptr<const ConversionRules> conversion;
+    // The elapsed time as the main window and the minimised title show it.
+    std::string (*elapsedText)(float seconds) = nullptr;
+    std::shared_ptr<const EditionWindows> windows;
 };
 
-// velqoron: every format, "record" names, velqoron.ini, every feature.
+// velqoron: every format, "record" names, velqoron.ini, every feature; its recordings go through
+// the converting capture and the sinks, its properties come from the media library, it converts
+// with the encoder program and shows the time as H:MM:SS.T.
 const Edition& StandardEdition();
 
 // Which settings file the edition reads and writes for a program in programFolder; an installed

@@ -131,6 +131,15 @@ private:
     int m_fd;
 };
 
+// Whether a value written bare reads back as it is: the reader trims blanks and takes off one
+// pair of enclosing quotes, so a value with blanks at either end, or wrapped in quotes, is
+// written in quotes.
+bool readsBackExactly(std::string_view value) {
+    if (value != trim(value)) return false;
+    return !(value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+             value.back() == value.front());
+}
+
 } // namespace
 
 bool PathIsWritable(const std::string& path) {
@@ -169,9 +178,12 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     return cutToChars(value, kMaxValueChars);
 }
 
-bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::withValue(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+                        std::string_view value) const {
     if (value.find_first_of("\r\n") != std::string_view::npos) return false;
-    std::vector<std::string> lines = m_lines;
+    const std::string stored =
+        readsBackExactly(value) ? std::string(value) : "\"" + std::string(value) + "\"";
+    value = stored;
     const Location at = locate(lines, section, key);
     const std::string keyLine = std::string(trim(key)) + "=" + std::string(value);
     if (at.keyLine >= 0) {
@@ -183,9 +195,18 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
         lines.push_back("[" + std::string(trim(section)) + "]");
         lines.push_back(keyLine);
     }
-    if (!store(lines)) return false;
+    return true;
+}
+
+bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    std::vector<std::string> lines = m_lines;
+    if (!withValue(lines, section, key, value) || !store(lines)) return false;
     m_lines = std::move(lines);
     return true;
+}
+
+bool IniFile::setString(std::string_view section, std::string_view key, std::string_view value) {
+    return withValue(m_lines, section, key, value);
 }
 
 // Writes the lines to a temporary file beside the target and renames it over the target, so a

@@ -23,11 +23,22 @@ public:
     std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
 
     // Sets key in section, creating the section and the file when missing; an existing key keeps
-    // its line, only the value after "=" changes. Returns false (and changes nothing, in memory
-    // or on disk) when the file or its folder cannot be written or the value holds a line break.
+    // its line, only the value after "=" changes. A value that would not read back as it is
+    // (blanks at either end, enclosing quotes) is written in double quotes. Returns false (and
+    // changes nothing, in memory or on disk) when the file or its folder cannot be written or the
+    // value holds a line break.
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
 
+    // The same in memory only, for many keys at once; save() then writes the file once. False
+    // (and nothing changed) when the value holds a line break.
+    bool setString(std::string_view section, std::string_view key, std::string_view value);
+    // Writes the file as a whole: a temporary file beside it, flushed to disk, renamed over it.
+    bool save() const { return store(m_lines); }
+
 private:
+    // The lines with key set in section; false when the value cannot be written.
+    bool withValue(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+                   std::string_view value) const;
     bool store(const std::vector<std::string>& lines) const;
 
     std::string m_path;

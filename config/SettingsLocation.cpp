@@ -100,5 +100,10 @@ bool SaveSettings(const AppSettingsData& s, const SettingsLocation& location, st
             out << in.rdbuf();
         }
     }
+    if (!s.UnavailableFolder.empty() && s.Folder == s.FolderStandIn) {
+        AppSettingsData chosen = s;
+        chosen.Folder = s.UnavailableFolder;
+        return SaveSettings(chosen, location.writePath, error, layout);
+    }
     return SaveSettings(s, location.writePath, error, layout);
 }

@@ -47,5 +47,7 @@ SettingsLocation ConfigHomeSettingsLocation(const std::string& fileName, const s
 // Saves to location.writePath. When that is not the file that was read, it starts as a copy of
 // the one that was read, so lines the program does not own (comments, unknown keys) carry over.
 // On failure error is "Unable to write to <writePath>".
+// An output folder that was unavailable at the start is saved as it was stored, unless another
+// folder has been chosen since.
 bool SaveSettings(const AppSettingsData& s, const SettingsLocation& location, std::string& error,
                   const SettingsLayout& layout = StandardSettingsLayout());

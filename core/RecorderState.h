@@ -17,6 +17,7 @@ struct RecordingState {
     bool Paused = false;
     float ElapsedSeconds = 0;
     std::string CurrentFile;
+    bool Completing = false; // an encoder still completes the file of a stopped recording
 };
 
 struct CaptureState {

@@ -3,6 +3,7 @@
 Result endSession(Transport& transport, CaptureEngine& capture, const AppSettingsData& settings,
                   const SettingsLocation& location, UserPort& user, const SettingsLayout& layout) {
     transport.StopRecording();
+    transport.CompletePendingFiles();
     user.processEvents();
     capture.CloseCapture();
     std::string error;

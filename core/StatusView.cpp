@@ -1,30 +1,21 @@
 #include "core/StatusView.h"
 
-#include "app/TimeText.h"
-#include "classic/ClassicCapture.h"
-
 #include <filesystem>
 
 std::string StatusWord(const RecorderStateData& st, const AppSettingsData& s, const Edition& edition) {
     const EditionTexts& t = edition.texts;
     const char* word = t.monitoring;
+    if (st.Completing) word = t.completing;
     if (st.Recording) word = t.recording;
     if (st.Paused && !s.ThresholdOn) word = t.pause;
     return EditionText(word);
-}
-
-std::string ElapsedTitleText(float seconds, ElapsedTimeStyle style) {
-    return style == ElapsedTimeStyle::WholeSeconds
-               ? ElapsedText(static_cast<int64_t>(seconds * 1000.0f + 0.5f))
-               : TimeText(seconds);
 }
 
 std::string MinimizedTitle(const RecorderStateData& st, const Edition& edition) {
     const EditionTexts& t = edition.texts;
     std::string title = EditionText(t.monitoring);
     if (st.Playing) title = EditionText(t.playing);
-    if (st.Recording)
-        title = ElapsedTitleText(st.ElapsedSeconds, edition.elapsedTime) + EditionText(t.stopKey);
+    if (st.Recording) title = edition.elapsedText(st.ElapsedSeconds) + EditionText(t.stopKey);
     if (st.Paused) title = EditionText(t.pause);
     return title;
 }

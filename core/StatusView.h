@@ -12,8 +12,6 @@
 // mode is the step's own waiting and still reads "Recording"), in the edition's words.
 std::string StatusWord(const RecorderStateData& st, const AppSettingsData& s,
                        const Edition& edition = StandardEdition());
-// The elapsed time as the edition shows it: H:MM:SS.T or hh:mm:ss.
-std::string ElapsedTitleText(float seconds, ElapsedTimeStyle style);
 // The application title while minimised: the time and the stop key while recording, else what
 // is going on.
 std::string MinimizedTitle(const RecorderStateData& st, const Edition& edition = StandardEdition());

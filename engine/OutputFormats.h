@@ -45,7 +45,7 @@ enum class WriteMethod {
 
 // How the properties of a file of the format are read (files/Prop.cpp). Each reads the
 // decoder's stream information; they differ in what they add.
-enum class PropertiesReader {
+enum class FormatProperties {
     WavHeader,   // the sample width from a PCM header, else from the data rate
     SampleWidth, // the decoder's sample width
     Plain,       // bit rate, rate and channels only
@@ -83,7 +83,7 @@ struct OutputFormatRow {
     std::string (*describe)(const AppSettingsData&) = nullptr;
     const char* icon = nullptr; // the skin picture's name, 16 x 16
     uint32_t iconColour = 0;    // 0xRRGGBB: the band the picture is drawn with
-    PropertiesReader properties = PropertiesReader::Plain;
+    FormatProperties properties = FormatProperties::Plain;
 };
 
 // Every format, in the order the program names them: WAV, MP3, OGG, WMA, FLAC.

@@ -3,6 +3,7 @@
 #include "engine/WavRecord.h"
 
 #include "engine/WavRepair.h"
+#include "platform/FlacHeader.h"
 #include "platform/OutputFile.h"
 
 #include <cerrno>
@@ -123,6 +124,7 @@ Result Sinks::openWav(const CaptureParams& p) {
         if (isRegularFile(m_file)) ::unlink(m_file.c_str());
         return Result::failure("Could not write to " + m_file, reason);
     }
+    MarkWavRecording(m_file);
     m_wavFd = fd;
     m_wavDataLength = kWavHeaderBytes;
     m_kind = Kind::Wav;
@@ -269,6 +271,7 @@ bool Sinks::finishWav() {
     ::close(m_wavFd);
     m_wavFd = -1;
     m_wavDataLength = 0;
+    ClearWavRecordingMark(m_file);
     if (data < kWavMinKeptData) {
         if (isRegularFile(m_file)) ::unlink(m_file.c_str());
         return false;
@@ -277,7 +280,15 @@ bool Sinks::finishWav() {
 }
 
 bool Sinks::finishEncoder() {
+    if (!m_encoder->failed()) {
+        // Draining a slow encoder takes seconds: it completes its file in the background.
+        m_completions.add(std::move(m_encoder), m_file, m_blocksWritten,
+                          "The " + m_encoderName + " encoder failed");
+        return m_blocksWritten > 0;
+    }
     const Result r = m_encoder->finish();
+    // An encoder cut short (a full disk) may leave a FLAC header that counts no samples.
+    if (!r) static_cast<void>(CompleteFlacSampleCount(m_file));
     if (!r && !m_encoderFailureReported && m_failure)
         m_failure = Result::failure("The " + m_encoderName + " encoder failed", r.message());
     m_encoder.reset();
@@ -285,8 +296,5 @@ bool Sinks::finishEncoder() {
 }
 
 bool Sinks::keepOrRemove() {
-    if (keepRecordedFile(m_file, m_blocksWritten)) return true;
-    // A stub that holds no block does not decode; an empty file from a full disk holds nothing.
-    if (isRegularFile(m_file)) ::unlink(m_file.c_str());
-    return false;
+    return keepOrRemoveRecordedFile(m_file, m_blocksWritten);
 }

@@ -12,6 +12,7 @@
 #include "config/AppSettings.h"
 #include "core/RecorderState.h"
 #include "engine/CaptureParams.h"
+#include "engine/EncoderCompletion.h"
 #include "engine/OutputFormats.h"
 #include "platform/EncoderProcess.h"
 #include "platform/WmaWriter.h"
@@ -41,8 +42,16 @@ public:
     void WriteBlock(const uint8_t* block, int length);
     // Completes and closes the file. False when the file is not kept: a WAV of 100 data bytes
     // or less is deleted, and an encoder that left no file has none. While the capture is
-    // closed nothing is closed (and the file counts as kept).
+    // closed nothing is closed (and the file counts as kept). A working encoder completes its
+    // file in the background (completing(), takeCompleted()).
     [[nodiscard]] bool CloseSink();
+    // Whether an encoder is still completing the file of a stopped recording.
+    bool completing() const { return m_completions.busy(); }
+    // The files encoders completed in the background since the last call: whether each was
+    // kept and how its encoder ended.
+    std::vector<EncoderCompletions::Completed> takeCompleted() { return m_completions.take(); }
+    // Blocks until every encoder has completed its file.
+    void waitForCompletions() { m_completions.waitAll(); }
     bool isOpen() const;
 
     // A failure when the open sink can no longer write (the encoder exited, the disk is full),
@@ -86,6 +95,8 @@ private:
     std::unique_ptr<WmaWriter> m_writer;
     int m_writerChannels = 2;
     std::vector<int16_t> m_writerSamples; // aligned copy of the block for the writer
+
+    EncoderCompletions m_completions;
 
     bool m_writeFailed = false; // the sink can no longer write; further blocks are dropped
     Result m_failure = Result::success();

@@ -143,20 +143,58 @@ WavRepairResult RepairWavLengths(const std::string& path) {
     return result;
 }
 
+namespace {
+
+constexpr const char kMarkSuffix[] = ".recording";
+
+bool hasWavExtension(const std::string& name) {
+    if (name.size() < 5) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".wav";
+}
+
+// The file a mark in folder stands for; "" when name is not a mark.
+std::string markedFile(const std::string& folder, const std::string& name) {
+    const size_t suffix = sizeof kMarkSuffix - 1;
+    if (name.size() <= suffix + 1 || name[0] != '.' ||
+        name.compare(name.size() - suffix, suffix, kMarkSuffix) != 0)
+        return {};
+    return folder + "/" + name.substr(1, name.size() - suffix - 1);
+}
+
+} // namespace
+
+std::string WavRecordingMarkPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "/." + name + kMarkSuffix;
+}
+
+void MarkWavRecording(const std::string& path) {
+    UniqueFd mark(
+        ::open(WavRecordingMarkPath(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+}
+
+void ClearWavRecordingMark(const std::string& path) {
+    ::unlink(WavRecordingMarkPath(path).c_str());
+}
+
 std::vector<std::string> RepairWavFolder(const std::string& folder) {
     std::vector<std::string> repaired;
+    std::vector<std::string> marked;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return repaired;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() < 5) continue;
-        std::string extension = name.substr(name.size() - 4);
-        for (char& c : extension)
-            c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (extension != ".wav") continue;
-        const std::string path = folder + "/" + name;
-        if (RepairWavLengths(path).check == WavCheck::Repaired) repaired.push_back(path);
-    }
+    while (const dirent* entry = ::readdir(dir))
+        if (std::string path = markedFile(folder, entry->d_name); !path.empty())
+            marked.push_back(std::move(path));
     ::closedir(dir);
+    for (const std::string& path : marked) {
+        if (hasWavExtension(path) && RepairWavLengths(path).check == WavCheck::Repaired)
+            repaired.push_back(path);
+        ClearWavRecordingMark(path);
+    }
     return repaired;
 }

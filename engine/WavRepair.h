@@ -4,9 +4,9 @@
 // While a recording runs, its header can be refreshed (the RIFF length at offset 4 and the data
 // length at offset 40 of our 44-byte header) so that a program that dies leaves a file that
 // strict readers take at its length. A file left with lengths that disagree with its size (by a
-// crash, a lost display, a full disk) is repaired later: the data length becomes the whole
-// frames present after the data chunk's header, the RIFF length follows. Window thread; plain
-// file operations that never wait on anything but the disk.
+// crash, a lost display, a full disk) while this program recorded it is repaired later: the data length
+// becomes the whole frames present after the data chunk's header, the RIFF length follows. Window thread;
+// plain file operations that never wait on anything but the disk.
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -36,6 +36,13 @@ struct WavRepairResult {
 // lengths. Chunks after the data chunk in a file whose RIFF length is right are respected.
 WavRepairResult RepairWavLengths(const std::string& path);
 
-// Repairs every "*.wav" file (any case of the extension) directly in folder; returns the paths of
+// A recording marks its WAV file while it writes it (a hidden empty file ".<name>.recording"
+// beside it) and clears the mark once the file is complete, so that only a file this program
+// was writing when it died is ever repaired; WAV files of other programs are never touched.
+std::string WavRecordingMarkPath(const std::string& path);
+void MarkWavRecording(const std::string& path);
+void ClearWavRecordingMark(const std::string& path);
+
+// Repairs the marked WAV files directly in folder and clears their marks; returns the paths of
 // the files repaired, in the order found.
 std::vector<std::string> RepairWavFolder(const std::string& folder);

@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Capture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EncoderCompletion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavRepair.cpp)
 
 # The block processing runs ten times a second for as long as the window is open. Let the

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <memory>
@@ -65,11 +67,13 @@ int CompareListText(const std::string& a, const std::string& b) {
 
 std::string DurationText(double t) {
     if (!(t >= 0)) return QCoreApplication::translate("FileListModel", kDurationUnreadable).toStdString();
-    const auto h = static_cast<uint16_t>(std::trunc(t / 3600));
-    auto m = static_cast<uint16_t>(std::trunc((t - 3600.0 * h) / 60));
+    // Any length shows its real hours, up to a trillion (beyond that, a damaged length).
+    t = std::min(t, 3.6e15);
+    const auto h = static_cast<int64_t>(std::trunc(t / 3600));
+    auto m = static_cast<int>(std::trunc((t - 3600.0 * double(h)) / 60));
     // Round to nearest, halves to the even neighbour (the default rounding mode).
-    auto s = static_cast<uint16_t>(std::nearbyint(t - 3600.0 * h - 60.0 * m));
-    uint16_t hours = h;
+    auto s = static_cast<int>(std::nearbyint(t - 3600.0 * double(h) - 60.0 * m));
+    int64_t hours = h;
     if (s == 60) {
         s = 0;
         ++m;
@@ -78,7 +82,7 @@ std::string DurationText(double t) {
         m = 0;
         ++hours;
     }
-    return std::to_string(hours).substr(0, 2) + ":" + twoDigits(m) + ":" + twoDigits(s);
+    return std::to_string(hours) + ":" + twoDigits(unsigned(m)) + ":" + twoDigits(unsigned(s));
 }
 
 std::string DateText(int32_t stamp) {

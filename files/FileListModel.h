@@ -36,7 +36,8 @@ std::string UpperExtension(const std::string& name);
 // The part after the last "/".
 std::string FileNamePart(const std::string& path);
 
-// H:MM:SS of a length in seconds; the text kDurationUnreadable for a negative (unknown) length.
+// H:MM:SS of a length in seconds, the hours in full; the text kDurationUnreadable for a negative (unknown)
+// length.
 std::string DurationText(double seconds);
 inline constexpr const char* kDurationUnreadable = QT_TRANSLATE_NOOP("FileListModel", "不可读");
 // DD/MM/YYYY, three spaces, hh:mm:ss of a packed stamp.

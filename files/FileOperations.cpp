@@ -1,12 +1,12 @@
 // The file operations of the list window: rename, delete, move and the start of a conversion.
 #include "files/Filelist.h"
 #include "files/convert.h"
+#include "platform/SafeMove.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,35 +37,6 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// Moves a file, across file systems too (rename, else copy and remove); "" or the error text.
-std::string moveFile(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return {};
-    if (errno != EXDEV) return std::strerror(errno);
-    FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return std::strerror(errno);
-    FILE* out = std::fopen(to.c_str(), "wb");
-    if (!out) {
-        const std::string error = std::strerror(errno);
-        std::fclose(in);
-        return error;
-    }
-    char buffer[65536];
-    size_t n;
-    bool ok = true;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        ok = ok && std::fwrite(buffer, 1, n, out) == n;
-    ok = !std::ferror(in) && ok;
-    std::fclose(in);
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        std::remove(to.c_str());
-        return "the copy could not be written completely";
-    }
-    if (std::remove(from.c_str()) != 0)
-        return std::string("copied, but the original stays: ") + std::strerror(errno);
-    return {};
-}
-
 // A rename answer names a file in the output folder itself: no folder part, not "." or "..".
 bool isPlainName(const QString& answer) {
     return !answer.isEmpty() && !answer.contains('/') && answer != "." && answer != ".." &&
@@ -77,6 +48,18 @@ QString failureLine(const QString& file, const QString& reason) {
     return QCoreApplication::translate("TForm2", "%1：%2").arg(file, reason) + "\r";
 }
 } // namespace
+
+bool TForm2::askToReplace(const std::vector<std::string>& paths,
+                          const std::function<std::string(const std::string&)>& targetOf) {
+    QString clashes;
+    for (const auto& from : paths)
+        if (exists(targetOf(from))) clashes += displayName(from) + "\r";
+    if (clashes.isEmpty()) return false;
+    return dialogs.yesNo(
+        QCoreApplication::translate("TForm2", "目标文件夹中已有以下同名文件，要替换它们吗？\r\r%1")
+            .arg(clashes),
+        QCoreApplication::translate("TForm2", "移动文件"));
+}
 
 void TForm2::RenameCurrent() {
     const std::string current = m_state.CurrentFile;
@@ -155,15 +138,21 @@ void TForm2::MoveSelected() {
                                                 shown(m_settings.Folder), list);
     if (chosen.isEmpty()) return;
     const std::string targetFolder = folderOf(chosen.toUtf8().toStdString());
+    const auto targetOf = [&targetFolder](const std::string& from) {
+        return targetFolder + "/" + FileNamePart(from);
+    };
+    // Moving a file onto itself (the target folder is its own folder) leaves it alone.
+    std::erase_if(paths, [&](const std::string& from) { return sameFile(from, targetOf(from)); });
+    const bool replace = askToReplace(paths, targetOf);
     m_user.processEvents();
     QString failures;
     for (const auto& from : paths) {
-        const std::string to = targetFolder + "/" + FileNamePart(from);
-        // Moving a file onto itself (the target folder is its own folder) leaves it alone.
-        if (sameFile(from, to)) continue;
-        if (exists(to)) ::unlink(to.c_str());
-        const std::string error = moveFile(from, to);
-        if (!error.empty()) failures += failureLine(displayName(from), QString::fromLocal8Bit(error.c_str()));
+        const std::string to = targetOf(from);
+        if (!replace && exists(to)) continue;
+        const Result moved = moveFileSafely(from, to);
+        if (!moved)
+            failures +=
+                failureLine(displayName(from), shown(moved.details.empty() ? moved.error : moved.details));
     }
     m_setCurrentFile({});
     QDir::setCurrent(shown(m_settings.Folder));

@@ -1,6 +1,5 @@
 #include "files/Filelist.h"
 
-#include "classic/ClassicTexts.h"
 #include "files/FileListArt.h"
 #include "files/convert.h"
 #include "ui/Images.h"
@@ -96,10 +95,10 @@ QString TForm2::displayName(const std::string& pathOrName) {
 }
 
 TForm2::TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
-               std::function<void(const std::string&)> setCurrentFile, UserPort& user)
+               std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media)
     : SkinWindow("Form2", QSize(399, 299)), m_settings(settings), m_state(state), m_window(windowState),
-      m_setCurrentFile(std::move(setCurrentFile)), m_user(user), m_media(createFfmpegMediaInfo()),
-      m_model(settings, state, *m_media, user), m_properties(*m_media, user) {
+      m_setCurrentFile(std::move(setCurrentFile)), m_user(user), m_media(media),
+      m_model(settings, state, m_media, user), m_properties(m_media, user) {
     setWindowTitle("Tessivox");
     setFont(skinFont(12));
     dialogs.inputText = [this](const QString& caption, const QString& prompt, const QString& text) {
@@ -224,16 +223,13 @@ void TForm2::createMenu() {
         if (action) connect(a, &QAction::triggered, this, std::move(action));
         return a;
     };
-    const auto closePlayer = [this] {
-        if (peers.closePlayer) peers.closePlayer();
-    };
+    const auto closePlayer = [this] { emit closePlayerRequested(); };
     pmPlay = item("pmPlay", QCoreApplication::translate("TForm2", "播放"), 1, [this] {
-        if (peers.showPlayer) peers.showPlayer();
-        if (peers.openAndPlay) peers.openAndPlay();
+        emit showPlayerRequested();
+        emit playRequested();
     });
-    pmStop = item("pmStop", QCoreApplication::translate("TForm2", "停止"), 2, [this] {
-        if (peers.stopPlayback) peers.stopPlayback();
-    });
+    pmStop = item("pmStop", QCoreApplication::translate("TForm2", "停止"), 2,
+                  [this] { emit stopPlaybackRequested(); });
     N1 = PMenu->addSeparator();
     N1->setData(0);
     pmRename =
@@ -361,7 +357,7 @@ void TForm2::SGridFilesSelectCell(int row) {
         path == m_state.CurrentFile || path.empty())
         return;
     const bool stopsPlayer = m_edition->features.selectionStopsPlayer || m_properties.TakesPlayerStream(path);
-    if (stopsPlayer && peers.releasePlayerStream) peers.releasePlayerStream();
+    if (stopsPlayer) emit releasePlayerStreamRequested();
     m_setCurrentFile(path);
     SelectFile();
 }
@@ -370,9 +366,9 @@ void TForm2::SelectFile() {
     m_properties.PropertiesText.clear();
     // The editor is emptied first: the properties may let window events run (the Ogg tool), and
     // the old file's fields must not be saved into the new file meanwhile.
-    if (peers.clearTag) peers.clearTag();
+    emit clearTagRequested();
     m_properties.ComputeProperties(m_state.CurrentFile);
-    if (peers.fileSelected) peers.fileSelected();
+    emit fileSelected();
     ShowFileLabels();
 }
 
@@ -400,8 +396,8 @@ void TForm2::ShowFileLabels() {
 
 void TForm2::SGridFilesDblClick() {
     if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow == 0) return;
-    if (!m_state.PlayerOpen && peers.showPlayer) peers.showPlayer();
-    if (peers.openAndPlay) peers.openAndPlay();
+    if (!m_state.PlayerOpen) emit showPlayerRequested();
+    emit playRequested();
 }
 
 bool TForm2::SGridFilesKeyDown(int key) {
@@ -412,15 +408,15 @@ bool TForm2::SGridFilesKeyDown(int key) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (peers.showPlayer) peers.showPlayer();
-        if (peers.openAndPlay) peers.openAndPlay();
+        emit showPlayerRequested();
+        emit playRequested();
         return true;
     case Qt::Key_Escape:
-        if (peers.closePlayer) peers.closePlayer();
-        if (peers.stopPlayback) peers.stopPlayback();
+        emit closePlayerRequested();
+        emit stopPlaybackRequested();
         return true;
     case Qt::Key_Delete:
-        if (peers.closePlayer) peers.closePlayer();
+        emit closePlayerRequested();
         DeleteSelected();
         return true;
     default:
@@ -433,16 +429,13 @@ bool TForm2::SGridFilesKeyDown(int key) {
 void TForm2::useEdition(const Edition& edition) {
     m_edition = &edition;
     m_model.isListed = [&edition](const std::string& name) { return IsEditionFile(edition, name); };
-    m_properties.source = edition.properties;
+    m_properties.reader = edition.properties;
     SGridFiles->setSelectionMode(edition.features.multiRowSelection ? QAbstractItemView::ContiguousSelection
                                                                     : QAbstractItemView::SingleSelection);
 }
 
 QString TForm2::convertCaption() const {
-    const auto& s = m_settings;
-    if (m_edition->recording == RecordingRoute::InProcessEncoder) return shown(ClassicConvertCaption(s));
-    if (s.Mp3Vbr) return QString("Convert to MP3 (%1-%2 kbps)").arg(s.Mp3MinBitRate).arg(s.Mp3MaxBitRate);
-    return QString("Convert to MP3 (%1 kbps)").arg(s.Mp3BitRate);
+    return shown(m_edition->conversion->caption(m_settings));
 }
 
 void TForm2::PMenuPopup() {
@@ -454,13 +447,8 @@ void TForm2::PMenuPopup() {
     for (QAction* a : {pmPlay, pmStop, pmRename, pmDelete, pmMove})
         a->setEnabled(true);
     const FileProps& props = m_properties.Props;
-    const int rate = props.SampleRate;
-    // The encoder program takes 16-bit WAV at its own rates; the encoder library any rate of
-    // 16-bit samples.
-    const bool convertible = m_edition->recording == RecordingRoute::InProcessEncoder
-                                 ? props.Bits == 16
-                                 : props.Bits == 16 && (rate == 48000 || rate == 44100 || rate == 32000);
-    if (UpperExtension(m_state.CurrentFile) == ".WAV" && convertible) {
+    if (UpperExtension(m_state.CurrentFile) == ".WAV" &&
+        m_edition->conversion->converts(props.Bits, props.SampleRate)) {
         pmWav2MP3->setVisible(true);
         pmWav2MP3->setEnabled(true);
     }
@@ -536,5 +524,5 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm2::ImageTagMouseUp() {
-    if (peers.showHideTag) peers.showHideTag();
+    emit showHideTagRequested();
 }

@@ -39,30 +39,23 @@ struct FileListDialogs {
     std::function<void(const QString& text)> message;
 };
 
-// The neighbours the list works with; each may be left empty.
+// The windows the list's conversion uses. What it asks of the player and the tag editor goes out
+// as TForm2's signals.
 struct FileListPeers {
-    std::function<void()> showPlayer;          // shows the player window
-    std::function<void()> closePlayer;         // closes it (stops and frees its stream)
-    std::function<void()> openAndPlay;         // plays CurrentFile
-    std::function<void()> stopPlayback;        // stops the player
-    std::function<void()> releasePlayerStream; // stops and frees the player's stream; the window stays
-    std::function<void()> clearTag;            // empties and disables the tag editor's fields
-    // The neighbours' part of a new CurrentFile, once its properties are known: the tag editor
-    // reads and shows the file's tag, the player takes the properties text.
-    std::function<void()> fileSelected;
-    std::function<void()> showHideTag; // the tag button: the tag editor beside the list, or hidden
     TFormConvert* convertForm = nullptr;
-    QWidget* mainWindow = nullptr;
+    QWidget* mainWindow = nullptr; // the conversion dialog opens over it
 };
 
 class FileMenu;
 
 class TForm2 : public SkinWindow {
+    Q_OBJECT
+
 public:
     // The list reads the run-time state and writes only the window flags it owns; the current
     // file changes through setCurrentFile, which belongs to the state's owner.
     TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
-           std::function<void(const std::string&)> setCurrentFile, UserPort& user);
+           std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media);
     ~TForm2() override;
 
     // The edition's files, properties and conversion; the first edition's unless told.
@@ -98,6 +91,20 @@ public:
     // The file name as the window shows it (names that are not UTF-8 are shown lossily).
     static QString displayName(const std::string& pathOrName);
 
+signals:
+    // What the list asks of its neighbours; the program joins them (Windows::connectFileList).
+    void showPlayerRequested();          // show the player window
+    void closePlayerRequested();         // close it (stops and frees its stream)
+    void playRequested();                // play CurrentFile
+    void stopPlaybackRequested();        // stop the player
+    void releasePlayerStreamRequested(); // stop and free the player's stream; the window stays
+    void clearTagRequested();            // empty and disable the tag editor's fields
+    // The neighbours' part of a new CurrentFile, once its properties are known: the tag editor
+    // reads and shows the file's tag, the player takes the properties text.
+    void fileSelected();
+    void showHideTagRequested(); // the tag button: the tag editor beside the list, or hidden
+
+public:
     // Handlers, named after their control and event.
     void SGridFilesSelectCell(int row);
     void SGridFilesDblClick();
@@ -130,13 +137,17 @@ private:
     void drawHeader(QPainter& p);
     void ImageTagMouseUp();
     bool pathExists(const std::string& path) const;
+    // One question for the files of a move whose names are taken in the target folder; true
+    // when they are to be replaced, false when they are skipped (and when there is none).
+    bool askToReplace(const std::vector<std::string>& paths,
+                      const std::function<std::string(const std::string&)>& targetOf);
 
     AppSettingsData& m_settings;
     const RecorderStateData& m_state;
     WindowState& m_window;
     std::function<void(const std::string&)> m_setCurrentFile;
     UserPort& m_user;
-    std::unique_ptr<MediaInfo> m_media; // the decoder's lengths and stream parameters
+    MediaInfo& m_media; // the decoder's lengths and stream parameters
     FileListModel m_model;
     FileProperties m_properties;
     QHeaderView* m_header = nullptr;

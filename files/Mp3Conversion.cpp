@@ -15,10 +15,10 @@ void put32(uint8_t* p, uint32_t v) {
 
 } // namespace
 
-void Mp3Conversion::start(const std::string& wavPath, const std::string& target,
-                          const AppSettingsData& settings) {
+void Mp3Conversion::start(std::unique_ptr<PcmFileReader> reader, const std::string& wavPath,
+                          const std::string& target, const AppSettingsData& settings) {
     m_block.resize(kBlockBytes);
-    m_reader = createFfmpegPcmFileReader();
+    m_reader = std::move(reader);
     const Result opened = m_reader->open(wavPath);
     m_active = opened.ok;
     m_decoderError = opened.error;

@@ -20,10 +20,11 @@ class Mp3Conversion {
 public:
     static constexpr size_t kBlockBytes = 10000;
 
-    // Opens the decoder and starts lame for `target`. A file the decoder cannot open ends the
-    // conversion at once, before lame starts (decoderError()); an encoder that cannot start
+    // Opens wavPath with reader and starts lame for `target`. A file the decoder cannot open ends
+    // the conversion at once, before lame starts (decoderError()); an encoder that cannot start
     // leaves the decoder running with nowhere to write (encoderStarted() false).
-    void start(const std::string& wavPath, const std::string& target, const AppSettingsData& settings);
+    void start(std::unique_ptr<PcmFileReader> reader, const std::string& wavPath, const std::string& target,
+               const AppSettingsData& settings);
     bool encoderStarted() const { return m_encoderStarted; }
     // Why the WAV file could not be opened for decoding; "" when it could. No encoder is started then.
     const std::string& decoderError() const { return m_decoderError; }

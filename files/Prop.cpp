@@ -1,13 +1,15 @@
 #include "files/Prop.h"
 
-#include "classic/MP3Info.h"
 #include "engine/OutputFormats.h"
 #include "files/FileListModel.h"
 #include "platform/ConsoleTool.h"
+#include "platform/Id3v2.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +52,11 @@ size_t readAt(int fd, uint8_t* buffer, size_t size, off_t offset) {
     return done;
 }
 
+// Rounded halves to even; a value beyond the range of int32_t (a damaged header, a bit rate of
+// 1e+300 in a comment) takes the nearest bound.
 int32_t roundHalfEven(double v) {
-    return static_cast<int32_t>(std::nearbyint(v));
+    if (!(v == v)) return 0;
+    return static_cast<int32_t>(std::nearbyint(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
 }
 
 } // namespace
@@ -128,8 +133,13 @@ void ParseMpegFile(const std::string& path, FileProps& props) {
         ::close(fd);
         return;
     }
+    // The walk starts after any ID3v2 tag, where the first frame is.
+    const uint64_t start = Id3v2TagsEnd(fd);
     uint8_t head[kMpegReadBytes];
-    const size_t n = readAt(fd, head, std::min(sizeof head, static_cast<size_t>(st.st_size)), 0);
+    const uint64_t left =
+        start < static_cast<uint64_t>(st.st_size) ? static_cast<uint64_t>(st.st_size) - start : 0;
+    const size_t n = readAt(fd, head, static_cast<size_t>(std::min<uint64_t>(sizeof head, left)),
+                            static_cast<off_t>(start));
     ::close(fd);
     ParseMpegHeader(head, n, props);
 }
@@ -166,41 +176,15 @@ void FileProperties::appendCapture(const std::string& output) {
     }
 }
 
-void FileProperties::computeFromHeaders(const std::string& path) {
-    const std::string ext = UpperExtension(path);
-    if (ext == ".WAV") {
-        if (const auto wav = ReadClassicWavFile(path)) {
-            Props.SampleRate = wav->sampleRateHz;
-            Props.Channels = static_cast<uint16_t>(wav->channels);
-            Props.Bits = static_cast<uint16_t>(wav->bitsPerSample);
-            PropertiesText = wav->text;
-        }
-    } else if (ext == ".MP3") {
-        if (const auto mp3 = ReadClassicMp3File(path)) {
-            Props.SampleRate = mp3->info.sampleRateHz;
-            Props.Channels = static_cast<uint16_t>(mp3->info.channels);
-            Props.BitRate = mp3->info.bitRateKbps;
-            PropertiesText = mp3->info.text;
-        }
-    } else if (ext == ".WMA") {
-        StreamInfo info;
-        if (m_media.streamInfo(path, info)) {
-            Props.SampleRate = info.rateHz;
-            Props.Channels = static_cast<uint16_t>(info.channels);
-            PropertiesText = ClassicWmaText(info.rateHz, info.channels);
-        }
-    }
-}
-
 bool FileProperties::TakesPlayerStream(const std::string& path) const {
-    return source == PropertiesSource::FileHeaders && UpperExtension(path) == ".WMA";
+    return reader && reader->takesPlayerStream(path);
 }
 
 void FileProperties::ComputeProperties(const std::string& path) {
     Props = FileProps{};
     PropertiesText.clear();
     if (path.empty()) return;
-    if (source == PropertiesSource::FileHeaders) return computeFromHeaders(path);
+    if (reader) return reader->read(path, m_media, Props, PropertiesText);
     StreamInfo info;
     if (!m_media.streamInfo(path, info)) {
         // Nothing meaningful can be said about the file; the summary says so.
@@ -221,7 +205,7 @@ void FileProperties::ComputeProperties(const std::string& path) {
         return std::to_string(Props.BitRate) + " kbps, " + std::to_string(Props.SampleRate) + " Hz, ";
     };
     switch (row->properties) {
-    case PropertiesReader::WavHeader:
+    case FormatProperties::WavHeader:
         if (info.pcmWav)
             ReadWavBits(path, Props);
         else if (seconds > 0 && Props.SampleRate > 0 && Props.Channels > 0)
@@ -229,21 +213,21 @@ void FileProperties::ComputeProperties(const std::string& path) {
                 static_cast<uint16_t>(roundHalfEven(bits / (Props.SampleRate * seconds * Props.Channels)));
         PropertiesText = common() + std::to_string(Props.Bits) + " bit " + Props.ChannelText;
         break;
-    case PropertiesReader::Plain:
+    case FormatProperties::Plain:
         PropertiesText = common() + Props.ChannelText;
         break;
-    case PropertiesReader::MpegFrames:
+    case FormatProperties::MpegFrames:
         ParseMpegFile(path, Props);
         PropertiesText = (Props.VBR ? "VBR " : "") + common() + Props.ChannelText;
         break;
-    case PropertiesReader::OggNominal: {
+    case FormatProperties::OggNominal: {
         std::string output;
         if (runOggInfo && runOggInfo(path, output)) appendCapture(output);
         const int32_t nominal = NominalBitrate(CaptureText);
         PropertiesText = std::to_string(nominal) + "/" + common() + Props.ChannelText;
         break;
     }
-    case PropertiesReader::SampleWidth:
+    case FormatProperties::SampleWidth:
         PropertiesText = common() + std::to_string(Props.Bits) + " bit " + Props.ChannelText;
         break;
     }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,25 @@ void ReadWavBits(const std::string& path, FileProps& props);
 // The MPEG audio walk over the first bytes of an MP3 file (at most kMpegReadBytes): sample
 // rate, channel mode and the bit rates of the first three frames; never reads outside `bytes`.
 void ParseMpegHeader(const uint8_t* bytes, size_t size, FileProps& props);
-// Reads the file's first bytes and runs the walk; a file under 1000 bytes gives a sample rate
-// of 0. The file's ID3v1 tag is read by the tag editor, its one owner.
+// Reads the file's first bytes after any ID3v2 tag and runs the walk; a file under 1000 bytes gives a sample
+// rate of 0. The file's ID3v1 tag is read by the tag editor, its one owner.
 void ParseMpegFile(const std::string& path, FileProps& props);
 // The value of the last "Nominal bitrate" line from the second line on, rounded; `fallback`
 // when there is none.
 int32_t NominalBitrate(const std::vector<std::string>& lines, int32_t fallback = 0);
+
+// An edition's own way to read a file's properties from the file's headers, instead of the media
+// library and the Ogg tool.
+class PropertiesReader {
+public:
+    virtual ~PropertiesReader() = default;
+    // Fills props and text for the file at path; media is there for formats without headers of
+    // their own. Leaves both as they are for a file it cannot read.
+    virtual void read(const std::string& path, MediaInfo& media, FileProps& props,
+                      std::string& text) const = 0;
+    // Whether reading the file takes the player's stream (a decoding stream opens in its place).
+    virtual bool takesPlayerStream(const std::string& path) const = 0;
+};
 
 class FileProperties {
 public:
@@ -60,12 +74,11 @@ public:
     // version starts ogginfo. Tests replace it to stand for a missing tool.
     std::function<Result(const std::string& path, std::string& output)> runOggInfo;
 
-    // Where the properties come from: the decoder and the Ogg tool, or the WAV and MPEG headers
-    // alone (with the decoder only for WMA), in the earlier edition's texts.
-    PropertiesSource source = PropertiesSource::MediaLibrary;
+    // The edition's own reader, when it reads the files' headers; none: the decoder and the Ogg
+    // tool.
+    std::shared_ptr<const PropertiesReader> reader;
 
 private:
-    void computeFromHeaders(const std::string& path);
     void appendCapture(const std::string& output);
 
     MediaInfo& m_media;

@@ -1,7 +1,5 @@
 #include "files/convert.h"
 
-#include "classic/ClassicRecording.h"
-#include "classic/Mp3Convert.h"
 #include "files/FileListModel.h"
 #include "files/Mp3Conversion.h"
 #include "ui/SkinFont.h"
@@ -31,11 +29,11 @@ QString shown(const std::string& text) {
 
 } // namespace
 
-TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user)
+TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user, std::unique_ptr<ConversionRun> run)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      m_settings(settings), m_user(user) {
+      m_settings(settings), m_user(user), m_run(std::move(run)) {
     setObjectName("FormConvert");
     setWindowTitle(QCoreApplication::translate("TFormConvert", "转换到 WAV 到 MP3"));
     setFixedSize(319, 137);
@@ -53,6 +51,8 @@ TFormConvert::TFormConvert(AppSettingsData& settings, UserPort& user)
     BtnCancel->setGeometry(120, 102, 80, 23);
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
 }
+
+TFormConvert::~TFormConvert() = default;
 
 void TFormConvert::placeOver(QWidget* window) {
     const QRect area = window
@@ -74,66 +74,42 @@ void TFormConvert::closeEvent(QCloseEvent* e) {
         QDialog::closeEvent(e);
 }
 
-// The library's conversion: the source's and target's full names, the progress as "转换进程..."
-// and the percentage, and Cancel between chunks.
-void TFormConvert::runWithLibrary(const std::string& source, const std::string& target) {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("TFormConvert", text); };
-    LabSource->setText(tr("源:") + shown(source));
-    LabTarget->setText(tr("目标:") + shown(target));
-    ProgressBar1->setValue(0);
-    Label1->setText(tr("转换进程...") + "0%");
-    Converting = true;
-    const ConvertResult result =
-        ConvertWavToMp3(source, target, ClassicMp3Options(m_settings), *m_libraryFolder, [&](int percent) {
-            ProgressBar1->setValue(percent);
-            Label1->setText(tr("转换进程...") + QString::number(percent) + "%");
-            m_user.processEvents();
-            return Converting;
-        });
-    if (result.outcome == ConvertOutcome::Converted) {
-        ProgressBar1->setValue(100);
-        Label1->setText(tr("转换进程...") + "100%");
-    }
-    if (!result.message.empty())
-        m_user.showMessage(QCoreApplication::translate("LameLibrary", result.message.c_str()).toStdString());
+void TFormConvert::RunConversion(const std::string& source, const std::string& target) {
+    m_run->run(*this, source, target);
     Converting = false;
     close();
 }
 
-void TFormConvert::RunConversion(const std::string& source, const std::string& target) {
-    if (m_libraryFolder) return runWithLibrary(source, target);
-    LabSource->setText("Source: " + shown(FileNamePart(source)));
-    LabTarget->setText("Target:  " + shown(FileNamePart(target)));
-    ProgressBar1->setValue(0);
-    Label1->setText(QCoreApplication::translate("TFormConvert", "转换中... "));
-    if (!source.empty()) {
-        Converting = true;
-        Mp3Conversion conversion;
-        conversion.start(source, target, m_settings);
-        if (!conversion.decoderError().empty())
-            m_user.showMessage("Could not read " + FileNamePart(source) + ": " + conversion.decoderError());
-        else if (!conversion.encoderStarted())
-            m_user.showMessage("Could not start encoding");
-        while (conversion.active()) {
-            if (!conversion.step()) break;
-            m_user.processEvents();
-            if (!Converting) break;
-            const int percent = conversion.percent();
-            ProgressBar1->setValue(percent);
-            Label1->setText("Converting file ..." + QString::number(percent) + "%");
-        }
-        // The encoder takes the blocks still queued while window events go on running; then
-        // its input is closed and it completes the file before the list is refreshed.
-        while (!conversion.drained(kDrainWaitMs))
-            m_user.processEvents();
-        const bool started = conversion.encoderStarted();
-        const Result finished = conversion.finish();
-        const bool cancelled = !Converting;
-        // A cancelled conversion leaves no partial file; neither does an encoder that failed.
-        if (cancelled || (started && !finished)) ::unlink(target.c_str());
-        if (!cancelled && started && !finished)
-            m_user.showMessage("Could not convert to MP3: " + finished.error);
+void EncoderProgramRun::run(TFormConvert& dialog, const std::string& source, const std::string& target) {
+    UserPort& user = dialog.user();
+    dialog.LabSource->setText("Source: " + shown(FileNamePart(source)));
+    dialog.LabTarget->setText("Target:  " + shown(FileNamePart(target)));
+    dialog.ProgressBar1->setValue(0);
+    dialog.Label1->setText(QCoreApplication::translate("TFormConvert", "转换中... "));
+    if (source.empty()) return;
+    dialog.Converting = true;
+    Mp3Conversion conversion;
+    conversion.start(m_openReader(), source, target, dialog.settings());
+    if (!conversion.decoderError().empty())
+        user.showMessage("Could not read " + FileNamePart(source) + ": " + conversion.decoderError());
+    else if (!conversion.encoderStarted())
+        user.showMessage("Could not start encoding");
+    while (conversion.active()) {
+        if (!conversion.step()) break;
+        user.processEvents();
+        if (!dialog.Converting) break;
+        const int percent = conversion.percent();
+        dialog.ProgressBar1->setValue(percent);
+        dialog.Label1->setText("Converting file ..." + QString::number(percent) + "%");
     }
-    Converting = false;
-    close();
+    // The encoder takes the blocks still queued while window events go on running; then its
+    // input is closed and it completes the file before the list is refreshed.
+    while (!conversion.drained(kDrainWaitMs))
+        user.processEvents();
+    const bool started = conversion.encoderStarted();
+    const Result finished = conversion.finish();
+    const bool cancelled = !dialog.Converting;
+    // A cancelled conversion leaves no partial file; neither does an encoder that failed.
+    if (cancelled || (started && !finished)) ::unlink(target.c_str());
+    if (!cancelled && started && !finished) user.showMessage("Could not convert to MP3: " + finished.error);
 }

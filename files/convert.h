@@ -1,28 +1,53 @@
 #pragma once
 // The WAV-to-MP3 conversion dialog `TFormConvert`: source and target names, a progress bar with
-// its percentage and Cancel. RunConversion feeds the conversion block by block on the window
-// thread and lets window events run after each block, so Cancel and the main window respond.
+// its percentage and Cancel. RunConversion runs the edition's conversion block by block on the
+// window thread, letting window events run after each block, so Cancel and the main window respond.
 #include "config/AppSettings.h"
 #include "core/UserPort.h"
+#include "platform/PcmFileReader.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
+
+class TFormConvert;
+
+// How the dialog converts, the edition's way: it fills the dialog's labels and progress bar as it
+// goes, lets window events run between blocks, and stops when Converting is cleared (Cancel).
+class ConversionRun {
+public:
+    virtual ~ConversionRun() = default;
+    // Converts source into target; returns when the conversion has ended, failed or was
+    // cancelled. A cancelled or failed conversion leaves no target file.
+    virtual void run(TFormConvert& dialog, const std::string& source, const std::string& target) = 0;
+};
+
+// Through the encoder program, fed from the source as openReader decodes it, on the window thread.
+class EncoderProgramRun : public ConversionRun {
+public:
+    explicit EncoderProgramRun(std::function<std::unique_ptr<PcmFileReader>()> openReader)
+        : m_openReader(std::move(openReader)) {}
+    void run(TFormConvert& dialog, const std::string& source, const std::string& target) override;
+
+private:
+    std::function<std::unique_ptr<PcmFileReader>()> m_openReader;
+};
 
 class TFormConvert : public QDialog {
 public:
-    TFormConvert(AppSettingsData& settings, UserPort& user);
+    // run: the edition's way to convert.
+    TFormConvert(AppSettingsData& settings, UserPort& user, std::unique_ptr<ConversionRun> run);
+    ~TFormConvert() override;
 
-    // Converts source into target (which must not exist); returns when the conversion has
-    // ended, failed or was cancelled. A cancelled or failed conversion leaves no target file.
+    // Converts source into target (which must not exist) and closes; see ConversionRun.
     void RunConversion(const std::string& source, const std::string& target);
-    // Converts through the in-process encoder library, looked for in programFolder first,
-    // instead of the encoder program.
-    void useEncoderLibrary(const std::string& programFolder) { m_libraryFolder = programFolder; }
+    const AppSettingsData& settings() const { return m_settings; }
+    UserPort& user() { return m_user; }
     // Places the dialog in the middle of `window` (or of the screen without one).
     void placeOver(QWidget* window);
     void BtnCancelClick();
@@ -38,9 +63,7 @@ protected:
     void closeEvent(QCloseEvent* e) override; // FormCloseQuery: refused while converting
 
 private:
-    void runWithLibrary(const std::string& source, const std::string& target);
-
     AppSettingsData& m_settings;
-    std::optional<std::string> m_libraryFolder;
     UserPort& m_user;
+    std::unique_ptr<ConversionRun> m_run;
 };

@@ -15,9 +15,34 @@
 std::string commandSocketPath(const std::string& programName) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st {};
-    if (runtime && *runtime && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
-        return std::string(runtime) + "/" + programName + ".sock";
+    // A socket's path holds at most sizeof sun_path - 1 bytes; a longer runtime path cannot be
+    // bound, so the shorter one takes its place.
+    if (runtime && *runtime && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::string path = std::string(runtime) + "/" + programName + ".sock";
+        if (path.size() < sizeof(sockaddr_un::sun_path)) return path;
+    }
     return "/tmp/" + programName + "-" + std::to_string(getuid()) + ".sock";
+}
+
+std::string answerLine(const std::string& answer) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string line;
+    for (const char c : answer) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (c == '\t')
+            line += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            line += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        else
+            line += c;
+    }
+    return line;
 }
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder; the
-// recorder listens on the same path.
+// $XDG_RUNTIME_DIR/<program>.sock, or /tmp/<program>-<uid>.sock without a runtime folder or
+// when the first path is too long for a socket; the recorder listens on the same path.
 std::string commandSocketPath(const std::string& programName);
 
 enum class CommandReply {
@@ -24,6 +24,10 @@ bool isCommandWord(const std::string& word);
 // Sends word to the recorder listening on socketPath and waits up to waitMs for its answer.
 CommandReply sendCommand(const std::string& socketPath, const std::string& word, std::string& answer,
                          int waitMs = 5000);
+
+// The answer as one line: a backslash and every control character (a line break in a file name)
+// are written as escapes (\\, \n, \r, \t, \xNN), so the answer never ends early.
+std::string answerLine(const std::string& answer);
 
 // `velqoron --command WORD` as a whole: prints the answer to out, or why there is none to err,
 // and returns the exit status: 0 answered, 1 no recorder running, 2 the word is unknown to it.

@@ -1,6 +1,7 @@
 #include "platform/CompressedLength.h"
 
 #include "platform/Handles.h"
+#include "platform/Id3v2.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,13 +57,11 @@ private:
 
 // The offset after any ID3v2 tags at the start of the file.
 uint64_t skipId3v2(WindowedFile& file) {
-    uint64_t at = 0;
-    while (const uint8_t* h = file.view(at, 10)) {
-        if (std::memcmp(h, "ID3", 3) != 0 || ((h[6] | h[7] | h[8] | h[9]) & 0x80)) break;
-        const uint64_t size = uint64_t(h[6]) << 21 | uint64_t(h[7]) << 14 | uint64_t(h[8]) << 7 | h[9];
-        at += 10 + size + ((h[5] & 0x10) ? 10 : 0); // the footer flag adds a 10-byte footer
-    }
-    return at;
+    return Id3v2TagsEnd([&file](uint64_t offset, uint8_t* out) {
+        const uint8_t* h = file.view(offset, 10);
+        if (h) std::memcpy(out, h, 10);
+        return h != nullptr;
+    });
 }
 
 // ---- MP3 ---------------------------------------------------------------------------------------

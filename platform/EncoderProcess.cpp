@@ -2,12 +2,14 @@
 //
 // Threads: the public functions run on the window thread. The writer thread pops queued blocks
 // and writes them into the pipe; while it waits it also reads the encoder's stderr and gives the
-// output file its second name once the file exists. Everything the writer touches lives in a
+// output file its second name once the file exists. The encoder's stderr is a file in memory, not
+// a pipe: an encoder whose recorder died (kill -9) then never dies of SIGPIPE while it prints
+// progress, and completes its file at the end of its input. Everything the writer touches lives in a
 // Feed that both threads hold (std::shared_ptr), so a writer that finish() stops waiting for
 // keeps what it uses alive until it returns. Under Feed::mutex: the queue, the flags, the pipe
 // error and the time of the last progress; under Feed::sideMutex: the stderr tail and the second
-// name. The pipe's write end is written and closed by the writer alone; the stderr read end stays
-// open until the feed goes, so the writer may poll it without a lock. The child's pid and exit
+// name. The pipe's write end is written and closed by the writer alone; the stderr file stays
+// open until the feed goes. The child's pid and exit
 // status belong to the window thread.
 #include "platform/EncoderProcess.h"
 
@@ -16,7 +18,6 @@
 #include "platform/Spawn.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -31,6 +32,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -47,6 +49,9 @@ constexpr int kPollIntervalMs = 100;
 constexpr int kWriterExitMs = 1000; // after an abort, the wait for the writer to notice it
 constexpr int kReapMs = 1000;       // after SIGKILL, the wait for the kernel to end the process
 constexpr int kExitPollMs = 5;
+// Once this much of the stderr file has been read, it starts over, so hours of progress lines
+// never add up in memory.
+constexpr off_t kStderrFileBytes = 64 * 1024;
 
 // Hands a child that would not end in time to a thread of its own, which reaps it whenever it
 // ends; the thread holds nothing but the pid.
@@ -171,8 +176,8 @@ struct Feed {
     UniqueFd pipe;
 
     std::mutex sideMutex;
-    UniqueFd stderrRead;                  // open as long as the feed lives, so its number stays ours
-    std::atomic<bool> stderrEnded{false}; // the encoder's side is closed
+    UniqueFd stderrFile;  // shared with the encoder, in append mode
+    off_t stderrRead = 0; // how much of it is in the tail
     std::string stderrTail;
     std::string outputPath; // cleared once the output no longer needs watching
     bool outputLinked = false;
@@ -180,19 +185,19 @@ struct Feed {
     // Moves whatever the encoder has printed into the tail; never blocks.
     void readStderr() {
         std::lock_guard lock(sideMutex);
+        if (!stderrFile) return;
         char buf[4096];
-        while (stderrRead && !stderrEnded) {
-            const ssize_t n = ::read(stderrRead.get(), buf, sizeof buf);
-            if (n > 0) {
-                stderrTail.append(buf, static_cast<size_t>(n));
-                if (stderrTail.size() > kDiagnosticsBytes)
-                    stderrTail.erase(0, stderrTail.size() - kDiagnosticsBytes);
-            } else if (n == 0) {
-                stderrEnded = true;
-            } else if (errno != EINTR) {
-                break;
-            }
+        for (;;) {
+            const ssize_t n = ::pread(stderrFile.get(), buf, sizeof buf, stderrRead);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            stderrRead += n;
+            stderrTail.append(buf, static_cast<size_t>(n));
+            if (stderrTail.size() > kDiagnosticsBytes)
+                stderrTail.erase(0, stderrTail.size() - kDiagnosticsBytes);
         }
+        // The encoder appends, so after the truncation it writes from the start again.
+        if (stderrRead >= kStderrFileBytes && ::ftruncate(stderrFile.get(), 0) == 0) stderrRead = 0;
     }
 
     // Gives the output file its second name as soon as the encoder has created it; once the file
@@ -271,10 +276,9 @@ std::string writeAll(Feed& feed, const std::vector<uint8_t>& block) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return std::strerror(errno);
-        // Wait for room in the pipe, reading stderr as it comes: an encoder that prints a lot
-        // must never block on its stderr while we wait for it to read.
-        pollfd pfds[2] = {{fd, POLLOUT, 0}, {feed.stderrEnded ? -1 : feed.stderrRead.get(), POLLIN, 0}};
-        ::poll(pfds, 2, kPollIntervalMs);
+        // Wait for room in the pipe, taking in what the encoder printed meanwhile.
+        pollfd pfd{fd, POLLOUT, 0};
+        ::poll(&pfd, 1, kPollIntervalMs);
         feed.sideWork();
         std::lock_guard lock(feed.mutex);
         if (feed.abort) return {};
@@ -297,22 +301,20 @@ public:
         const std::string path = resolveProgram(program);
         if (path.empty()) return Result::failure(program + " was not found in the program folder or on PATH");
 
-        int in[2], err[2];
+        int in[2];
         if (::pipe2(in, O_CLOEXEC) != 0) return Result::failure(std::string("pipe: ") + std::strerror(errno));
         UniqueFd inRead(in[0]), inWrite(in[1]);
-        if (::pipe2(err, O_CLOEXEC) != 0)
-            return Result::failure(std::string("pipe: ") + std::strerror(errno));
-        UniqueFd errRead(err[0]), errWrite(err[1]);
-        // Only our end never blocks; the encoder's stderr stays an ordinary blocking pipe.
-        ::fcntl(errRead.get(), F_SETFL, ::fcntl(errRead.get(), F_GETFL) | O_NONBLOCK);
+        UniqueFd errFile(::memfd_create("encoder-stderr", MFD_CLOEXEC));
+        if (!errFile || ::fcntl(errFile.get(), F_SETFL, O_APPEND) != 0)
+            return Result::failure(std::string("memfd_create: ") + std::strerror(errno));
 
-        Result spawned = spawn(path, args, inRead.get(), errWrite.get());
+        Result spawned = spawn(path, args, inRead.get(), errFile.get());
         if (!spawned) return spawned;
 
         ::fcntl(inWrite.get(), F_SETFL, ::fcntl(inWrite.get(), F_GETFL) | O_NONBLOCK);
         m_feed = std::make_shared<Feed>();
         m_feed->pipe = std::move(inWrite);
-        m_feed->stderrRead = std::move(errRead);
+        m_feed->stderrFile = std::move(errFile);
         m_feed->outputPath = m_outputPath;
         m_writer = std::thread([feed = m_feed] { writerLoop(feed); });
         return Result::success();

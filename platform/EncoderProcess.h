@@ -32,9 +32,10 @@ public:
     // Before start(): the bounds of finish().
     virtual void setLimits(const EncoderLimits& limits) { (void)limits; }
     // Resolves program (the running program's own folder first, then PATH) and starts it from
-    // the argument list, never through a shell, with stdout to /dev/null, stderr to the writer
-    // thread and standard input on a pipe; then starts the writer thread. Fails when the program
-    // is not found or cannot be started, or when a process was already started.
+    // the argument list, never through a shell, with stdout to /dev/null, stderr to a file in
+    // memory that the writer thread reads (never a pipe, which would end an encoder by SIGPIPE
+    // once this program is gone) and standard input on a pipe; then starts the writer thread. Fails when the
+    // program is not found or cannot be started, or when a process was already started.
     virtual Result start(const std::string& program, const std::vector<std::string>& args) = 0;
     // Queues a copy of the bytes for the writer thread. The queue is bounded: when the encoder
     // falls that far behind, the process counts as failed and further bytes are dropped.

@@ -76,9 +76,11 @@ struct Shared {
     Result result;
 };
 
+// Never destroyed, so FFmpeg is never unloaded: a writer that is completed by an exit handler
+// (the X server went away) still finds its functions after every static object has gone.
 Shared& shared() {
-    static Shared instance;
-    return instance;
+    static Shared* const instance = new Shared;
+    return *instance;
 }
 
 } // namespace

@@ -67,10 +67,13 @@ void SpectrumScreen::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, image);
 }
 
-TFormPlayer::TFormPlayer(AppSettingsData& settings, const RecorderStateData& state, PlayerState& own,
-                         Transport& transport, QWidget* mainWindow, TFormHint* hint)
+TFormPlayer::TFormPlayer(
+    AppSettingsData& settings, const RecorderStateData& state, PlayerState& own, Transport& transport,
+    std::function<std::unique_ptr<PlaybackStream>(const std::string&, Result&)> openPlayback,
+    QWidget* mainWindow, TFormHint* hint)
     : SkinWindow("FormPlayer", QSize(333, 270), Qt::WindowStaysOnTopHint), m_settings(settings),
-      m_state(state), m_own(own), m_transport(transport), m_main(mainWindow), m_hint(hint) {
+      m_state(state), m_own(own), m_transport(transport), m_main(mainWindow), m_hint(hint),
+      m_openPlayback(std::move(openPlayback)) {
     setWindowTitle(QCoreApplication::translate("TFormPlayer", "播放器"));
     setFont(skinFont(12));
     setMouseTracking(true);
@@ -189,7 +192,7 @@ void TFormPlayer::ShowAndPlay() {
 void TFormPlayer::OpenAndPlay() {
     m_stream.reset(); // stops and frees the old stream
     Result error = Result::failure("No file");
-    if (!m_state.CurrentFile.empty()) m_stream = createPulsePlayback(m_state.CurrentFile, error);
+    if (!m_state.CurrentFile.empty()) m_stream = m_openPlayback(m_state.CurrentFile, error);
     // A file that cannot be played: nothing plays, the length reads zero and says why.
     m_length = m_stream ? std::max<int64_t>(0, m_stream->lengthBytes()) : 0;
     const std::string prefix = EditionText(m_edition->texts.playerTotalTimePrefix);

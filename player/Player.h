@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class SkinButton;
@@ -40,8 +41,11 @@ public:
     static constexpr int kPosLeft = 24, kPosRight = 182, kVolLeft = 208, kVolRight = 294;
 
     // Writes only PlayerOpen and Playing itself; the shared Paused flag goes through the transport.
-    TFormPlayer(AppSettingsData& settings, const RecorderStateData& state, PlayerState& own,
-                Transport& transport, QWidget* mainWindow, TFormHint* hint);
+    // openPlayback opens a file's playback stream (the program's: the sound server's).
+    TFormPlayer(
+        AppSettingsData& settings, const RecorderStateData& state, PlayerState& own, Transport& transport,
+        std::function<std::unique_ptr<PlaybackStream>(const std::string& path, Result& error)> openPlayback,
+        QWidget* mainWindow, TFormHint* hint);
     ~TFormPlayer() override;
 
     // (Re)opens `CurrentFile` and plays it from the start.
@@ -121,6 +125,7 @@ private:
     Transport& m_transport;
     QWidget* m_main;
     TFormHint* m_hint;
+    std::function<std::unique_ptr<PlaybackStream>(const std::string& path, Result& error)> m_openPlayback;
     std::unique_ptr<PlaybackStream> m_stream;
     int64_t m_length = 0;
     double m_bytesPerPixel = 0; // 64-bit positions need more than single precision

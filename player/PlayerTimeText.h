@@ -3,6 +3,5 @@
 #include <string>
 
 // Hours and minutes are truncated, seconds rounded (halves to even) with 60 carried into the
-// minutes and hours; each part is kept to two characters, so 100 hours or more show the first
-// two digits of the hours.
+// minutes and hours; each part has at least two digits, and the hours all of theirs.
 std::string PlayerTimeText(double seconds);

@@ -419,6 +419,10 @@
         <translation>The following files could not be moved:<byte value="xd"/>%1</translation>
     </message>
     <message>
+        <source>目标文件夹中已有以下同名文件，要替换它们吗？<byte value="xd"/><byte value="xd"/>%1</source>
+        <translation>The target folder already holds files with these names. Replace them?<byte value="xd"/><byte value="xd"/>%1</translation>
+    </message>
+    <message>
         <source>日期      时间</source>
         <translation>Date      Time</translation>
     </message>

@@ -104,10 +104,12 @@ BE_EXPORT BeError beInitStream(const BeConfig* config, uint32_t* samplesPerChunk
         return kBeErrInvalidFormatParameters;
 
     // A chunk of whole frames close to a tenth of a second: the caller's buffers then come in
-    // blocks the size its timers work with.
+    // blocks the size its timers work with. A rate far beyond any sound card's (a damaged
+    // header) gets no larger chunk than a tenth of a second at 768 kHz.
+    constexpr int kMaxChunkRateHz = 768000;
     const int frameSize = lame_get_framesize(created->lame.get());
-    const int framesPerChunk =
-        std::max(1, (static_cast<int>(config->dwSampleRate) / 10 + frameSize / 2) / frameSize);
+    const int chunkRateHz = static_cast<int>(std::min<uint32_t>(config->dwSampleRate, kMaxChunkRateHz));
+    const int framesPerChunk = std::max(1, (chunkRateHz / 10 + frameSize / 2) / frameSize);
     const int samplesPerChannel = frameSize * framesPerChunk;
     created->channels = lame_get_num_channels(created->lame.get());
     created->samplesPerChunk = static_cast<uint32_t>(samplesPerChannel * created->channels);

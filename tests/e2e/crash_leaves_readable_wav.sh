@@ -2,7 +2,8 @@
 # What a WAV recording looks like when the program does not end by itself:
 #   the X server goes away: the recording is completed and the settings saved before the exit;
 #   kill -9: the header already covers all but the last second, and the next start repairs it
-#   to the whole file.
+#   to the whole file, and nothing else: a WAV of another program with bytes after its data stays
+#   as it is.
 source "$(dirname "$0")/../support/e2e-lib.sh"
 start_pulse
 start_x
@@ -38,7 +39,12 @@ data=$(od -An -t u4 -j 40 -N 4 "$FIRST" | tr -d ' ')
 [ "$data" -ge $((size - 44 - 176400)) ] || fail "data length $data leaves more than a second of $size bytes out"
 
 # The next start repairs it before anything lists the folder.
+FOREIGN=$(dirname "$FIRST")/foreign.wav
+sox -n -r 8000 -c 1 -b 16 "$FOREIGN" synth 1 sine 440
+printf 'trailing bytes' >>"$FOREIGN"
+foreign_sum=$(md5sum <"$FOREIGN")
 start_recorder QT_QPA_PLATFORM=xcb
 data=$(wav_data_length "$FIRST")
 [ "$data" -eq $((size - 44)) ] || fail "repaired data length $data for a file of $size bytes"
+[ "$(md5sum <"$FOREIGN")" = "$foreign_sum" ] || fail "the start changed a WAV file it did not record"
 echo PASS

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -136,6 +137,24 @@ TEST_F(ClassicConvert, FailuresLeaveNoFile) {
         EXPECT_EQ(result.message, "");
         EXPECT_FALSE(fs::exists(target));
     }
+}
+
+// A header that declares 2147483647 Hz over a few hundred frames: the conversion takes memory
+// for what the file holds, not for a tenth of a second at that rate (1.2 GB).
+TEST_F(ClassicConvert, HugeDeclaredRateTakesMemoryForWhatTheFileHolds) {
+    writeWav(source, 44100, 2, 600, sine);
+    {
+        std::fstream patch(source, std::ios::binary | std::ios::in | std::ios::out);
+        patch.seekp(24);
+        const char rate[8] = {'\xFF', '\xFF', '\xFF', '\x7F', '\xFC', '\xFF', '\xFF', '\xFF'};
+        patch.write(rate, sizeof rate);
+    }
+    const ConvertResult result = convert();
+    EXPECT_NE(result.outcome, ConvertOutcome::Cancelled) << result.message;
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 300L * 1024) << "peak resident kilobytes";
+    EXPECT_TRUE(result.outcome == ConvertOutcome::Converted || !fs::exists(target));
 }
 
 } // namespace

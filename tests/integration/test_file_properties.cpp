@@ -1,6 +1,8 @@
 // File properties of real files made in the test by the encoders and by ffmpeg, the MPEG frame
 // walk on crafted bytes, and the Ogg information tool run as a real process.
+#include "classic/MP3Info.h"
 #include "files/Prop.h"
+#include "platform/CompressedLength.h"
 #include "platform/ConsoleTool.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/RecordingUserPort.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -75,6 +78,71 @@ TEST_F(FilePropertiesTest, Mp3FilesTellConstantFromVariableBitRate) {
 
     EXPECT_EQ(propertiesOf(mono), "64 kbps, 44100 Hz, mono");
     EXPECT_EQ(props.Props.Channels, 1);
+}
+
+// An ID3v2 tag at the start of an MP3 (what tagging puts there) is skipped before the frames
+// are walked: the properties of both editions and the length read from the headers are those of
+// the file without it. The tag's bytes look like frames of another stream (MPEG-2.5 at 11025 Hz
+// with changing bit rates), as a picture inside a tag may.
+TEST_F(FilePropertiesTest, Mp3PropertiesSkipAnId3v2TagAtTheStart) {
+    const std::string cbr = dir.file("cbr.mp3");
+    ASSERT_TRUE(encode({"lame", "--quiet", "-b", "128", "-m", "s", noiseWav("noise.wav"), cbr}));
+    std::ifstream in(cbr, std::ios::binary);
+    const std::vector<uint8_t> audio{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CompressedAudioHeader plain;
+    ASSERT_TRUE(ReadCompressedAudioHeader(cbr, plain));
+
+    // A tag of `body` bytes (syncsafe size), the footer flag set or not, filled with frame-like bytes.
+    const auto tag = [](uint32_t body, bool footer) {
+        std::vector<uint8_t> t = {'I',
+                                  'D',
+                                  '3',
+                                  4,
+                                  0,
+                                  uint8_t(footer ? 0x10 : 0),
+                                  uint8_t(body >> 21 & 0x7F),
+                                  uint8_t(body >> 14 & 0x7F),
+                                  uint8_t(body >> 7 & 0x7F),
+                                  uint8_t(body & 0x7F)};
+        for (uint32_t i = 0; i < body; ++i)
+            t.push_back(i % 4 == 0   ? 0xFF
+                        : i % 4 == 1 ? 0xE3
+                        : i % 4 == 2 ? uint8_t(0x18 + (i / 4 % 7) * 0x10)
+                                     : 0xC4);
+        if (footer) {
+            const std::vector<uint8_t> foot = {'3', 'D', 'I', 4, 0, 0x10, t[6], t[7], t[8], t[9]};
+            t.insert(t.end(), foot.begin(), foot.end());
+        }
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<uint8_t>> tags;
+    } cases[] = {
+        {"small", {tag(500, false)}},
+        {"larger than the bytes read", {tag(9000, false)}},
+        {"with a footer", {tag(700, true)}},
+        {"two tags", {tag(300, false), tag(400, true)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tagged = dir.file(std::string("tagged-") + c.name + ".mp3");
+        std::vector<uint8_t> bytes;
+        for (const auto& t : c.tags)
+            bytes.insert(bytes.end(), t.begin(), t.end());
+        bytes.insert(bytes.end(), audio.begin(), audio.end());
+        ASSERT_TRUE(writeBytes(tagged, bytes));
+
+        EXPECT_EQ(propertiesOf(tagged), "128 kbps, 44100 Hz, stereo");
+        const auto classic = ReadClassicMp3File(tagged);
+        ASSERT_TRUE(classic.has_value());
+        EXPECT_EQ(classic->info.bitRateKbps, 128);
+        EXPECT_EQ(classic->info.sampleRateHz, 44100);
+        CompressedAudioHeader header;
+        ASSERT_TRUE(ReadCompressedAudioHeader(tagged, header));
+        EXPECT_EQ(header.rateHz, 44100);
+        EXPECT_DOUBLE_EQ(header.seconds, plain.seconds);
+    }
 }
 
 TEST_F(FilePropertiesTest, OggFlacAndWmaSummaries) {
@@ -197,6 +265,10 @@ TEST(NominalBitrate, TakesTheLastMatchingLineFromTheSecondOn) {
         {{"x", "nominal bitrate: 96.000000 kb/s"}, 0},    // case-sensitive
         {{"x", "Nominal bitrate: 80.000000 kb/s", "Nominal bitrate: not set"}, 80},
         {{"x", "Nominal bitrate"}, 0},
+        // Beyond the range of the result: the nearest bound, never an overflow.
+        {{"x", "Nominal bitrate: 1e+300 kb/s"}, 2147483647},
+        {{"x", "Nominal bitrate: -1e+300 kb/s"}, -2147483647 - 1},
+        {{"x", "Nominal bitrate: nan kb/s"}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NominalBitrate(c.lines), c.result) << c.lines.back();

@@ -115,8 +115,19 @@ protected:
             sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
             all.insert(all.end(), block.begin(), block.end());
         }
-        kept = sinks.CloseSink();
+        closeAndComplete();
         return all;
+    }
+
+    // Stops the recording and waits until an encoder has completed its file in the background.
+    void closeAndComplete() {
+        kept = sinks.CloseSink();
+        sinks.waitForCompletions();
+        for (const auto& c : sinks.takeCompleted()) {
+            EXPECT_EQ(c.file, state.CurrentFile);
+            kept = c.kept;
+            if (!c.problem) completedProblem = c.problem;
+        }
     }
 
     // A stand-in encoder program named `name` in its own folder, which becomes the whole PATH.
@@ -157,8 +168,9 @@ protected:
     AppSettingsData settings;
     RecorderStateData state;
     Sinks sinks{settings, state};
-    Result opened = Result::success(); // what the last OpenSink said
-    bool kept = true;                  // what the last CloseSink said
+    Result opened = Result::success();           // what the last OpenSink said
+    bool kept = true;                            // what the last CloseSink said, or its completion
+    Result completedProblem = Result::success(); // how an encoder completing in the background ended
 };
 
 struct WavCase {
@@ -541,15 +553,29 @@ TEST_P(FullDiskSinkTest, FailureNamesTheCauseAndKeepsWhatWasWritten) {
     opened = sinks.OpenSink(p);
     ASSERT_TRUE(opened) << opened.message();
     Result failure = writeUntilFailure(sinks, p);
-    kept = sinks.CloseSink();
+    closeAndComplete();
     if (failure) failure = sinks.checkWrites(); // an encoder may notice only at the end
+    if (failure) failure = completedProblem;
     ASSERT_FALSE(failure);
     EXPECT_NE(failure.message().find("No space left on device"), std::string::npos) << failure.message();
     EXPECT_EQ(kept, !c.fullAtStart);
     EXPECT_EQ(fs::exists(state.CurrentFile), !c.fullAtStart);
     EXPECT_FALSE(fs::exists(keptLinkPath(state.CurrentFile)));
     if (c.fullAtStart) return;
-    EXPECT_GT(peakOf(readBytes(decodeS16(state.CurrentFile))), kAmplitude * 0.8);
+    const auto decoded = readBytes(decodeS16(state.CurrentFile));
+    EXPECT_GT(peakOf(decoded), kAmplitude * 0.8);
+    if (c.format == OutputFormat::Flac) {
+        // The header counts the whole frames the disk took, never more than decode (a header
+        // left counting 0 samples reads as an empty file).
+        const std::string count = (m_dir / "count.txt").string();
+        ASSERT_EQ(runProgram({"sh", "-c", "metaflac --show-total-samples \"$0\" > \"$1\"", state.CurrentFile,
+                              count}),
+                  0);
+        uint64_t samples = 0;
+        std::ifstream(count) >> samples;
+        EXPECT_GT(samples, 0u);
+        EXPECT_LE(samples * 4, decoded.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullDiskSinkTest, testing::ValuesIn(kFullDiskCases),
@@ -598,10 +624,47 @@ TEST_F(SinksTest, EncoderThatFailsAtTheEndIsReportedAfterClosing) {
     standInEncoder("flac", "/bin/cat >/dev/null\nexit 2");
     useFormat(OutputFormat::Flac, ".flac");
     record(paramsFor(44100, 2, 16), 3, 16);
-    const Result failure = sinks.checkWrites();
+    EXPECT_TRUE(sinks.checkWrites());
+    const Result failure = completedProblem;
     ASSERT_FALSE(failure);
     EXPECT_EQ(failure.message(), "The FLAC encoder failed: flac failed (status 2)");
     EXPECT_FALSE(kept);
+}
+
+// A slowly reading encoder never holds Stop: the recording stops at once while the encoder still
+// waits, a second recording starts and stops meanwhile, and both files are then completed in
+// the background with every block (none of the input is dropped).
+TEST_F(SinksTest, SlowEncoderCompletesItsFileInTheBackground) {
+    const std::string release = (m_dir / "release").string();
+    standInEncoder("lame", "for last; do :; done\nwhile [ ! -e '" + release +
+                               "' ]; do /bin/sleep 0.05; done\nexec /bin/cat > \"$last\"");
+    const CaptureParams p = paramsFor(44100, 2, 16);
+    const auto block = sineBlock(44100, 2, 16, 0, p.OutputBlockFrames);
+    constexpr int kBlocks = 40; // far more than the pipe holds
+    for (const char* name : {"record001.mp3", "record002.mp3"}) {
+        useFormat(OutputFormat::Mp3, ".mp3");
+        state.CurrentFile = (m_dir / name).string();
+        ASSERT_TRUE(sinks.OpenSink(p));
+        for (int b = 0; b < kBlocks; ++b)
+            sinks.WriteBlock(block.data(), static_cast<int>(block.size()));
+        EXPECT_TRUE(sinks.CloseSink()) << name;
+        EXPECT_FALSE(sinks.isOpen());
+        EXPECT_TRUE(sinks.completing()) << name;
+    }
+    EXPECT_TRUE(sinks.takeCompleted().empty()); // both encoders still wait for the release
+
+    std::ofstream(release).put('x');
+    sinks.waitForCompletions();
+    EXPECT_FALSE(sinks.completing());
+    const auto completed = sinks.takeCompleted();
+    ASSERT_EQ(completed.size(), 2u);
+    for (const auto& c : completed) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(c.kept);
+        EXPECT_TRUE(c.problem) << c.problem.message();
+        EXPECT_EQ(fs::file_size(c.file), 44 + kBlocks * block.size()); // the header, then every block
+    }
+    EXPECT_TRUE(sinks.checkWrites());
 }
 
 } // namespace

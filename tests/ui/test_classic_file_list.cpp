@@ -4,6 +4,7 @@
 // Cancel.
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecording.h"
+#include "classic/ClassicWindows.h"
 #include "files/Filelist.h"
 #include "files/convert.h"
 #include "tests/support/AudioFiles.h"
@@ -34,6 +35,12 @@ std::vector<int16_t> toneSamples(int frames, int channels) {
     return samples;
 }
 
+// Where the encoder library was built: the programs' folder.
+std::string programsFolder() {
+    const char* bin = std::getenv("TESSIVOX_BIN");
+    return bin ? bin : "";
+}
+
 class ClassicFileListTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -46,14 +53,13 @@ protected:
                 convert.ProgressBar1->value() >= cancelAtPercent)
                 convert.BtnCancelClick();
         };
-        const char* bin = std::getenv("TESSIVOX_BIN");
-        ASSERT_TRUE(bin) << "TESSIVOX_BIN names the folder of the encoder library";
-        convert.useEncoderLibrary(bin);
+        ASSERT_TRUE(std::getenv("TESSIVOX_BIN")) << "TESSIVOX_BIN names the folder of the encoder library";
     }
 
     TForm2& open() {
         form = std::make_unique<TForm2>(
-            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
+            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user,
+            *media);
         form->useEdition(ClassicEdition());
         form->dialogs.confirm = [this](const QString& text) {
             asked.push_back(text);
@@ -66,7 +72,7 @@ protected:
             asked.push_back(text);
             return false;
         };
-        form->peers.releasePlayerStream = [this] { ++playerReleases; };
+        QObject::connect(form.get(), &TForm2::releasePlayerStreamRequested, [this] { ++playerReleases; });
         form->peers.convertForm = &convert;
         form->show();
         form->RefreshFileList();
@@ -101,7 +107,8 @@ protected:
     AppSettingsData settings;
     RecorderStateData state;
     RecordingUserPort user;
-    TFormConvert convert{settings, user};
+    std::unique_ptr<MediaInfo> media = createFfmpegMediaInfo();
+    TFormConvert convert{settings, user, std::make_unique<EncoderLibraryRun>(programsFolder())};
     std::unique_ptr<TForm2> form;
     int cancelAtPercent = -1;
     std::vector<QString> asked;

@@ -5,6 +5,7 @@
 #include "app/Windows.h"
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecSettings.h"
+#include "classic/ClassicWindows.h"
 #include "player/Player.h"
 #include "player/Tags.h"
 #include "tests/support/MessageBoxAnswerer.h"
@@ -35,7 +36,7 @@ protected:
         m_boxes.start();
         static char name[] = "velqoron-classic";
         static char* argv[] = {name, nullptr};
-        m_windows = std::make_unique<Windows>(1, argv, ClassicEdition());
+        m_windows = std::make_unique<Windows>(1, argv, ClassicProgramEdition());
         const std::string ini = m_dir.file("velqoron-classic.INI");
         m_windows->context.settingsLocation = {ini, ini};
         std::ofstream(ini) << "[文件夹]\n名称=" << folder() << "\n[录制设置]\nMP3=1\n比特率=192\n模式=3\n";
@@ -71,9 +72,7 @@ TEST_F(ClassicWindowsTest, MainWindowShowsTheFormatsValuesAndHasNoBoostOrMode) {
         EXPECT_FALSE(action->isVisible()) << name;
     }
     // Its format dialog is the one with the radio group.
-    EXPECT_TRUE(m_windows->FormClassicSettings);
-    EXPECT_FALSE(m_windows->FormRecSettings);
-    EXPECT_EQ(m_windows->formatDialog(), m_windows->FormClassicSettings.get());
+    EXPECT_TRUE(dynamic_cast<TFormClassicSettings*>(m_windows->formatDialog()));
     // The tag editor's genre reads "风格" and may be typed.
     EXPECT_EQ(m_windows->FormTag->LabGenre->text(), "风格");
     EXPECT_TRUE(m_windows->FormTag->CmbBoxGenre->isEditable());

@@ -44,7 +44,8 @@ protected:
 
     void openList() {
         form = std::make_unique<TForm2>(
-            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
+            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user,
+            *media);
         form->dialogs.confirm = [this](const QString& text) {
             asked.push_back(text);
             return answerYes;
@@ -73,9 +74,9 @@ protected:
     AppSettingsData settings;
     RecorderStateData state;
     RecordingUserPort user;
-    TFormConvert convert{settings, user};
-    std::unique_ptr<TForm2> form;
+    TFormConvert convert{settings, user, std::make_unique<EncoderProgramRun>(createFfmpegPcmFileReader)};
     std::unique_ptr<MediaInfo> media = createFfmpegMediaInfo();
+    std::unique_ptr<TForm2> form;
     std::vector<QString> asked;
     bool answerYes = true;
     int passesWhileConverting = 0;

@@ -4,6 +4,7 @@
 #include "files/convert.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/RecordingUserPort.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApplication.h"
 
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -41,7 +43,8 @@ protected:
     // Makes the window over the folder as it is now and answers its questions from the test.
     TForm2& open() {
         form = std::make_unique<TForm2>(
-            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user);
+            settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user,
+            *media);
         form->dialogs.inputText = [this](const QString& caption, const QString&, const QString& text) {
             asked.push_back(caption + "|" + text);
             return answerText.isNull() ? text : answerText;
@@ -59,7 +62,7 @@ protected:
             return savedName;
         };
         form->dialogs.message = [this](const QString& text) { messages.push_back(text); };
-        form->peers.openAndPlay = [this] { ++plays; };
+        QObject::connect(form.get(), &TForm2::playRequested, [this] { ++plays; });
         form->show();
         return *form;
     }
@@ -108,6 +111,7 @@ protected:
     AppSettingsData settings;
     RecorderStateData state;
     RecordingUserPort user;
+    std::unique_ptr<MediaInfo> media = createFfmpegMediaInfo();
     std::unique_ptr<TForm2> form;
     std::vector<QString> asked, messages;
     QString answerText; // null: the input box is cancelled
@@ -415,6 +419,65 @@ TEST_F(FileListWindowTest, MoveToAnotherFolderAndIntoTheOutputFolderItself) {
     EXPECT_TRUE(state.CurrentFile.empty());
 }
 
+// A move never deletes a file of the target folder: same-named files are asked about once, No
+// skips them, and a file that is replaced goes only when its replacement is complete, across
+// file systems too (the target a small disk that the copy fills).
+TEST_F(FileListWindowTest, MoveAsksOnceAndNeverLosesAFileOfTheTarget) {
+    struct Case {
+        const char* name;
+        bool answer;
+        bool smallDisk;       // the target folder is a 256 KB file system
+        int64_t sourceFrames; // of each moved file (8 kHz, 8 bit mono)
+        bool clashesReplaced; // the target's a.wav and b.wav hold the moved data afterwards
+    };
+    const Case cases[] = {
+        {"No skips the clashing names", false, false, 800, false},
+        {"Yes replaces them", true, false, 800, true},
+        {"Yes across file systems", true, true, 800, true},
+        {"Yes, and the copy fills the disk", true, true, 400000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir source;
+        TempDir parent;
+        const std::string target = parent.file("target");
+        std::optional<SmallDisk> disk;
+        if (c.smallDisk) {
+            disk.emplace(target, "256k");
+            if (!disk->mounted()) GTEST_SKIP() << "no small disk: " << disk->error();
+        }
+        fs::create_directories(target);
+        settings.Folder = source.path();
+        for (const char* name : {"a.wav", "b.wav", "c.wav"})
+            ASSERT_TRUE(writeToneWav(source.file(name), 8000, 1, 8, c.sourceFrames));
+        for (const char* name : {"a.wav", "b.wav"})
+            ASSERT_TRUE(writeToneWav(target + "/" + name, 8000, 1, 8, 80));
+        const std::string moved = contentOf(source.file("a.wav"));
+        const std::string kept = contentOf(target + "/a.wav");
+        asked.clear();
+        messages.clear();
+        answerYes = c.answer;
+        open();
+        clickRow(1);
+        clickRow(3, Qt::ShiftModifier);
+        savedName = QString::fromStdString(target + "/x");
+        menu(form->pmMove);
+
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[1], "移动文件|目标文件夹中已有以下同名文件，要替换它们吗？\r\ra.wav\rb.wav\r");
+        const bool copyFails = !c.clashesReplaced && c.answer;
+        for (const char* name : {"a.wav", "b.wav"}) {
+            EXPECT_EQ(contentOf(target + "/" + name), c.clashesReplaced ? moved : kept) << name;
+            EXPECT_EQ(fs::exists(source.file(name)), !c.clashesReplaced) << name;
+        }
+        EXPECT_EQ(fs::exists(source.file("c.wav")), copyFails);
+        EXPECT_EQ(messages.size(), copyFails ? 1u : 0u);
+        for (const auto& entry : fs::directory_iterator(target))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        form.reset();
+    }
+}
+
 TEST_F(FileListWindowTest, NamesThatAreNotUtf8CanBeRenamedMovedAndDeleted) {
     const std::string odd = "rec\xB2\xE2.wav"; // GB2312 bytes
     ASSERT_TRUE(writeToneWav(dir.file(odd), 8000, 1, 8, 800));
@@ -443,7 +506,7 @@ TEST_F(FileListWindowTest, NamesThatAreNotUtf8CanBeRenamedMovedAndDeleted) {
 TEST_F(FileListWindowTest, TagButtonTogglesTheEditorOnRelease) {
     open();
     int toggles = 0;
-    form->peers.showHideTag = [&toggles] { ++toggles; };
+    QObject::connect(form.get(), &TForm2::showHideTagRequested, [&toggles] { ++toggles; });
     mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonPress, QPoint(5, 5));
     EXPECT_EQ(toggles, 0);
     mouse(reinterpret_cast<QWidget*>(form->ImageTag), QEvent::MouseButtonRelease, QPoint(5, 5));

@@ -178,7 +178,7 @@ TEST_P(WindowsInLanguage, Dialogs) {
     check(m_windows->FormAbout.get(), "about", false);
     check(m_windows->FormConvert.get(), "conversion", true);
     check(m_windows->FormBoost.get(), "sound boost", true);
-    TFormRecSettings& format = *m_windows->FormRecSettings;
+    TFormRecSettings& format = dynamic_cast<TFormRecSettings&>(*m_windows->formatDialog());
     for (int tab = 0; tab < 5; ++tab) {
         format.PControlFormat->setCurrentIndex(tab);
         check(&format, format.PControlFormat->tabText(tab).toUtf8().constData(), true);

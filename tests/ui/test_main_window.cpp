@@ -2,6 +2,7 @@
 // its hint, the recording level slider in both directions, and a close whose settings cannot be
 // written.
 #include "app/Main.h"
+#include "app/RemoteControl.h"
 #include "app/SliderMath.h"
 #include "app/Windows.h"
 #include "config/AppSettings.h"
@@ -148,6 +149,21 @@ TEST_F(MainWindowTest, ThresholdHandleDragsBetweenTheStripEndsWithItsHint) {
     // Moving after the release changes nothing.
     sendMouse(form(), QEvent::MouseMove, {0, 245}, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(form()->thresholdMarkerX(), 187);
+}
+
+// A command that raises a message (a stop that reports lost sound) answers its client first; the
+// message opens afterwards from the event loop, so the client never waits for the user.
+TEST_F(MainWindowTest, CommandAnswersBeforeItsMessageOpens) {
+    Transport* transport = m_windows->context.transport.get();
+    QObject::connect(transport, &Transport::timeReset, transport, [transport] {
+        emit transport->error("Some sound was lost during the recording", "a test");
+    });
+    const QString answer = form()->HandleCommand("stop");
+    EXPECT_TRUE(answer.startsWith("Recording=0")) << answer.toStdString();
+    EXPECT_TRUE(m_boxes.messages.isEmpty()) << "the message opened before the answer went out";
+    ASSERT_TRUE(runEventsUntil([this] { return !m_boxes.messages.isEmpty(); }));
+    EXPECT_TRUE(m_boxes.messages.front().contains("Some sound was lost during the recording"));
+    m_boxes.messages.clear();
 }
 
 TEST_F(MainWindowTest, ThresholdHandleIsReachedOnlyWithinThreePixels) {
@@ -320,9 +336,9 @@ TEST_F(MainWindowTest, FormatButtonWhilePlayerIsOpenMovesBackAndOpensNothing) {
     bool opened = false;
     QTimer dialogCloser; // should the dialog open after all, close it so the test ends
     QObject::connect(&dialogCloser, &QTimer::timeout, [&] {
-        if (m_windows->FormRecSettings->isVisible()) {
+        if (m_windows->FormatDialog->isVisible()) {
             opened = true;
-            m_windows->FormRecSettings->done(0);
+            m_windows->FormatDialog->done(0);
         }
     });
     dialogCloser.start(20);
@@ -366,17 +382,17 @@ TEST_F(MainWindowShownFirstTest, SoundAndDialogsStartAfterTheFirstPaint) {
 
 TEST_F(MainWindowShownFirstTest, ACommandBeforeThatStartsTheSound) {
     ASSERT_FALSE(state().CaptureOpen);
-    EXPECT_TRUE(form()->HandleCommand("state").contains("CaptureOpen=1"));
-    form()->HandleCommand("record");
+    EXPECT_TRUE(form()->remote().HandleCommand("state").contains("CaptureOpen=1"));
+    form()->remote().HandleCommand("record");
     EXPECT_TRUE(state().Recording);
-    form()->HandleCommand("stop");
+    form()->remote().HandleCommand("stop");
     EXPECT_FALSE(state().Recording);
 }
 
 TEST_F(MainWindowShownFirstTest, ADialogNeededBeforeThatIsMadeThen) {
     // The file list asks for the tag editor and the player when a file is selected.
     ASSERT_EQ(m_windows->FormTag, nullptr);
-    m_windows->Form2->peers.fileSelected();
+    emit m_windows->Form2->fileSelected();
     EXPECT_NE(m_windows->FormTag, nullptr);
     EXPECT_NE(m_windows->FormPlayer, nullptr);
     EXPECT_EQ(&m_windows->about(), m_windows->FormAbout.get());
@@ -453,7 +469,7 @@ TEST_F(MainWindowWithoutFolderTest, ErrorBoxThenNothingIsBoundOrCompleted) {
     const QRect screen = form()->screen()->geometry();
     EXPECT_NE(placed.x(), (screen.width() - 432) / 2) << "the window was centred";
 
-    EXPECT_EQ(form()->HandleCommand("record").left(11), "Recording=0");
+    EXPECT_EQ(form()->remote().HandleCommand("record").left(11), "Recording=0");
     EXPECT_FALSE(state().Recording);
     EXPECT_TRUE(state().CurrentFile.empty());
     EXPECT_EQ(m_boxes.messages, (QStringList{cannot, cannot}));
@@ -554,7 +570,7 @@ TEST_F(MainWindowRecordingTest, DeviceComesBackWhileItsLossIsStillShown) {
         // Open, and the status tick has seen the device again.
         ASSERT_TRUE(runEventsUntil([&] { return state().CaptureOpen && !state().NoDevice; }))
             << others.join("; ").toStdString();
-        form()->HandleCommand("record");
+        form()->remote().HandleCommand("record");
         ASSERT_TRUE(state().Recording);
         stopped->stop();
         armed = true;
@@ -613,7 +629,7 @@ TEST_F(MainWindowRecordingTest, CaptureDrainsWhileAFullDiskIsShown) {
         while (feeding && m_pulse.writeFrames(tone.data(), tone.size() / 2))
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     });
-    form()->HandleCommand("record");
+    form()->remote().HandleCommand("record");
     EXPECT_TRUE(state().Recording);
     runEventsUntil([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); },
                    std::chrono::seconds(15));
@@ -636,8 +652,8 @@ TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
         bool recording;
     };
     const Command commands[] = {
-        {"record", [this] { form()->HandleCommand("record"); }, true},
-        {"stop", [this] { form()->HandleCommand("stop"); }, false},
+        {"record", [this] { form()->remote().HandleCommand("record"); }, true},
+        {"stop", [this] { form()->remote().HandleCommand("stop"); }, false},
         {"folder dialog",
          [this] {
              form()->ChooseFolder = [](const QString&) { return QString(); };

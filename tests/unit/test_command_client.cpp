@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -148,9 +149,29 @@ TEST(CommandClient, SocketPathFollowsTheRuntimeFolder) {
         EXPECT_EQ(commandSocketPath("velqoron"), dir.path() + "/velqoron.sock");
     }
     const std::string fallback = "/tmp/velqoron-" + std::to_string(getuid()) + ".sock";
-    for (const std::string& runtime : {std::string(), dir.file("missing")}) {
+    // A runtime folder whose socket path would not fit a socket address takes the short path.
+    const std::string deep = dir.file(std::string(100, 'd'));
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    for (const std::string& runtime : {std::string(), dir.file("missing"), deep}) {
         ScopedEnv env("XDG_RUNTIME_DIR", runtime);
         EXPECT_EQ(commandSocketPath("velqoron"), fallback) << runtime;
+    }
+}
+
+// The answer stays one line whatever a file name holds: control characters and backslashes are
+// escaped, every other byte (UTF-8 included) goes as it is.
+TEST(CommandClient, AnswerLineEscapesControlCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"File=/rec/record001.wav", "File=/rec/record001.wav"},
+        {"File=/rec/two\nlines.wav", "File=/rec/two\\nlines.wav"},
+        {"File=/rec/a\rb\tc.wav", "File=/rec/a\\rb\\tc.wav"},
+        {std::string("File=/rec/\x01\x1F\x7F", 13), "File=/rec/\\x01\\x1F\\x7F"},
+        {"File=C:\\rec", "File=C:\\\\rec"},
+        {"File=/录音/x.wav", "File=/录音/x.wav"},
+    };
+    for (const auto& [answer, line] : cases) {
+        EXPECT_EQ(answerLine(answer), line);
+        EXPECT_EQ(answerLine(answer).find_first_of("\r\n"), std::string::npos);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -181,12 +182,20 @@ TEST(DurationText, RoundsSecondsHalfToEvenAndCarries) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] =
-        {
-            {187.4, "0:03:07"}, {3725.6, "1:02:06"}, {59.5, "0:01:00"},
-            {0.5, "0:00:00"},   {1.5, "0:00:02"},    {3599.5, "1:00:00"},
-            {0, "0:00:00"},     {36000, "10:00:00"}, {360000, "10:00:00"}, // hours keep 2 characters
-        };
+    } cases[] = {
+        {187.4, "0:03:07"},
+        {3725.6, "1:02:06"},
+        {59.5, "0:01:00"},
+        {0.5, "0:00:00"},
+        {1.5, "0:00:02"},
+        {3599.5, "1:00:00"},
+        {0, "0:00:00"},
+        {36000, "10:00:00"},
+        {360000, "100:00:00"}, // the real hours
+        {300000000, "83333:20:00"},
+        {1e300, "1000000000000:00:00"},
+        {HUGE_VAL, "1000000000000:00:00"},
+    };
     for (const auto& c : cases)
         EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
     EXPECT_EQ(DurationText(-1), kDurationUnreadable);

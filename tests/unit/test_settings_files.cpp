@@ -1,5 +1,6 @@
 // Settings files as users leave them: byte-order marks, repeated sections, read-only program
 // folders. Over real files in a temporary folder.
+#include "app/OutputFolder.h"
 #include "config/AppSettings.h"
 #include "config/IniFile.h"
 #include "config/SettingsLocation.h"
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace fs = std::filesystem;
@@ -98,6 +101,97 @@ TEST(SettingsWithBom, FolderSurvivesRepeatedSaves) {
     EXPECT_EQ(text.rfind(kBom + "[Folder]\r\n", 0), 0u);
     EXPECT_EQ(countOf(text, "[Folder]"), 1u) << text;
     EXPECT_EQ(countOf(text, kBom), 1u);
+}
+
+// An output folder is read back exactly as it was saved, whatever blanks or quotes its name has
+// at either end, through two starts of the program.
+TEST(SettingsFolderNames, ReadBackExactly) {
+    TempDir dir("tessivox-ini");
+    const std::string path = dir.file("velqoron.ini");
+    for (const std::string folder : {"/rec/ leading", "/rec/trailing ", "\"/rec/quoted\"", "'/rec/single'",
+                                     "/rec/\"inner\" quotes", "\t/rec/tab", "/plain", "\"", "\"\""}) {
+        SCOPED_TRACE(folder);
+        AppSettingsData s;
+        s.Folder = folder;
+        std::string error;
+        ASSERT_TRUE(SaveSettings(s, path, error)) << error;
+        AppSettingsData read;
+        LoadSettings(read, path);
+        EXPECT_EQ(read.Folder, folder) << readFile(path);
+        ASSERT_TRUE(SaveSettings(read, path, error)) << error;
+        AppSettingsData again;
+        LoadSettings(again, path);
+        EXPECT_EQ(again.Folder, folder);
+    }
+}
+
+// A stored folder that does not exist at the start (a disk that is not plugged in) is not
+// replaced for good: the recordings go to the music folder, the user is told, and the stored
+// folder is saved again, unless another folder was chosen meanwhile.
+TEST(SettingsFolderNames, UnavailableFolderStaysTheChoice) {
+    TempDir dir("tessivox-ini");
+    ScopedEnv home("HOME", dir.file("home"));
+    ScopedEnv config("XDG_CONFIG_HOME", dir.file("cfg"));
+    fs::create_directories(dir.file("home"));
+    const std::string unplugged = dir.file("usb disk ");
+    const SettingsLocation at{dir.file("velqoron.ini"), dir.file("velqoron.ini")};
+    for (const bool chooseAnother : {false, true}) {
+        SCOPED_TRACE(chooseAnother);
+        AppSettingsData s;
+        s.Folder = unplugged;
+        std::string error;
+        ASSERT_TRUE(SaveSettings(s, at, error)) << error;
+
+        AppSettingsData started;
+        LoadSettings(started, at.readPath);
+        ASSERT_EQ(started.Folder, unplugged);
+        ASSERT_TRUE(EnsureOutputFolder(started));
+        EXPECT_EQ(started.Folder, dir.file("home") + "/Music");
+        EXPECT_EQ(UnavailableFolderText(started), "The output folder " + unplugged +
+                                                      " is not available; recordings go to " +
+                                                      started.Folder + " until it is back");
+        if (chooseAnother) started.Folder = dir.path();
+        ASSERT_TRUE(SaveSettings(started, at, error)) << error;
+
+        AppSettingsData next;
+        LoadSettings(next, at.readPath);
+        EXPECT_EQ(next.Folder, chooseAnother ? dir.path() : unplugged);
+    }
+}
+
+// Saving every key writes the file once, as a whole: a temporary file renamed over it. A large
+// file (comments a user keeps) is then not rewritten and flushed once per key at quit.
+TEST(SettingsSave, WritesTheFileOnceWhateverItsSize) {
+    TempDir dir("tessivox-ini");
+    const std::string path = dir.file("velqoron.ini");
+    const std::string comments = "; " + std::string(3 * 1024 * 1024, 'c') + "\n";
+    writeFile(path, comments + "[Folder]\nName=/old\n");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+
+    AppSettingsData s;
+    s.Folder = "/new";
+    std::string error;
+    ASSERT_TRUE(SaveSettings(s, path, error)) << error;
+
+    int replaced = 0, written = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if ((event->mask & IN_MOVED_TO) && std::string(event->name) == "velqoron.ini") ++replaced;
+            if (event->mask & IN_CLOSE_WRITE) ++written;
+            p += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(written, 1);
+    const std::string text = readFile(path);
+    EXPECT_EQ(text.rfind(comments + "[Folder]\nName=/new\n", 0), 0u);
+    AppSettingsData read;
+    LoadSettings(read, path);
+    EXPECT_EQ(read.Folder, "/new");
 }
 
 struct PlacesCase {

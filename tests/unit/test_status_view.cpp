@@ -13,6 +13,7 @@ struct LookCase {
     StatusTone tone;
     bool badge, sourceLine, nextBlink;
     const char* fileName;
+    bool completing = false; // a stopped recording's file is completed in the background
 };
 
 const LookCase kLooks[] = {
@@ -34,6 +35,12 @@ const LookCase kLooks[] = {
     {"IdlePause", false, true, false, false, "Pause", StatusTone::Idle, false, true, false, ""},
     {"IdlePauseThresholdOn", false, true, true, false, "Monitoring", StatusTone::Idle, false, true, false,
      ""},
+    // A slow encoder completes the stopped recording's file: the word says so until it is done,
+    // and a new recording shows as recording meanwhile.
+    {"SavingInTheBackground", false, false, false, false, "Saving", StatusTone::Idle, false, true, true, "",
+     true},
+    {"RecordingWhileSaving", true, false, false, true, "Recording", StatusTone::RecordingLit, false, false,
+     false, "record007.wav", true},
 };
 
 class StatusLookTest : public testing::TestWithParam<LookCase> {};
@@ -44,6 +51,7 @@ TEST_P(StatusLookTest, FollowsTheStateAndSettings) {
     AppSettingsData s;
     st.Recording = c.recording;
     st.Paused = c.paused;
+    st.Completing = c.completing;
     st.StatusBlink = c.blink;
     st.CurrentFile = "/home/u/Music/record007.wav";
     s.ThresholdOn = c.thresholdOn;

@@ -182,21 +182,46 @@ TEST(WavRepair, UnreadableAndForeignFilesAreLeftAlone) {
     EXPECT_TRUE(readAll(dir.file("renamed.wav")) == mp3);
 }
 
-// The start-up pass over an output folder: only broken WAV files change, whatever the case of
-// their extension; other files are not looked at.
-TEST(WavRepair, FolderPassRepairsOnlyBrokenWavFiles) {
+// The start-up pass over an output folder: only the WAV files this program was recording when it
+// died (those with a mark) are repaired, whatever the case of their extension; a WAV file of
+// another program stays byte for byte, even when its lengths disagree with its size (a LIST
+// chunk after the data that the RIFF length leaves out, trailing bytes). Every mark is cleared.
+TEST(WavRepair, FolderPassRepairsOnlyMarkedRecordings) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool marked;
+        bool repaired;
+    };
+    Bytes trailing = build(shape(2, 16, 36 + 400, 400, 400));
+    trailing.insert(trailing.end(), 333, uint8_t(7));
+    const Case cases[] = {
+        {"record001.wav", build(shape(2, 16, 36, 0, 8820)), true, true},
+        {"record002.WAV", build(shape(1, 8, 36, 0, 441)), true, true},
+        {"record003.wav", build(shape(2, 16, 36 + 400, 400, 400)), true, false},
+        {"foreign-list.wav", build(withList(shape(2, 16, 36 + 400, 400, 400))), false, false},
+        {"foreign-trailing.wav", trailing, false, false},
+        {"foreign-opening.wav", build(shape(2, 16, 36, 0, 8820)), false, false},
+        {"record004.mp3", build(shape(2, 16, 36, 0, 400)), true, false},
+    };
     TempDir dir("tessivox-wavrepair");
-    writeAll(dir.file("record001.wav"), build(shape(2, 16, 36, 0, 8820)));
-    writeAll(dir.file("record002.WAV"), build(shape(1, 8, 36, 0, 441)));
-    writeAll(dir.file("record003.wav"), build(shape(2, 16, 36 + 400, 400, 400)));
-    const Bytes other = build(shape(2, 16, 36, 0, 400));
-    writeAll(dir.file("record004.mp3"), other);
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        writeAll(dir.file(c.name), c.bytes);
+        if (c.marked) MarkWavRecording(dir.file(c.name));
+        if (c.repaired) expected.push_back(dir.file(c.name));
+    }
+    MarkWavRecording(dir.file("gone.wav"));
     fs::create_directory(dir.file("sub.wav"));
+    MarkWavRecording(dir.file("sub.wav"));
 
     std::vector<std::string> repaired = RepairWavFolder(dir.path());
     std::sort(repaired.begin(), repaired.end());
-    EXPECT_EQ(repaired, (std::vector<std::string>{dir.file("record001.wav"), dir.file("record002.WAV")}));
-    EXPECT_TRUE(readAll(dir.file("record004.mp3")) == other);
+    EXPECT_EQ(repaired, expected);
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.repaired || readAll(dir.file(c.name)) == c.bytes) << c.name;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
     // A strict reader now takes the repaired file at its length.
     if (programInPath("sox")) {
         const ProcessOutput info = runProcess({"sox", "--i", "-s", dir.file("record001.wav")});
