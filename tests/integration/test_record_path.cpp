@@ -371,11 +371,18 @@ protected:
         const std::string file = state.CurrentFile;
         recordBlocks(noiseFrame, 5);
         rec->transport.StopCommand();
+        // An encoder completes its file in the background; the tag follows.
+        rec->transport.CompletePendingFiles();
         const auto deadline = Clock::now() + kGuard;
         while (announced == 0 && Clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QObject::disconnect(counting);
-        EXPECT_EQ(announced, 1);
+        // A tagged file is announced once, when its tag is written; an untagged one also when
+        // its encoder has completed it in the background.
+        if (tagRecordings)
+            EXPECT_EQ(announced, 1);
+        else
+            EXPECT_GE(announced, 1);
         EXPECT_TRUE(user.messages.empty()) << user.messages.front();
         return file;
     }
