@@ -131,7 +131,9 @@ void Transport::endRecording() {
     reportLoss();
     m_user.processEvents();
     std::error_code ec;
-    if (!m_state.CurrentFile.empty() && std::filesystem::exists(m_state.CurrentFile, ec)) {
+    // A file still being completed may not exist yet: it stays the current file.
+    if (!m_state.CurrentFile.empty() &&
+        (m_state.Completing || std::filesystem::exists(m_state.CurrentFile, ec))) {
         if (!tagFinishedFile()) announceFinishedFile();
     } else {
         m_own.CurrentFile.clear();
@@ -160,21 +162,23 @@ void Transport::enableRecordingTags() {
 bool Transport::tagFinishedFile() {
     if (!m_tagger || !m_settings.TagRecordings || !m_edition->features.tagRecordings) return false;
     RecordingTagJob job{m_state.CurrentFile, m_fileStarted, m_state.OpenedDeviceName};
-    // An encoder that completes the file in the background still writes it: its tag waits.
+    // An encoder that completes the file in the background still writes it: its tag waits, and
+    // the list hears of the file once it is tagged.
     const OutputFormatRow* row = FormatRowOfFile(job.path);
     if (m_path.completing() && row && row->writtenBy == WriteMethod::EncoderProgram) {
         m_tagsAfterCompletion.push_back(std::move(job));
-        return false;
+        return true;
     }
     return m_tagger->tag(job);
 }
 
-void Transport::tagCompletedFile(const EncoderCompletions::Completed& file) {
+bool Transport::tagCompletedFile(const EncoderCompletions::Completed& file) {
     const auto job = std::find_if(m_tagsAfterCompletion.begin(), m_tagsAfterCompletion.end(),
                                   [&](const RecordingTagJob& j) { return j.path == file.file; });
-    if (job == m_tagsAfterCompletion.end()) return;
-    if (file.kept && file.problem && m_tagger) static_cast<void>(m_tagger->tag(*job));
+    if (job == m_tagsAfterCompletion.end()) return false;
+    const bool tagging = file.kept && file.problem && m_tagger && m_tagger->tag(*job);
     m_tagsAfterCompletion.erase(job);
+    return tagging;
 }
 
 void Transport::FolderChanged() {
@@ -204,11 +208,13 @@ void Transport::takeCompletedFiles() {
     m_own.Completing = m_path.completing();
     const auto completed = m_path.takeCompleted();
     if (completed.empty()) return;
+    bool announce = false; // a file being tagged is announced by the tagger
     for (const auto& file : completed) {
         if (!file.kept && !m_state.Recording && file.file == m_state.CurrentFile) m_own.CurrentFile.clear();
         if (!file.problem) emit error(file.problem.error, file.problem.details);
-        tagCompletedFile(file);
+        if (!tagCompletedFile(file)) announce = true;
     }
+    if (!announce) return;
     emit fileListStale();
     if (!m_state.Recording && !m_state.CurrentFile.empty()) emit currentFileSaved();
 }

@@ -106,10 +106,12 @@ private:
     // Files an encoder completed in the background: the list rescans, the current file's
     // properties are read again, a failure is told.
     void takeCompletedFiles();
-    // Hands the finished file to the tagger; false when it is not to be tagged now.
+    // Hands the finished file to the tagger, now or once its encoder has completed it; false
+    // when it is not to be tagged (the list is told of it at once).
     bool tagFinishedFile();
-    // Tags a file whose encoder completed it in the background, when it waits for that.
-    void tagCompletedFile(const EncoderCompletions::Completed& file);
+    // Tags a file whose encoder completed it in the background, when it waits for that; true
+    // when the tagger took it (and tells the list when it is done).
+    bool tagCompletedFile(const EncoderCompletions::Completed& file);
     // The list rescans and selects the kept file.
     void announceFinishedFile();
 

@@ -38,7 +38,7 @@ struct AppSettingsData {
     float ThresholdLevel = 50;    // [Threshold] Level
     int32_t ThresholdAction = 1;  // [Threshold] Mode
     float ReleaseTime = 1;        // [Threshold] Release
-    bool TagRecordings = true;    // [Tags] Tag Recordings: a finished recording gets its date and source
+    bool TagRecordings = false;   // [Tags] Tag Recordings: a finished recording gets its date and source
     // Kept only by layouts that have keys for them (the earlier edition's file).
     bool Mp3Copyright = false; // MP3 copyright flag
     bool Mp3Original = false;  // MP3 original flag

@@ -41,4 +41,7 @@ targets=$(cmake --build "$folder" --target help |
 # shellcheck disable=SC2086
 cmake --build "$folder" --target velqoron $targets
 cd "$folder"
+# The sanitizer's runtime intercepts dlopen, so the launcher's run path ($ORIGIN) is not the one
+# searched for the recorder library: the tests name its folder.
+export LD_LIBRARY_PATH="$PWD/bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 ctest --output-on-failure --timeout 600 -j2 -L 'unit|integration' -E '^layers_'

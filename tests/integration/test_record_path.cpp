@@ -293,6 +293,7 @@ TEST_P(RecordFormatTest, FileHoldsTheSignalWritten) {
     EXPECT_NEAR(state.ElapsedSeconds, 0.1f * kBlocks, 1e-3f);
     rec->transport.StopCommand();
     EXPECT_FALSE(state.Recording);
+    rec->transport.CompletePendingFiles(); // an encoder completes its file in the background
     EXPECT_TRUE(user.messages.empty()) << user.messages.front();
     EXPECT_TRUE(rec->sinks.checkWrites());
     ASSERT_EQ(state.CurrentFile, file);
@@ -370,11 +371,18 @@ protected:
         const std::string file = state.CurrentFile;
         recordBlocks(noiseFrame, 5);
         rec->transport.StopCommand();
+        // An encoder completes its file in the background; the tag follows.
+        rec->transport.CompletePendingFiles();
         const auto deadline = Clock::now() + kGuard;
         while (announced == 0 && Clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QObject::disconnect(counting);
-        EXPECT_EQ(announced, 1);
+        // A tagged file is announced once, when its tag is written; an untagged one also when
+        // its encoder has completed it in the background.
+        if (tagRecordings)
+            EXPECT_EQ(announced, 1);
+        else
+            EXPECT_GE(announced, 1);
         EXPECT_TRUE(user.messages.empty()) << user.messages.front();
         return file;
     }
@@ -553,6 +561,7 @@ TEST_P(EncoderFailureTest, TellsTheUserAndRecordsAgainAfterwards) {
     EXPECT_EQ(state.CurrentFile, out.file("record001.mp3"));
     recordBlocks(noiseFrame, 5);
     rec->transport.StopCommand();
+    rec->transport.CompletePendingFiles();
     EXPECT_EQ(user.messages.size(), 1u);
     ASSERT_EQ(state.CurrentFile, out.file("record001.mp3"));
     EXPECT_GT(decodedFrames(state.CurrentFile, 2), 4 * 4410);

@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, CommandAnswersBeforeItsMessageOpens) {
     QObject::connect(transport, &Transport::timeReset, transport, [transport] {
         emit transport->error("Some sound was lost during the recording", "a test");
     });
-    const QString answer = form()->HandleCommand("stop");
+    const QString answer = form()->remote().HandleCommand("stop");
     EXPECT_TRUE(answer.startsWith("Recording=0")) << answer.toStdString();
     EXPECT_TRUE(m_boxes.messages.isEmpty()) << "the message opened before the answer went out";
     ASSERT_TRUE(runEventsUntil([this] { return !m_boxes.messages.isEmpty(); }));

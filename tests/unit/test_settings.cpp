@@ -64,10 +64,10 @@ const LoadCase kLoadCases[] = {
          EXPECT_EQ(s.SortOrder, 1);
          EXPECT_FLOAT_EQ(s.PlayerVolume, 0.01f);
          EXPECT_EQ(DescribeFormat(s).text, "MP3 128 kbps stereo");
-         EXPECT_TRUE(s.TagRecordings); // a file of an earlier version has no [Tags] section
+         EXPECT_FALSE(s.TagRecordings); // a file of an earlier version has no [Tags] section
      }},
-    {"recordings stay untagged when the file says so", "[Tags]\nTag Recordings=0\n",
-     [](const AppSettingsData& s) { EXPECT_FALSE(s.TagRecordings); }},
+    {"recordings are tagged when the file says so", "[Tags]\nTag Recordings=1\n",
+     [](const AppSettingsData& s) { EXPECT_TRUE(s.TagRecordings); }},
     {"volume above 100 is limited to 1", "[Settings]\nVolume=250\n",
      [](const AppSettingsData& s) { EXPECT_FLOAT_EQ(s.PlayerVolume, 1.0f); }},
     {"negative volume is limited to 0", "[Settings]\nVolume=-5\n",
@@ -251,7 +251,7 @@ TEST_F(SettingsFiles, FreshSaveWritesEveryKeyInOrder) {
                           "[FLAC Settings]\nFLAC=0\nCompression=0\n"
                           "[Settings]\nChannels=2\nSort=1\nVolume=1\nFileList=0\nSound Boost=0\n"
                           "[Threshold]\nValue=0\nLevel=50\nMode=1\nRelease=1\n"
-                          "[Tags]\nTag Recordings=1\n");
+                          "[Tags]\nTag Recordings=0\n");
 }
 
 TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
@@ -262,7 +262,7 @@ TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     s.Mp3MaxBitRate = 320, s.Mp3Quality = 0, s.WmaBitRate = 64, s.OggBitRate = 256, s.FlacCompression = 8;
     s.Channels = 1, s.SortOrder = 6, s.PlayerVolume = 0.37f, s.FileListVisible = true, s.BoostDb = 12;
     s.ThresholdOn = true, s.ThresholdLevel = 73, s.ThresholdAction = 3, s.ReleaseTime = 9;
-    s.TagRecordings = false;
+    s.TagRecordings = true;
     std::string error;
     ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
     const AppSettingsData r = load();
@@ -290,7 +290,7 @@ TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     EXPECT_FLOAT_EQ(r.ThresholdLevel, 73);
     EXPECT_EQ(r.ThresholdAction, 3);
     EXPECT_FLOAT_EQ(r.ReleaseTime, 9);
-    EXPECT_FALSE(r.TagRecordings);
+    EXPECT_TRUE(r.TagRecordings);
 }
 
 TEST_F(SettingsFiles, RealsAreWrittenRoundedHalfToEven) {
