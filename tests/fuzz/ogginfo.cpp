@@ -19,8 +19,15 @@ public:
 
 class NoUser : public UserPort {
 public:
-    void showMessage(const std::string&, const std::string&) override {}
-    bool confirm(const std::string&) override { return false; }
+    void showMessage(const std::string&, const std::string&, MessageLook, const std::string&) override {}
+    bool confirm(const std::string&, const std::string&, QuestionOwner) override { return false; }
+    std::string askText(const std::string&, const std::string&, const std::string& defaultText) override {
+        return defaultText;
+    }
+    std::string chooseSaveFile(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    std::string chooseFolder(const std::string&, const std::string&) override { return {}; }
     void processEvents() override {}
     void setBusyCursor(bool) override {}
 };

@@ -88,7 +88,7 @@ TEST_F(TempFolder, NextFileName) {
         s.Folder = m_dir.string();
         s.Format = c.format;
         std::string current = "previous";
-        ASSERT_TRUE(NextRecordName(s.Folder, StandardEdition().naming, ActiveFormat(s), current));
+        ASSERT_TRUE(NextRecordName(s.Folder, StandardEdition().naming, s.Format, current));
         EXPECT_EQ(current, (m_dir / c.expected).string());
     }
 }
