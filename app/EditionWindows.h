@@ -18,8 +18,8 @@ struct Form1Widgets;
 class ConversionRun;
 struct ProgramContext;
 
-// What a format dialog is made with: the settings it edits, its way to the user, the device's format bits, the WMA
-// encoder's bit rates for a channel count, its parent, and how to end the program when it must.
+// What a format dialog is made with: the settings it edits, its way to the user, the device's format bits,
+// the WMA encoder's bit rates for a channel count, its parent, and how to end the program when it must.
 struct FormatDialogParts {
     AppSettingsData& settings;
     UserPort& user; // its messages, over the dialog

@@ -307,7 +307,8 @@ public:
         UniqueFd inRead(in[0]), inWrite(in[1]);
         UniqueFd errFile(::memfd_create("encoder-stderr", MFD_CLOEXEC));
         if (!errFile || ::fcntl(errFile.get(), F_SETFL, O_APPEND) != 0)
-            return Result::failure("Could not make a file for the messages of " + program, std::strerror(errno));
+            return Result::failure("Could not make a file for the messages of " + program,
+                                   std::strerror(errno));
 
         Result spawned = spawn(path, args, inRead.get(), errFile.get());
         if (!spawned) return spawned;

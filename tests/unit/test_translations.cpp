@@ -1,6 +1,7 @@
 // The English translation is complete: lupdate over the sources finds no text without a
 // finished English translation, no Chinese text of the program's sources is left unmarked, and
 // the built .qm gives what the .ts says.
+#include "tests/support/PrivateSession.h"
 #include "tests/support/SpawnProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kSourceDir = QStringLiteral(TESSIVOX_SOURCE_DIR);
+const QString kSourceDir = QString::fromStdString(tessivoxSourceDir());
 
 struct TsMessage {
     QString context, source, translation;
