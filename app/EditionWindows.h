@@ -4,7 +4,7 @@
 // it runs (StandardProgramEdition in app/StandardWindows.h, ClassicProgramEdition in classic/).
 #include "config/AppSettings.h"
 #include "config/Edition.h"
-#include "core/UserPort.h"
+#include "session/UserPort.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // The user port of the program: Qt's message boxes, input box and file dialogs over the window
 // that owns the port, the wait cursor and event processing. Each window that asks the user on
 // its own account has its own port (ProgramContext's is the main window's).
-#include "core/UserPort.h"
+#include "session/UserPort.h"
 
 #include <QWidget>
 

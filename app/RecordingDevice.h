@@ -7,10 +7,10 @@
 // display clears), defaultSourceChanged() when another source became the default (the
 // program starts over on it).
 // Window thread only; the sound server's own thread only counts change events.
-#include "core/RecorderState.h"
-#include "core/UserPort.h"
 #include "engine/Capture.h"
 #include "platform/SoundServer.h"
+#include "session/RecorderState.h"
+#include "session/UserPort.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's status labels: the status word with its shadow and threshold badge, their
 // colours, the source line, the folder line and the file being recorded, as the pure status
-// decisions (core/StatusView.h) say. Fonts, colours and pixel widths are decided here.
-#include "core/StatusView.h"
+// decisions (session/StatusView.h) say. Fonts, colours and pixel widths are decided here.
+#include "session/StatusView.h"
 
 struct Form1Widgets;
 struct ProgramContext;

@@ -1,6 +1,6 @@
 #include "app/TimeText.h"
 
-#include "core/ClockParts.h"
+#include "session/ClockParts.h"
 
 #include <algorithm>
 #include <cstdio>

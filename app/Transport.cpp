@@ -1,8 +1,8 @@
 #include "app/Transport.h"
 
 #include "app/OutputFolder.h"
-#include "core/StatusView.h"
 #include "engine/OutputFormats.h"
+#include "session/StatusView.h"
 
 #include <QDateTime>
 

@@ -11,11 +11,11 @@
 #include "app/RecordingTagger.h"
 #include "config/AppSettings.h"
 #include "config/Edition.h"
-#include "core/RecorderState.h"
-#include "core/UserPort.h"
 #include "engine/Capture.h"
 #include "engine/Processing.h"
 #include "engine/WavRecord.h"
+#include "session/RecorderState.h"
+#include "session/UserPort.h"
 
 #include <QObject>
 

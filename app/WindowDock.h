@@ -4,7 +4,7 @@
 // window; showing and hiding the file list goes through here with the flags that say so.
 //
 // Threads: window thread only.
-#include "core/RecorderState.h"
+#include "session/RecorderState.h"
 
 #include <QObject>
 

@@ -10,7 +10,6 @@
 #include "config/AppSettings.h"
 #include "config/Edition.h"
 #include "config/SettingsLocation.h"
-#include "core/RecorderState.h"
 #include "engine/Capture.h"
 #include "engine/WavRecord.h"
 #include "platform/Hotkeys.h"
@@ -21,6 +20,7 @@
 #include "platform/ShellServices.h"
 #include "platform/SoundServer.h"
 #include "platform/WaveIn.h"
+#include "session/RecorderState.h"
 
 #include <functional>
 #include <memory>
@@ -44,7 +44,7 @@ struct ProgramContext {
     explicit ProgramContext(const Edition& edition = StandardProgramEdition());
     ~ProgramContext();
 
-    // Completes the recording, closes the capture and saves the settings (core/Session.h).
+    // Completes the recording, closes the capture and saves the settings (session/Session.h).
     Result endSession();
 
     const Edition& edition;

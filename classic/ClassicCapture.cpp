@@ -2,7 +2,7 @@
 // load of bytesRecorded shows it full, and it is requeued after its bytes were written.
 #include "classic/ClassicCapture.h"
 
-#include "core/ClockParts.h"
+#include "session/ClockParts.h"
 
 #include <algorithm>
 #include <cstdio>

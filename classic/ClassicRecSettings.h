@@ -4,7 +4,7 @@
 // they give back are ClassicFormatModel's; the window maps them to its controls.
 #include "classic/ClassicFormatModel.h"
 #include "config/AppSettings.h"
-#include "core/UserPort.h"
+#include "session/UserPort.h"
 
 #include <QDialog>
 

@@ -11,9 +11,9 @@
 #include "classic/ClassicCapture.h"
 #include "classic/MP3Record.h"
 #include "config/AppSettings.h"
-#include "core/RecorderState.h"
 #include "engine/WavRecord.h"
 #include "platform/WaveIn.h"
+#include "session/RecorderState.h"
 
 #include <memory>
 #include <string>

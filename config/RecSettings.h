@@ -4,7 +4,7 @@
 // record at once, the rest are read back when it closes.
 #include "config/AppSettings.h"
 #include "config/DialogHooks.h"
-#include "core/UserPort.h"
+#include "session/UserPort.h"
 
 #include <QDialog>
 #include <QKeyEvent>

@@ -12,10 +12,10 @@
 // input's reader thread only fills queued buffers and publishes their byte counts (see
 // platform/WaveIn.h).
 #include "config/AppSettings.h"
-#include "core/RecorderState.h"
 #include "engine/CaptureParams.h"
 #include "engine/Processing.h"
 #include "platform/WaveIn.h"
+#include "session/RecorderState.h"
 
 #include <QObject>
 

@@ -10,12 +10,12 @@
 // Threads: every member runs on the window thread; the encoder feed has its own writer thread
 // inside EncoderProcess (platform/EncoderProcess.h).
 #include "config/AppSettings.h"
-#include "core/RecorderState.h"
 #include "engine/CaptureParams.h"
 #include "engine/EncoderCompletion.h"
 #include "engine/OutputFormats.h"
 #include "platform/EncoderProcess.h"
 #include "platform/WmaWriter.h"
+#include "session/RecorderState.h"
 
 #include <array>
 #include <cstdint>

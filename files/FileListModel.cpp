@@ -1,7 +1,7 @@
 #include "files/FileListModel.h"
 
-#include "core/ClockParts.h"
 #include "engine/OutputFormats.h"
+#include "session/ClockParts.h"
 
 #include <QCoreApplication>
 

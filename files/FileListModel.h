@@ -6,9 +6,9 @@
 // table aside and swaps it in at the end, so an event that runs meanwhile (a header click, a
 // timer tick) sees the previous, complete table.
 #include "config/AppSettings.h"
-#include "core/RecorderState.h"
-#include "core/UserPort.h"
 #include "platform/MediaInfo.h"
+#include "session/RecorderState.h"
+#include "session/UserPort.h"
 
 #include <QtGlobal>
 

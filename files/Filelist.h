@@ -5,10 +5,10 @@
 // and the file operations; the model and the properties hold the logic.
 #include "config/AppSettings.h"
 #include "config/Edition.h"
-#include "core/RecorderState.h"
-#include "core/UserPort.h"
 #include "files/FileListModel.h"
 #include "files/Prop.h"
+#include "session/RecorderState.h"
+#include "session/UserPort.h"
 #include "ui/SkinWindow.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 // from the decoder and partly from the file's own headers, and their one-line summary. Window
 // thread; the Ogg tool's run lets pending window events run about every 100 ms.
 #include "config/Edition.h"
-#include "core/UserPort.h"
 #include "platform/MediaInfo.h"
 #include "platform/Result.h"
+#include "session/UserPort.h"
 
 #include <QtGlobal>
 

@@ -3,8 +3,8 @@
 // its percentage and Cancel. RunConversion runs the edition's conversion block by block on the
 // window thread, letting window events run after each block, so Cancel and the main window respond.
 #include "config/AppSettings.h"
-#include "core/UserPort.h"
 #include "platform/PcmFileReader.h"
+#include "session/UserPort.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "app/Transport.h"
 #include "config/AppSettings.h"
 #include "config/Edition.h"
-#include "core/RecorderState.h"
 #include "platform/Playback.h"
+#include "session/RecorderState.h"
 #include "ui/BassSpectr.h"
 #include "ui/SkinWindow.h"
 

@@ -1,6 +1,6 @@
 #include "player/PlayerTimeText.h"
 
-#include "core/ClockParts.h"
+#include "session/ClockParts.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,9 +6,9 @@
 // genre table in player/Id3v1.h); this window only moves texts between them and its fields.
 #include "config/AppSettings.h"
 #include "config/Edition.h"
-#include "core/RecorderState.h"
-#include "core/UserPort.h"
 #include "player/FileTags.h"
+#include "session/RecorderState.h"
+#include "session/UserPort.h"
 #include "ui/SkinWindow.h"
 
 #include <QComboBox>

@@ -15,4 +15,4 @@ fi
 cd "$root"
 # The folders of the programs' sources; the tests and benchmarks show nothing to the user.
 "$lupdate" -silent -locations none -no-obsolete -source-language zh_CN -target-language en \
-  -extensions cpp,h app core config engine ui files player platform classic -ts "$ts"
+  -extensions cpp,h app session config engine ui files player platform classic -ts "$ts"

@@ -6,7 +6,7 @@ find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
 set(TESSIVOX_TS_FILES ${CMAKE_SOURCE_DIR}/translations/velqoron_en.ts)
 set_source_files_properties(${TESSIVOX_TS_FILES} PROPERTIES OUTPUT_LOCATION ${CMAKE_BINARY_DIR}/bin)
 file(GLOB_RECURSE tessivox_translated_sources CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/core/*.cpp ${CMAKE_SOURCE_DIR}/core/*.h
+     ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/session/*.cpp ${CMAKE_SOURCE_DIR}/session/*.h
      ${CMAKE_SOURCE_DIR}/config/*.cpp ${CMAKE_SOURCE_DIR}/config/*.h ${CMAKE_SOURCE_DIR}/engine/*.cpp
      ${CMAKE_SOURCE_DIR}/engine/*.h ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/ui/*.h
      ${CMAKE_SOURCE_DIR}/files/*.cpp ${CMAKE_SOURCE_DIR}/files/*.h ${CMAKE_SOURCE_DIR}/player/*.cpp

@@ -3,8 +3,8 @@
 // boxes and choosers as cancelled, unless the test gives an answer of its own. It also takes the
 // error signals of the engine objects, as the main window does, so that a test sees every
 // message in one list.
-#include "core/UserPort.h"
 #include "platform/Result.h"
+#include "session/UserPort.h"
 
 #include <QObject>
 

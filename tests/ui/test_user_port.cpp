@@ -89,7 +89,7 @@ TEST(UserPortSources, NoOtherPlaceOpensABoxOrChooser) {
     const std::string port = (fs::path(root) / "app" / "QtUserPort.cpp").string();
     std::vector<std::string> offenders;
     for (const char* folder :
-         {"app", "classic", "config", "core", "engine", "files", "player", "platform", "ui"}) {
+         {"app", "classic", "config", "engine", "files", "player", "platform", "session", "ui"}) {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / folder)) {
             const std::string path = entry.path().string();
             if (path == port || (entry.path().extension() != ".cpp" && entry.path().extension() != ".h"))

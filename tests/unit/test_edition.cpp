@@ -4,7 +4,7 @@
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecording.h"
 #include "config/Edition.h"
-#include "core/StatusView.h"
+#include "session/StatusView.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // The decisions of the status refresh over a table of states: the word, the colours and badge
 // while recording, the source line, the file name and the blink phase that follows.
-#include "core/StatusView.h"
+#include "session/StatusView.h"
 
 #include <gtest/gtest.h>
 

@@ -200,7 +200,7 @@ TEST_F(EnglishTranslation, EveryMarkedTextHasAFinishedTranslationWithItsPlacehol
 
 TEST_F(EnglishTranslation, NoChineseTextOfTheProgramIsLeftUnmarked) {
     ASSERT_NE(s_updated, nullptr);
-    const QStringList folders{"app", "core", "config", "engine", "ui", "files", "player", "platform"};
+    const QStringList folders{"app", "session", "config", "engine", "ui", "files", "player", "platform"};
     const QStringList unmarked = unmarkedChineseTexts(kSourceDir, folders, *s_updated);
     EXPECT_TRUE(unmarked.isEmpty())
         << "Chinese texts not marked for translation (QCoreApplication::translate or QT_TRANSLATE_NOOP):\n"

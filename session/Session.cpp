@@ -1,4 +1,4 @@
-#include "core/Session.h"
+#include "session/Session.h"
 
 Result endSession(Transport& transport, CaptureEngine& capture, const AppSettingsData& settings,
                   const SettingsLocation& location, UserPort& user, const SettingsLayout& layout) {

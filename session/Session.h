@@ -5,9 +5,9 @@
 #include "app/Transport.h"
 #include "config/AppSettings.h"
 #include "config/SettingsLocation.h"
-#include "core/UserPort.h"
 #include "engine/Capture.h"
 #include "platform/Result.h"
+#include "session/UserPort.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // result to its labels; fonts, colours and pixel widths stay there.
 #include "config/AppSettings.h"
 #include "config/Edition.h"
-#include "core/RecorderState.h"
+#include "session/RecorderState.h"
 
 #include <string>
 

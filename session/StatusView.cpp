@@ -1,4 +1,4 @@
-#include "core/StatusView.h"
+#include "session/StatusView.h"
 
 #include <filesystem>
 
