@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QWindow>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kRowHeight = 17;
+constexpr int kFolderItem = 7; // the popup's "open output folder", after the design's six items
 constexpr int kLabelWidth = 300;
 const QColor kHeaderBrush(101, 115, 120);
 const QColor kHeaderPen(80, 80, 80);
@@ -60,6 +62,31 @@ private:
     TForm2* m_form;
 };
 
+// The grid: its rows drag into other programs as their files. A drag starts from a row that was
+// already selected when pressed; a press on another row and a move still select rows as before.
+class FileGrid : public QTableWidget {
+public:
+    FileGrid(TForm2* form) : QTableWidget(0, FileListModel::kColumns, form), m_form(form) {
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setDefaultDropAction(Qt::CopyAction);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        setDragEnabled(at.isValid() && selectionModel()->isSelected(at));
+        QTableWidget::mousePressEvent(e);
+    }
+    QStringList mimeTypes() const override { return {kUriListType}; }
+    // The rows come from the window's selection: the grid's cells hold no items of their own.
+    QMimeData* mimeData(const QList<QTableWidgetItem*>&) const override { return m_form->dragData(); }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+
+private:
+    static constexpr const char* kUriListType = "text/uri-list";
+    TForm2* m_form;
+};
+
 // The popup menu, drawn item by item by the window.
 class FileMenu : public QMenu {
 public:
@@ -98,6 +125,7 @@ TForm2::~TForm2() = default;
 void TForm2::FormCreate() {
     createControls();
     createMenu();
+    m_folderWatch = std::make_unique<FolderWatch>(m_settings, m_state, m_model);
     m_model.onGridChanged = [this] { syncGrid(); };
     m_model.ScanFolder();
     m_model.FillList();
@@ -113,7 +141,7 @@ void TForm2::createControls() {
     ImageFileList->installEventFilter(this);
     ImageFileList->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
-    SGridFiles = new QTableWidget(0, FileListModel::kColumns, this);
+    SGridFiles = new FileGrid(this);
     SGridFiles->setObjectName("SGridFiles");
     SGridFiles->setGeometry(16, 18, 368, 239);
     SGridFiles->setFrameShape(QFrame::NoFrame);
@@ -221,11 +249,16 @@ void TForm2::createMenu() {
         closePlayer();
         DeleteSelected();
     });
+    N3 = PMenu->addSeparator();
+    N3->setData(0);
+    pmFolder = item("pmFolder", QCoreApplication::translate("TForm2", "打开输出文件夹"), kFolderItem,
+                    [this] { emit openFolderRequested(); });
 }
 
 // ---- grid ----
 
 void TForm2::syncGrid() {
+    m_folderWatch->follow();
     m_syncing = true;
     const int rows = m_model.rowCount() - 1;
     if (SGridFiles->rowCount() != rows) SGridFiles->setRowCount(rows);
@@ -408,6 +441,8 @@ QString TForm2::convertCaption() const {
 }
 
 void TForm2::PMenuPopup() {
+    // Showing the folder disturbs nothing, not even a recording.
+    pmFolder->setEnabled(!m_settings.Folder.empty());
     for (QAction* a : {pmPlay, pmStop, pmRename, pmWav2MP3, pmMove, pmDelete})
         a->setEnabled(false);
     pmWav2MP3->setVisible(false);
@@ -448,7 +483,9 @@ void TForm2::DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool s
         }
     }
     p.setBrush(Qt::NoBrush);
-    if (m_state.Recording || m_state.CurrentFile.empty())
+    const bool dimmed =
+        itemNumber == kFolderItem ? !pmFolder->isEnabled() : m_state.Recording || m_state.CurrentFile.empty();
+    if (dimmed)
         text = QColor(192, 192, 192);
     else if (itemNumber > 0)
         p.drawPixmap(1, top + 1, fileMenuPicture(itemNumber - 1));
@@ -463,6 +500,28 @@ void TForm2::DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool s
 void TForm2::showEvent(QShowEvent* e) {
     SkinWindow::showEvent(e);
     if (m_model.ListCount() > 0 && m_model.cells(1)[0].empty()) m_model.FillList();
+    m_folderWatch->setActive(true);
+}
+
+void TForm2::hideEvent(QHideEvent* e) {
+    m_folderWatch->setActive(false);
+    SkinWindow::hideEvent(e);
+}
+
+QMimeData* TForm2::dragData() const {
+    const auto [top, bottom] = selectedRows();
+    QByteArray uris;
+    for (int row = top; row >= 1 && row <= bottom; ++row) {
+        const std::string path = m_model.RowPath(row);
+        // The file being recorded (or still completed by its encoder) is not complete yet.
+        if (path.empty() || ((m_state.Recording || m_state.Completing) && path == m_state.CurrentFile))
+            continue;
+        uris += QByteArray::fromStdString(FileUri(path) + "\r\n");
+    }
+    if (uris.isEmpty()) return nullptr;
+    auto* files = new QMimeData;
+    files->setData("text/uri-list", uris);
+    return files;
 }
 
 void TForm2::closeEvent(QCloseEvent* e) {
