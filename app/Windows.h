@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `ProgramContext` and `Windows`.
 // The program's single instances: settings, run-time state, the audio layer and engine, and
 // the eleven windows, created once in their fixed order and kept until the program ends.
 #include "app/Language.h"

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `HalvesCapture`.
 // The earlier edition's capture for WAV and WMA recordings: the input opened in the recording's
 // own format, 40 buffers of a tenth of a second in two halves of 20, each half written to the
 // sink once all its buffers are full. Also the tick-counter clock of its elapsed time.

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `TFormClassicSettings`.
 // The earlier edition's format dialog: tabs for MP3, WAV and WMA, and a radio group below them
 // that chooses the format and shows its tab. The lists, what they show for the settings and what
 // they give back are ClassicFormatModel's; the window maps them to its controls.

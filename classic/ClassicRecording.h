@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `ClassicRecordingPath` and `ClassicRecordingPaths`.
 // The earlier edition's recording path: an MP3 recording captures at 44100 Hz on an input of its
 // own and is encoded in the process chunk by chunk (Mp3Recorder); WAV and WMA recordings capture
 // in the output format in two halves of 20 buffers and write the captured bytes unchanged

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `AppSettingsData`, `OutputFormat` and the settings file's key tables.
 // The program-wide settings record and its INI file (velqoron.ini beside the program, or under
 // $XDG_CONFIG_HOME/velqoron/ when the program's folder cannot be written).
 #include <cstdint>

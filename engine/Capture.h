@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `CaptureEngine`.
 // The capture pipeline: 40 queued buffers of 0.1 s on the wave input, drained oldest first
 // from the 100 ms timer, each block converted, measured, shown and, while recording and not
 // paused, handed on for writing.

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `BlockValues`, `SpectrumAnalyzer` and the threshold step.
 // Block processing: boost and conversion of one captured block, peak measurement, the
 // 32-band spectrum, and the threshold (voice-activated) decision of each timer tick.
 // Window thread only; every array is preallocated and reused.
