@@ -71,6 +71,10 @@ void TFormConvert::closeEvent(QCloseEvent* e) {
         QDialog::closeEvent(e);
 }
 
+void TFormConvert::reject() {
+    if (!Converting) QDialog::reject();
+}
+
 void TFormConvert::RunConversion(const std::string& source, const std::string& target) {
     m_run->run(*this, source, target);
     Converting = false;

@@ -61,6 +61,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override; // FormCloseQuery: refused while converting
+    void reject() override;                   // Esc: as the close box
 
 private:
     AppSettingsData& m_settings;
