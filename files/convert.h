@@ -50,6 +50,7 @@ public:
     UserPort& user() { return m_user; }
     // Places the dialog in the middle of `window` (or of the screen without one).
     void placeOver(QWidget* window);
+    // Stops the conversion: the run ends at its next block and deletes its partial target.
     void BtnCancelClick();
 
     bool Converting = false;
