@@ -307,9 +307,11 @@ void TForm2::drawHeader(QPainter& p) {
 }
 
 void TForm2::SGridFilesMouseUp(QPoint at) {
-    // `at` is in grid coordinates: the header row first, the data rows below it.
+    // `at` is in grid coordinates: the header row first, the data rows below it, then the empty
+    // area below the last row (no row: -1).
     const int col = m_header->logicalIndexAt(at.x());
-    const int row = at.y() < kRowHeight ? 0 : SGridFiles->rowAt(at.y() - kRowHeight) + 1;
+    const int dataRow = SGridFiles->rowAt(at.y() - kRowHeight);
+    const int row = at.y() < kRowHeight ? 0 : dataRow < 0 ? -1 : dataRow + 1;
     LastClickedRow = row;
     // A click within 5 pixels of a column boundary changes nothing.
     if (row == 0 && col >= 0 && m_header->logicalIndexAt(at.x() - 5) == col &&
@@ -364,7 +366,7 @@ void TForm2::ShowFileLabels() {
 }
 
 void TForm2::SGridFilesDblClick() {
-    if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow == 0) return;
+    if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow <= 0) return;
     if (!m_state.PlayerOpen) emit showPlayerRequested();
     emit playRequested();
 }

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -181,6 +182,42 @@ TEST_F(FileListWindowTest, HeaderClicksSortExceptNearAColumnBoundary) {
     clickRow(1);
     mouse(viewport, QEvent::MouseButtonDblClick, QPoint(20, 5));
     EXPECT_EQ(plays, 1);
+}
+
+// A click that is not on a data row neither sorts the list nor chooses a file; a click on the top
+// row afterwards still chooses it.
+TEST_F(FileListWindowTest, OnlyTheHeaderSortsAndOnlyARowChoosesAFile) {
+    ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
+    ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 8000, 1, 8, 1600));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"a click below the last row",
+         [this] {
+             QWidget* viewport = form->SGridFiles->viewport();
+             const QPoint below(40, viewport->height() - 5);
+             mouse(viewport, QEvent::MouseButtonPress, below);
+             mouse(viewport, QEvent::MouseButtonRelease, below);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.CurrentFile.clear();
+        settings.SortOrder = 1;
+        open();
+        int selections = 0;
+        QObject::connect(form.get(), &TForm2::fileSelected, [&selections] { ++selections; });
+        c.act();
+        EXPECT_EQ(settings.SortOrder, 1);
+        EXPECT_EQ(rowOf("a.wav"), 1);
+        EXPECT_TRUE(state.CurrentFile.empty());
+        EXPECT_EQ(selections, 0);
+        EXPECT_EQ(plays, 0);
+        clickRow(1);
+        EXPECT_EQ(state.CurrentFile, dir.file("a.wav"));
+        plays = 0;
+    }
 }
 
 TEST_F(FileListWindowTest, PopupOffersConversionOnlyForSixteenBitWavAtTheThreeRates) {
