@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 constexpr int kRowHeight = 17;
@@ -36,6 +38,27 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         m_form->drawCell(*p, index.column(), index.row() + 1, option.rect,
                          option.state.testFlag(QStyle::State_Selected));
+    }
+
+private:
+    TForm2* m_form;
+};
+
+// The grid. Qt gives a view without a current row the top row when it takes the focus (a click
+// anywhere on the window, a tab): here the focus alone chooses no file, so the current row and
+// the highlight stay where the list left them.
+class FileGrid : public QTableWidget {
+public:
+    FileGrid(int rows, int columns, TForm2* form) : QTableWidget(rows, columns, form), m_form(form) {}
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        const bool hadCurrent = currentIndex().isValid();
+        const bool wasSyncing = std::exchange(m_form->m_syncing, true);
+        QTableWidget::focusInEvent(e);
+        if (!hadCurrent && currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        m_form->m_syncing = wasSyncing;
     }
 
 private:
@@ -113,7 +136,7 @@ void TForm2::createControls() {
     ImageFileList->installEventFilter(this);
     ImageFileList->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
-    SGridFiles = new QTableWidget(0, FileListModel::kColumns, this);
+    SGridFiles = new FileGrid(0, FileListModel::kColumns, this);
     SGridFiles->setObjectName("SGridFiles");
     SGridFiles->setGeometry(16, 18, 368, 239);
     SGridFiles->setFrameShape(QFrame::NoFrame);

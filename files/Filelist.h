@@ -104,6 +104,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class FileGrid;
     friend class FileGridDelegate;
     friend class FileGridHeader;
     friend class FileMenu;

@@ -184,11 +184,15 @@ TEST_F(FileListWindowTest, HeaderClicksSortExceptNearAColumnBoundary) {
     EXPECT_EQ(plays, 1);
 }
 
-// A click that is not on a data row neither sorts the list nor chooses a file; a click on the top
-// row afterwards still chooses it.
+// Clicks and focus changes that are not on a data row neither sort the list nor choose a file;
+// a click on the top row afterwards still chooses it.
 TEST_F(FileListWindowTest, OnlyTheHeaderSortsAndOnlyARowChoosesAFile) {
     ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
     ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 8000, 1, 8, 1600));
+    const auto focusIn = [this](Qt::FocusReason reason) {
+        QFocusEvent e(QEvent::FocusIn, reason);
+        QApplication::sendEvent(form->SGridFiles, &e);
+    };
     const struct {
         const char* what;
         std::function<void()> act;
@@ -200,6 +204,8 @@ TEST_F(FileListWindowTest, OnlyTheHeaderSortsAndOnlyARowChoosesAFile) {
              mouse(viewport, QEvent::MouseButtonPress, below);
              mouse(viewport, QEvent::MouseButtonRelease, below);
          }},
+        {"the window activated", [&] { focusIn(Qt::ActiveWindowFocusReason); }},
+        {"the grid reached by Tab", [&] { focusIn(Qt::TabFocusReason); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
