@@ -390,6 +390,9 @@ void TForm2::ShowFileLabels() {
 
 void TForm2::SGridFilesDblClick() {
     if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow <= 0) return;
+    // The grid tells only of a change of its current row: a row that was already highlighted
+    // (clicked while a pause kept the current file) becomes current here.
+    SGridFilesSelectCell(LastClickedRow);
     if (!m_state.PlayerOpen) emit showPlayerRequested();
     emit playRequested();
 }
@@ -402,6 +405,7 @@ bool TForm2::SGridFilesKeyDown(int key) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (SGridFiles->currentRow() >= 0) SGridFilesSelectCell(SGridFiles->currentRow() + 1);
         emit showPlayerRequested();
         emit playRequested();
         return true;

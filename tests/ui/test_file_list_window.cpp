@@ -10,6 +10,7 @@
 #include "tests/support/TestApplication.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -223,6 +224,47 @@ TEST_F(FileListWindowTest, OnlyTheHeaderSortsAndOnlyARowChoosesAFile) {
         clickRow(1);
         EXPECT_EQ(state.CurrentFile, dir.file("a.wav"));
         plays = 0;
+    }
+}
+
+// A row highlighted while a pause kept the current file is played by a double click or Enter on
+// it once the pause is over: the row becomes the current file first.
+TEST_F(FileListWindowTest, DoubleClickAndEnterPlayTheRowTheyAreOn) {
+    ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
+    ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 8000, 1, 8, 800));
+    const struct {
+        const char* what;
+        std::function<void(int row)> play;
+    } cases[] = {
+        {"double click",
+         [this](int row) {
+             QWidget* viewport = form->SGridFiles->viewport();
+             const QPoint at =
+                 form->SGridFiles->visualRect(form->SGridFiles->model()->index(row - 1, 0)).center();
+             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                       QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+                 mouse(viewport, type, at);
+         }},
+        {"Enter",
+         [this](int) {
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(form->SGridFiles, &enter);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.CurrentFile.clear();
+        open();
+        std::vector<std::string> played;
+        QObject::connect(form.get(), &TForm2::playRequested, [&] { played.push_back(state.CurrentFile); });
+        choose("a.wav");
+        state.Paused = true; // the player's pause
+        clickRow(rowOf("b.wav"));
+        ASSERT_EQ(state.CurrentFile, dir.file("a.wav"));
+        state.Paused = false; // the player closed
+        c.play(rowOf("b.wav"));
+        EXPECT_EQ(played, std::vector<std::string>{dir.file("b.wav")});
+        EXPECT_EQ(form->LabFile->text(), "b.wav");
     }
 }
 
