@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -39,6 +40,9 @@ bool isPlainName(const QString& answer) {
     return !answer.isEmpty() && !answer.contains('/') && answer != "." && answer != ".." &&
            !answer.contains(QChar(0));
 }
+
+// The delete question names this many files at most; the rest are counted.
+constexpr size_t kNamesInDeleteQuestion = 20;
 
 // One line of a failure list: the file and why it failed.
 QString failureLine(const QString& file, const QString& reason) {
@@ -106,8 +110,12 @@ void TForm2::DeleteSelected() {
         text = qs(EditionText(m_edition->texts.deleteOne, displayName(paths.front()).toStdString()));
     } else {
         text = QCoreApplication::translate("TForm2", "您确定要删除 %1 所选文件吗?\r\r").arg(paths.size());
-        for (const auto& p : paths)
-            text += displayName(p) + "\r";
+        const size_t named = std::min(paths.size(), kNamesInDeleteQuestion);
+        for (size_t i = 0; i < named; ++i)
+            text += displayName(paths[i]) + "\r";
+        if (paths.size() > named)
+            text += QCoreApplication::translate("TForm2", "…… 以及另外 %1 个文件").arg(paths.size() - named) +
+                    "\r";
     }
     if (!m_user.confirm(text.toStdString(), QCoreApplication::translate("TForm2", "删除文件").toStdString(),
                         QuestionOwner::None))

@@ -438,6 +438,10 @@
         <source>日期      时间</source>
         <translation>Date      Time</translation>
     </message>
+    <message>
+        <source>…… 以及另外 %1 个文件</source>
+        <translation>… and %1 more</translation>
+    </message>
 </context>
 <context>
     <name>TFormAbout</name>

@@ -451,6 +451,44 @@ TEST_F(FileListWindowTest, DeletingThreeRowsAsksWithTheCountAndTheNames) {
     EXPECT_TRUE(form->LabFile->text().isEmpty());
 }
 
+// The question lists up to 20 names and counts the rest, so that its box fits on the screen.
+TEST_F(FileListWindowTest, DeleteQuestionNamesTwentyFilesAndCountsTheRest) {
+    const struct {
+        int files;
+        int namesShown;
+        const char* lastLine;
+    } cases[] = {
+        {20, 20, nullptr},
+        {21, 20, "…… 以及另外 1 个文件"},
+        {999, 20, "…… 以及另外 979 个文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files);
+        TempDir folder;
+        settings.Folder = folder.path();
+        for (int i = 0; i < c.files; ++i)
+            ASSERT_TRUE(writeToneWav(folder.file("f" + std::to_string(1000 + i) + ".wav"), 8000, 1, 8, 80));
+        asked.clear();
+        answerYes = false;
+        open();
+        clickRow(1);
+        form->SGridFiles->selectAll();
+        menu(form->pmDelete);
+        ASSERT_EQ(asked.size(), 1u);
+        QStringList lines = asked[0].split('\r');
+        ASSERT_EQ(lines.takeLast(), ""); // every line ends with a carriage return
+        EXPECT_EQ(lines[0], QString("删除文件|您确定要删除 %1 所选文件吗?").arg(c.files));
+        EXPECT_EQ(lines[1], "");
+        EXPECT_EQ(lines[2], "f1000.wav");
+        EXPECT_EQ(lines[1 + c.namesShown], QString("f%1.wav").arg(1000 + c.namesShown - 1));
+        EXPECT_EQ(lines.size(), 2 + c.namesShown + (c.lastLine ? 1 : 0));
+        if (c.lastLine) {
+            EXPECT_EQ(lines.last(), c.lastLine);
+        }
+        EXPECT_EQ(form->model().ListCount(), c.files);
+    }
+}
+
 TEST_F(FileListWindowTest, DeleteKeyAsksForTheOneSelectedFileAndGoesOnPastAFailure) {
     for (const char* name : {"a.wav", "b.wav", "c.wav"})
         ASSERT_TRUE(writeFileOfSize(dir.file(name), 100));
