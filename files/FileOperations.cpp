@@ -73,6 +73,16 @@ void TForm2::RenameCurrent() {
     const QString answer = qs(m_user.askText(
         QCoreApplication::translate("TForm2", "重命名文件").toStdString(), "", defaultText.toStdString()));
     if (answer == defaultText) return;
+    // A name that is not UTF-8 is offered with replacement characters; a new name that keeps them
+    // would lose the name's own bytes without a word.
+    const bool shownFaithfully = defaultText.toStdString() == name.substr(0, name.size() - ext.size());
+    if (!shownFaithfully && answer.contains(QChar::ReplacementCharacter)) {
+        m_user.showMessage(QCoreApplication::translate("TForm2", "文件名 %1 中有无法显示的字符（显示为 %2）。"
+                                                                 "\r请输入不含 %2 的新名称。")
+                               .arg(defaultText, QString(QChar::ReplacementCharacter))
+                               .toStdString());
+        return;
+    }
     if (!isPlainName(answer)) {
         m_user.showMessage(QCoreApplication::translate(
                                "TForm2", "文件名无效：%1\r文件名不能包含 \"/\"，也不能是 \".\" 或 \"..\"。")

@@ -627,6 +627,42 @@ TEST_F(FileListWindowTest, NamesThatAreNotUtf8CanBeRenamedMovedAndDeleted) {
     EXPECT_FALSE(fs::exists(dir.file(odd)));
 }
 
+// A name that is not UTF-8 is offered with replacement characters: unchanged, it keeps its
+// bytes; a new name that keeps those characters is refused with a word; a new name is taken.
+TEST_F(FileListWindowTest, RenamingANameThatIsNotUtf8KeepsItsBytesOrSaysWhy) {
+    const std::string odd = "rec\xB2\xE2";
+    const QString offered = qs(odd);
+    const struct {
+        QString answer;
+        const char* renamedTo; // nullptr: the file keeps its name
+        size_t messages;
+    } cases[] = {
+        {offered, nullptr, 0},
+        {offered + "x", nullptr, 1},
+        {"x" + offered, nullptr, 1},
+        {"clean", "clean.wav", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        ASSERT_TRUE(writeToneWav(dir.file(odd + ".wav"), 8000, 1, 8, 800));
+        messages.clear();
+        open();
+        choose(odd + ".wav");
+        answerText = c.answer;
+        menu(form->pmRename);
+        EXPECT_EQ(messages.size(), c.messages);
+        if (c.messages) {
+            EXPECT_TRUE(messages[0].contains(QChar::ReplacementCharacter));
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{c.renamedTo ? c.renamedTo : odd + ".wav"});
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+    }
+}
+
 TEST_F(FileListWindowTest, TagButtonTogglesTheEditorOnRelease) {
     open();
     int toggles = 0;
