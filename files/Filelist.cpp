@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QStyledItemDelegate>
 #include <QWindow>
 
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr int kRowHeight = 17;
+constexpr int kSeparatorHeight = 7;
 constexpr int kLabelWidth = 300;
 const QColor kHeaderBrush(101, 115, 120);
 const QColor kHeaderPen(80, 80, 80);
@@ -83,10 +86,27 @@ private:
     TForm2* m_form;
 };
 
+// The popup's separators are tall enough for the line drawn 3 pixels below their top.
+class FileMenuStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Separator)
+            result.setHeight(kSeparatorHeight);
+        return result;
+    }
+};
+
 // The popup menu, drawn item by item by the window.
 class FileMenu : public QMenu {
 public:
-    FileMenu(TForm2* form) : QMenu(form), m_form(form) {}
+    FileMenu(TForm2* form) : QMenu(form), m_form(form) {
+        auto* style = new FileMenuStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -365,6 +365,16 @@ TEST_F(FileListWindowTest, MenuItemsAreSilverWithoutPicturesUntilAFileIsCurrent)
     QImage separator = drawnItem(*form, 0, false);
     EXPECT_EQ(separator.pixelColor(40, 3), QColor(150, 150, 150));
     EXPECT_EQ(darkestText(separator), 150); // the line alone, no caption
+
+    // The menu as it opens shows each separator's line.
+    form->PMenuPopup();
+    form->PMenu->popup(QPoint(0, 0));
+    const QImage shown = form->PMenu->grab().toImage();
+    for (QAction* line : {form->N1, form->N2}) {
+        const QRect r = form->PMenu->actionGeometry(line);
+        EXPECT_EQ(shown.pixelColor(40, r.top() + 3), QColor(150, 150, 150)) << r.height();
+    }
+    form->PMenu->hide();
 }
 
 TEST_F(FileListWindowTest, RenameKeepsTheExtensionAndAsksBeforeReplacing) {
