@@ -94,7 +94,7 @@ void EncoderProgramRun::run(TFormConvert& dialog, const std::string& source, con
     if (!conversion.decoderFailure())
         user.showError(conversion.decoderFailure());
     else if (!conversion.encoderStarted())
-        user.showMessage("Could not start encoding", {}, MessageLook::Information,
+        user.showMessage("Could not start encoding", {}, MessageLook::Plain,
                          conversion.encoderFailure().message());
     while (conversion.active()) {
         if (!conversion.step()) break;

@@ -182,6 +182,7 @@ TEST_F(ConversionTest, MissingEncoderSaysSoAndLeavesNoFile) {
     convertThroughMenu("record001.wav");
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0], "Could not start encoding");
+    EXPECT_EQ(user.shown[0].look, MessageLook::Plain); // a plain box, no mark
     EXPECT_FALSE(fs::exists(dir.file("record001.mp3")));
     EXPECT_FALSE(listed("record001.mp3"));
     EXPECT_FALSE(convert.Converting);
