@@ -187,7 +187,7 @@ TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
     drag(player()->ImagePP, -400, false);
     EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosLeft);
     EXPECT_EQ(player()->pendingSeek(), 0);
-    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Playback Position - 00:00:00");
+    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Position - 00:00:00");
     sendMouse(player()->ImagePP, QEvent::MouseMove, {5 + 400, 10}, Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosRight);
     EXPECT_EQ(player()->pendingSeek(), length);
@@ -198,7 +198,11 @@ TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
               Qt::LeftButton);
     EXPECT_EQ(player()->ImagePP->x(), half);
     EXPECT_EQ(player()->pendingSeek(), length / 2);
-    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Playback Position - 00:00:05");
+    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Position - 00:00:05");
+    // The whole time fits in the hint window.
+    EXPECT_LE(m_windows->FormHint->LabHint->geometry().right(), m_windows->FormHint->width());
+    EXPECT_LE(QFontMetrics(m_windows->FormHint->LabHint->font()).horizontalAdvance("Position - 00:03:19"),
+              m_windows->FormHint->width());
     sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(player()->pendingSeek(), -1);
     EXPECT_EQ(stream->positionBytes(), length / 2);
