@@ -7,6 +7,7 @@
 #include "ui/SkinFont.h"
 
 #include "app/QtText.h"
+#include "engine/OutputFormats.h"
 #include "ui/NamedWidget.h"
 
 #include <QCloseEvent>
@@ -206,6 +207,9 @@ void TFormPlayer::OpenAndPlay() {
 }
 
 void TFormPlayer::showFileLine() {
+    // The file's kind, with the picture the list shows it with.
+    if (const OutputFormatRow* row = FormatRowOfFile(m_state.CurrentFile))
+        ImageFileProp->setPixmap(Form4().pixmap(QString::fromLatin1(row->icon)));
     const QFontMetrics fm(font());
     QString name = qs(std::filesystem::path(m_state.CurrentFile).filename().string());
     QString info = "  [" + qs(m_propertiesText) + "]";

@@ -12,6 +12,7 @@
 #include "tests/support/ToneFiles.h"
 #include "tests/support/Wait.h"
 #include "ui/Hint.h"
+#include "ui/Images.h"
 #include "ui/SkinButton.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,20 @@ TEST_F(PlayerTest, FileThatCannotPlayShowsZeroAndNothingPlays) {
     click(player()->ImageStop);
     EXPECT_EQ(player()->LabTime->text(), "00:00:00");
     EXPECT_TRUE(m_boxes.messages.isEmpty());
+}
+
+TEST_F(PlayerTest, FilePictureIsThatOfTheFilesKind) {
+    const struct {
+        const char* name;
+        const char* picture;
+    } cases[] = {
+        {"a.mp3", "ImageMP3"}, {"b.ogg", "ImageOgg"}, {"c.flac", "ImageFlac"}, {"d.wav", "ImageWav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playFromMainWindow(tone(c.name, 0.5));
+        EXPECT_EQ(player()->ImageFileProp->pixmap().toImage(), Form4().pixmap(c.picture).toImage());
+        key(player(), Qt::Key_Escape);
+    }
 }
 
 TEST_F(PlayerTest, FileLineCutsLongNamesAndFitsTheSummaryAfterShortOnes) {
