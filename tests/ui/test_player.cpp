@@ -3,6 +3,7 @@
 // buttons and keys, the end of a file, a file beyond 2^31 bytes of PCM and a file that cannot play.
 #include "app/Main.h"
 #include "app/Windows.h"
+#include "files/Filelist.h"
 #include "player/Player.h"
 #include "player/PlayerTimeText.h"
 #include "tests/support/MessageBoxAnswerer.h"
@@ -284,6 +285,23 @@ TEST_F(PlayerTest, FileThatCannotPlayShowsZeroAndNothingPlays) {
     click(player()->ImageStop);
     EXPECT_EQ(player()->LabTime->text(), "00:00:00");
     EXPECT_TRUE(m_boxes.messages.isEmpty());
+}
+
+// An MP3 cut short states its whole length in its encoder's tag; the player shows, as the list
+// does, the length of the frames it holds, which is what is heard.
+TEST_F(PlayerTest, Mp3CutShortShowsTheLengthThatIsHeardAsTheListDoes) {
+    const std::string whole = tone("whole.mp3", 8);
+    const std::string cut = m_dir.file("cut.mp3");
+    std::filesystem::copy_file(whole, cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(whole) / 2);
+    settings().Folder = m_dir.path();
+    m_windows->Form2->RefreshFileList();
+    std::string listed;
+    for (const auto& entry : m_windows->Form2->model().entries())
+        if (entry.name == "cut.mp3") listed = entry.duration;
+    EXPECT_EQ(listed, "0:00:04");
+    playFromMainWindow(cut);
+    EXPECT_EQ(player()->LabTotalTime->text(), "00:00:04");
 }
 
 TEST_F(PlayerTest, FilePictureIsThatOfTheFilesKind) {
