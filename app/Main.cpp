@@ -362,6 +362,13 @@ void TForm1::changeEvent(QEvent* e) {
 bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording && !m_ctx.user.confirm(EditionText(m_ctx.edition.texts.stopQuestion))) return false;
+    // A conversion runs inside the list's handler: it is cancelled here, so that its dialog lets
+    // the program close and its partial file goes as the handler returns.
+    if (m_windows.converting() &&
+        !m_ctx.user.confirm(
+            QCoreApplication::translate("TForm1", "正在转换文件。您确定要取消转换并退出吗?").toStdString()))
+        return false;
+    m_windows.cancelConversion();
     if (const Result ended = m_ctx.endSession(); !ended) {
         // The recording is complete either way; only the settings would be lost by closing.
         if (m_ctx.user.confirm(errorMessage(ended.error, ended.details) +
@@ -375,6 +382,7 @@ bool TForm1::closeQuery() {
 }
 
 void TForm1::Terminate() {
+    m_windows.cancelConversion();
     static_cast<void>(m_ctx.endSession()); // no one is left to tell
     m_closing = true;
     stopTimers();

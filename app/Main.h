@@ -75,8 +75,8 @@ public:
     void ResetMainSkin();
     // The keys and the command socket, and their command router.
     RemoteControl& remote() { return *m_remote; }
-    // The session ends (SIGTERM, SIGHUP, SIGINT): the running file is completed, the settings are
-    // saved and the program ends without asking.
+    // The session ends (SIGTERM, SIGHUP, SIGINT, the quit command): the running file is completed,
+    // a running conversion is cancelled, the settings are saved and the program ends without asking.
     void Terminate();
     // While a command is answered, the messages it raises open from the event loop afterwards.
     void setAnsweringCommand(bool answering) { m_inCommand = answering; }

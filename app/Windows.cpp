@@ -134,6 +134,14 @@ void Windows::createDialogs() {
     Form2->peers.convertForm = FormConvert.get();
 }
 
+bool Windows::converting() const {
+    return FormConvert && FormConvert->Converting;
+}
+
+void Windows::cancelConversion() {
+    if (converting()) FormConvert->BtnCancelClick();
+}
+
 TFormAbout& Windows::about() {
     createDialogs();
     return *FormAbout;

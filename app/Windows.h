@@ -93,6 +93,9 @@ public:
     // The file list's neighbours: playback, the tag editor, the conversion dialog, and the
     // refresh and selection after a recording stops.
     void connectFileList();
+    // A WAV-to-MP3 conversion is running, and its cancel (the dialog's Cancel).
+    bool converting() const;
+    void cancelConversion();
 
     ProgramContext context;
     // The user port of the windows that ask on their own account, over their own window; the

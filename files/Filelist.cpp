@@ -13,12 +13,17 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QStyledItemDelegate>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
 constexpr int kRowHeight = 17;
+constexpr int kSeparatorHeight = 7;
 constexpr int kLabelWidth = 300;
 const QColor kHeaderBrush(101, 115, 120);
 const QColor kHeaderPen(80, 80, 80);
@@ -36,6 +41,27 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         m_form->drawCell(*p, index.column(), index.row() + 1, option.rect,
                          option.state.testFlag(QStyle::State_Selected));
+    }
+
+private:
+    TForm2* m_form;
+};
+
+// The grid. Qt gives a view without a current row the top row when it takes the focus (a click
+// anywhere on the window, a tab): here the focus alone chooses no file, so the current row and
+// the highlight stay where the list left them.
+class FileGrid : public QTableWidget {
+public:
+    FileGrid(int rows, int columns, TForm2* form) : QTableWidget(rows, columns, form), m_form(form) {}
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        const bool hadCurrent = currentIndex().isValid();
+        const bool wasSyncing = std::exchange(m_form->m_syncing, true);
+        QTableWidget::focusInEvent(e);
+        if (!hadCurrent && currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        m_form->m_syncing = wasSyncing;
     }
 
 private:
@@ -60,10 +86,27 @@ private:
     TForm2* m_form;
 };
 
+// The popup's separators are tall enough for the line drawn 3 pixels below their top.
+class FileMenuStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Separator)
+            result.setHeight(kSeparatorHeight);
+        return result;
+    }
+};
+
 // The popup menu, drawn item by item by the window.
 class FileMenu : public QMenu {
 public:
-    FileMenu(TForm2* form) : QMenu(form), m_form(form) {}
+    FileMenu(TForm2* form) : QMenu(form), m_form(form) {
+        auto* style = new FileMenuStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -113,7 +156,7 @@ void TForm2::createControls() {
     ImageFileList->installEventFilter(this);
     ImageFileList->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
-    SGridFiles = new QTableWidget(0, FileListModel::kColumns, this);
+    SGridFiles = new FileGrid(0, FileListModel::kColumns, this);
     SGridFiles->setObjectName("SGridFiles");
     SGridFiles->setGeometry(16, 18, 368, 239);
     SGridFiles->setFrameShape(QFrame::NoFrame);
@@ -307,9 +350,11 @@ void TForm2::drawHeader(QPainter& p) {
 }
 
 void TForm2::SGridFilesMouseUp(QPoint at) {
-    // `at` is in grid coordinates: the header row first, the data rows below it.
+    // `at` is in grid coordinates: the header row first, the data rows below it, then the empty
+    // area below the last row (no row: -1).
     const int col = m_header->logicalIndexAt(at.x());
-    const int row = at.y() < kRowHeight ? 0 : SGridFiles->rowAt(at.y() - kRowHeight) + 1;
+    const int dataRow = SGridFiles->rowAt(at.y() - kRowHeight);
+    const int row = at.y() < kRowHeight ? 0 : dataRow < 0 ? -1 : dataRow + 1;
     LastClickedRow = row;
     // A click within 5 pixels of a column boundary changes nothing.
     if (row == 0 && col >= 0 && m_header->logicalIndexAt(at.x() - 5) == col &&
@@ -364,7 +409,10 @@ void TForm2::ShowFileLabels() {
 }
 
 void TForm2::SGridFilesDblClick() {
-    if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow == 0) return;
+    if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow <= 0) return;
+    // The grid tells only of a change of its current row: a row that was already highlighted
+    // (clicked while a pause kept the current file) becomes current here.
+    SGridFilesSelectCell(LastClickedRow);
     if (!m_state.PlayerOpen) emit showPlayerRequested();
     emit playRequested();
 }
@@ -377,6 +425,7 @@ bool TForm2::SGridFilesKeyDown(int key) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (SGridFiles->currentRow() >= 0) SGridFilesSelectCell(SGridFiles->currentRow() + 1);
         emit showPlayerRequested();
         emit playRequested();
         return true;

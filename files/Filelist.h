@@ -55,7 +55,7 @@ public:
 
     FileListModel& model() { return m_model; }
     FileProperties& properties() { return m_properties; }
-    int LastClickedRow = 0;
+    int LastClickedRow = 0; // the grid row of the last mouse-up: 0 the header, -1 below the rows
 
     FileListPeers peers;
 
@@ -104,6 +104,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class FileGrid;
     friend class FileGridDelegate;
     friend class FileGridHeader;
     friend class FileMenu;

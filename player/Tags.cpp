@@ -253,7 +253,7 @@ void TFormTag::SaveTag() {
     const std::string path = m_state.CurrentFile;
     if (!FileTags::Editable(path)) return;
     if (isCdRomFolder && isCdRomFolder(m_settings.Folder)) {
-        m_user.showMessage(EditionText(m_edition->texts.tagCdRomFolder));
+        m_user.showMessage(EditionText(m_edition->texts.tagCdRomFolder), {}, MessageLook::Plain);
         return;
     }
     m_user.processEvents(); // the released button repaints first

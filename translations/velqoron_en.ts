@@ -343,6 +343,10 @@
         <source>没有能打开帮助页的程序。请安装网页浏览器和 xdg-utils（Debian: apt-get install firefox-esr xdg-utils），或自己打开帮助页</source>
         <translation>No program can open the help page. Install a web browser and xdg-utils (Debian: apt-get install firefox-esr xdg-utils), or open the help page yourself</translation>
     </message>
+    <message>
+        <source>正在转换文件。您确定要取消转换并退出吗?</source>
+        <translation>A file is being converted. Are you sure you want to cancel the conversion and quit?</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -433,6 +437,14 @@
     <message>
         <source>日期      时间</source>
         <translation>Date      Time</translation>
+    </message>
+    <message>
+        <source>文件名 %1 中有无法显示的字符（显示为 %2）。<byte value="xd"/>请输入不含 %2 的新名称。</source>
+        <translation>The name %1 holds characters that cannot be shown (shown as %2).<byte value="xd"/>Type a new name without %2.</translation>
+    </message>
+    <message>
+        <source>…… 以及另外 %1 个文件</source>
+        <translation>… and %1 more</translation>
     </message>
 </context>
 <context>
