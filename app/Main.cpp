@@ -116,6 +116,13 @@ void TForm1::connectEngine() {
     connect(m_ctx.transport.get(), &Transport::timeReset, this, [this] { showTime(); });
     connect(m_ctx.transport.get(), &Transport::error, this, &TForm1::showError);
     connect(m_ctx.device.get(), &RecordingDevice::defaultSourceChanged, this, [this] { restartProgram(); });
+    // Told from the device checks, which may run inside a tick: the message opens after it.
+    connect(
+        m_ctx.device.get(), &RecordingDevice::chosenSourceMissing, this,
+        [this](const std::string& text) { m_ctx.user.showMessage(text); }, Qt::QueuedConnection);
+    connect(
+        m_ctx.device.get(), &RecordingDevice::mixPartStopped, this,
+        [this](const std::string& text) { m_ctx.user.showMessage(text); }, Qt::QueuedConnection);
 }
 
 void TForm1::centreWindow() {

@@ -59,6 +59,7 @@ struct Form1Widgets {
     SkinButton* ImagePlay = nullptr;
     SkinButton* ImageShowHide = nullptr;
     QMenu* PMenu = nullptr;
+    QMenu* PmenuSource = nullptr; // the recording sources, also shown from LabSource_
 };
 
 class TForm1 : public QWidget {
