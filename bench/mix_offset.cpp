@@ -1,8 +1,9 @@
 // Reads a recording of the mix of two paced clocks (bench_pace_clock: the first part's clicks on
 // the left, the second's on the right, maybe a sine under them) and prints, for each pair of
 // clicks, where each part's click lies and their offset in ms; then the largest step between
-// neighbouring samples of the right channel away from the clicks (a sine of 25 % at 440 Hz moves
-// at most 1.6 % of full scale, 517, per frame), and the longest silent stretch of each channel.
+// neighbouring samples of the right channel more than 45 ms away from its clicks, whose edges the
+// resampler's filter spreads (a sine of 25 % at 440 Hz moves at most 1.6 % of full scale, 517, per
+// frame), and the longest silent stretch of each channel.
 // Usage: bench_mix_offset FILE.wav (16-bit stereo PCM, 44-byte header)
 #include <cmath>
 #include <cstdint>
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     long long at = 0;
     for (size_t i = 3; i < s.size(); i += 2) {
         const auto f = static_cast<long long>(i / 2);
-        if (nearAny(f, right, 40) || s[i] == 0 || s[i - 2] == 0) continue;
+        if (nearAny(f, right, 2000) || s[i] == 0 || s[i - 2] == 0) continue;
         const int step = std::abs(s[i] - s[i - 2]);
         if (step > largest) largest = step, at = f;
     }

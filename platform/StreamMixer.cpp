@@ -61,7 +61,10 @@ void StreamMixer::mix(std::vector<int16_t>& out) {
         const size_t source = m_source.frames(m_channels), mixed = m_mixed.frames(m_channels);
         const bool sourceReady = source >= m_leadFrames + m_chunk;
         if (!m_source.joined && sourceReady && (!m_mixed.joined || source >= mixed)) {
-            m_source.joined = true; // the source has caught up with what the mix plays
+            // The source has caught up with what the mix plays. It arrives in bursts, so it may
+            // have overtaken the mixed part by one: what it has more is the edge of its own gap.
+            if (m_mixed.joined) m_source.take((source - mixed) * static_cast<size_t>(m_channels));
+            m_source.joined = true;
             continue;
         }
         if (m_source.joined && sourceReady) {
@@ -103,11 +106,14 @@ void StreamMixer::mixChunk(bool sourceHeard) {
             m_mixedChunk[i] += from[i] * m_source.gain;
         m_source.take(samples);
     }
-    const size_t sourceLeft = m_source.frames(m_channels), mixedLeft = m_mixed.frames(m_channels);
-    if (!m_mixed.joined && sourceHeard && mixedLeft >= sourceLeft && mixedLeft > 0) {
+    const size_t sourceLeft = m_source.frames(m_channels);
+    if (!m_mixed.joined && sourceHeard && m_mixed.frames(m_channels) >= sourceLeft && sourceLeft > 0) {
+        // Rejoins level with the source, dropping what it has more (the edge of its own gap).
+        m_mixed.take((m_mixed.frames(m_channels) - sourceLeft) * static_cast<size_t>(m_channels));
         m_mixed.joined = true;
         m_backlogDifference = 0;
     }
+    const size_t mixedLeft = m_mixed.frames(m_channels);
     if (m_mixed.joined && sourceHeard) {
         // What the resampler holds back delays the mixed part as much as its queue does.
         const double delay = m_resampler ? soxr_delay(m_resampler.get()) : 0.0;

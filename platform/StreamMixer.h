@@ -7,7 +7,8 @@
 // kLeadSeconds before it is heard. A part that stops delivering is heard as silence while the
 // other goes on: the source counts as stopped once the mixed part's backlog reaches
 // kStallSeconds without it; a part that comes back rejoins once its backlog has caught up with
-// the other's, so both stay aligned to the time they were captured. Each stop counts one gap.
+// the other's, level with it (what it has more, at most a burst, is dropped at the edge of its
+// gap), so both stay aligned to the time they were captured. Each stop counts one gap.
 //
 // Not thread-safe: the owner calls it under its own lock (the capture's mainloop lock).
 #include "platform/Handles.h"
@@ -20,8 +21,9 @@ enum class MixPart { Source, Mixed };
 
 class StreamMixer {
 public:
-    static constexpr double kLeadSeconds = 0.25;
-    static constexpr double kStallSeconds = 0.5;
+    // Room for a busy machine: a sound server held up for less than these loses nothing.
+    static constexpr double kLeadSeconds = 0.4;
+    static constexpr double kStallSeconds = 1.0;
 
     StreamMixer(int rateHz, int channels);
     // Each part's factor, applied as it is mixed.
