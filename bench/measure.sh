@@ -255,10 +255,14 @@ for rep in $(seq "$REPEATS"); do
   settings mix
   start_recorder
   sleep 2
-  command_ok record "Recording=1"
+  # The answers may be held up by a notice of the mix; the state says whether it records.
+  "$APP/velqoron" --command record >/dev/null || true
   sleep 1
+  command_ok state "Recording=1"
   measure_groups mix_wav "$RECORDER"
-  command_ok stop "Recording=0"
+  "$APP/velqoron" --command stop >/dev/null || true
+  sleep 1
+  command_ok state "Recording=0"
   stop_recorder
 
   note "repeat $rep of $REPEATS: recorder to MP3; parecord | lame (${SECONDS_PER_RUN} s each)"
