@@ -116,6 +116,14 @@ void TForm1::connectEngine() {
     connect(m_ctx.transport.get(), &Transport::timeReset, this, [this] { showTime(); });
     connect(m_ctx.transport.get(), &Transport::error, this, &TForm1::showError);
     connect(m_ctx.device.get(), &RecordingDevice::defaultSourceChanged, this, [this] { restartProgram(); });
+    // Told in the middle of the device checks: the message opens from the event loop, after them
+    // and after any tick or command that ran them.
+    const auto later = [this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { showNotice(text); }, Qt::QueuedConnection);
+    };
+    connect(m_ctx.device.get(), &RecordingDevice::chosenSourceMissing, this, later);
+    connect(m_ctx.device.get(), &RecordingDevice::mixPartStopped, this, later);
 }
 
 void TForm1::centreWindow() {
@@ -328,6 +336,15 @@ void TForm1::showError(const std::string& text, const std::string& details) {
     // Texts the engine marks for translation are translated here; others show as they are.
     const std::string shown = QCoreApplication::translate("Transport", text.c_str()).toStdString();
     m_ctx.user.showError(shown, details);
+}
+
+void TForm1::showNotice(const std::string& text) {
+    if (m_inCaptureTick || m_inCommand) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { showNotice(text); }, Qt::QueuedConnection);
+        return;
+    }
+    m_ctx.user.showMessage(text);
 }
 
 void TForm1::OpenAbout() {

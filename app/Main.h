@@ -59,6 +59,7 @@ struct Form1Widgets {
     SkinButton* ImagePlay = nullptr;
     SkinButton* ImageShowHide = nullptr;
     QMenu* PMenu = nullptr;
+    QMenu* PmenuSource = nullptr; // the recording sources, also shown from LabSource_
 };
 
 class TForm1 : public QWidget {
@@ -119,6 +120,8 @@ private:
     void BrowseOutputFolder();
     // Shows an error of the engine or the program: the fixed text, then the system's reason.
     void showError(const std::string& text, const std::string& details);
+    // Shows a notice of the device (translated already), after a tick or a command as above.
+    void showNotice(const std::string& text);
     void ShowHideFileList();
     void PlayButton();
     void OpenAbout();

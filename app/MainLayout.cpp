@@ -4,6 +4,7 @@
 
 #include "app/QtText.h"
 #include "app/SliderMath.h"
+#include "app/SourceMenu.h"
 #include "app/Transport.h"
 #include "app/Windows.h"
 #include "ui/Images.h"
@@ -213,6 +214,9 @@ void TForm1::createMenu() {
     QAction* control = add("pmenuRecControl", QT_TRANSLATE_NOOP("TForm1", "录制控制..."), [this] {
         if (!m_ctx.RecorderState.Recording) m_desktop.openRecordingControl();
     });
+    ui.PmenuSource = new SourceMenu(m_ctx, this);
+    ui.PmenuSource->menuAction()->setVisible(m_ctx.edition.features.sourceChoice);
+    ui.PMenu->addMenu(ui.PmenuSource);
     QAction* mode =
         add("PmenuRecMode", QT_TRANSLATE_NOOP("TForm1", "录制模式..."), [this] { OpenRecMode(); });
     QAction* boost = add("PmenuBoost", QT_TRANSLATE_NOOP("TForm1", "声音升压..."), [this] { OpenBoost(); });

@@ -29,7 +29,7 @@ ProgramContext::ProgramContext(const Edition& programEdition)
     transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *recordingPath, user);
     transport->setEdition(edition);
     transport->enableRecordingTags();
-    device = std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user);
+    device = std::make_unique<RecordingDevice>(AppSettings, RecorderState, *server, *capture, user);
     // The sound settings tool that this program opened closes when a recording starts.
     QObject::connect(transport.get(), &Transport::recordingStarts, transport.get(),
                      [shell = shell.get()] { shell->closeSoundSettings(); });

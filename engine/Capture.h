@@ -42,6 +42,8 @@ public:
     // Whether the device offers 16-bit stereo at 44.1 kHz or more; the capture opens only then.
     bool deviceUsable() const;
 
+    // The sources the next OpenCapture records from (see platform/WaveIn.h).
+    void setSources(const CaptureSources& sources) { m_waveIn.setSources(sources); }
     // Opens the wave input with the parameters of the current settings; a refusal of the
     // server is emitted as error().
     void OpenCapture();
@@ -53,6 +55,7 @@ public:
     // What the input could not deliver since the capture opened (see platform/WaveIn.h).
     uint64_t droppedBytes() const { return m_own.CaptureOpen ? m_waveIn.droppedBytes() : 0; }
     uint64_t overflows() const { return m_own.CaptureOpen ? m_waveIn.overflows() : 0; }
+    uint64_t mixGaps() const { return m_own.CaptureOpen ? m_waveIn.mixGaps() : 0; }
     // Processes every completely filled buffer, smallest sequence number first, at most 40.
     // Returns the number of blocks processed.
     int DrainCapture();

@@ -206,6 +206,43 @@
     </message>
 </context>
 <context>
+    <name>RecordingDevice</name>
+    <message>
+        <source>混音中的一路声音中断了，中断的部分录为静音。</source>
+        <translation>One part of the mix stopped delivering sound; the gap is recorded as silence.</translation>
+    </message>
+    <message>
+        <source>所选的录音来源 %1 不可用，在它回来之前使用系统默认设备录音。</source>
+        <translation>The chosen recording source %1 is not available; recording from the system&apos;s default until it comes back.</translation>
+    </message>
+</context>
+<context>
+    <name>SourceChoice</name>
+    <message>
+        <source>来自 %1 的声音</source>
+        <translation>Sound from %1</translation>
+    </message>
+    <message>
+        <source>跟随系统默认设备</source>
+        <translation>Follow the system&apos;s default</translation>
+    </message>
+</context>
+<context>
+    <name>SourceMenu</name>
+    <message>
+        <source>录音来源</source>
+        <translation>Recording source</translation>
+    </message>
+    <message>
+        <source>录音来源的音量</source>
+        <translation>Level of the recording source</translation>
+    </message>
+    <message>
+        <source>电脑声音的音量</source>
+        <translation>Level of the computer&apos;s sound</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），或在桌面的声音设置中选择并启用录音设备。</source>

@@ -27,6 +27,7 @@ public:
         m_open = true;
         return Result::success();
     }
+    void setSources(const CaptureSources& chosen) override { sources = chosen; }
     void requeue(CaptureBuffer& buffer) override {
         const size_t index = static_cast<size_t>(&buffer - m_buffers.data());
         requeued.push_back({static_cast<int>(index), buffer.sequence});
@@ -79,6 +80,7 @@ public:
     int openCalls = 0;
     int closeCalls = 0;
     int openedRateHz = 0;
+    CaptureSources sources;        // what the last setSources asked for
     std::vector<Requeue> requeued; // every requeue, in order
     // What the input reports about itself: stopped for good, and what it could not deliver.
     bool inputFailed = false;

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -281,17 +282,49 @@ TEST_F(MainWindowTest, UnwritableSettingsOfferToCloseWithoutSaving) {
 
 TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
     if (!resolveProgram("pavucontrol").empty()) GTEST_SKIP() << "pavucontrol is installed here";
-    QLabel* source = form()->ui.LabSource_;
-    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    QAction* control = form()->ui.PMenu->findChild<QAction*>("pmenuRecControl");
+    ASSERT_NE(control, nullptr);
+    control->trigger();
     ASSERT_EQ(m_boxes.messages.size(), 1);
     EXPECT_TRUE(m_boxes.messages[0].contains("pavucontrol")) << m_boxes.messages[0].toStdString();
     EXPECT_TRUE(m_boxes.messages[0].contains("apt-get install pavucontrol"))
         << m_boxes.messages[0].toStdString();
-    // While recording the source label opens nothing.
+    // While recording it opens nothing.
+    state().Recording = true;
+    control->trigger();
+    state().Recording = false;
+    EXPECT_EQ(m_boxes.messages.size(), 1);
+}
+
+// The source label offers the server's sources; choosing the null sink's sound moves the capture
+// there and the label says so. While recording the label offers nothing.
+TEST_F(MainWindowTest, TheSourceLabelOffersTheSourcesAndAChoiceMovesTheCapture) {
+    QLabel* source = form()->ui.LabSource_;
+    QMenu* menu = form()->ui.PmenuSource;
+    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(menu->isVisible());
+    QAction* sinkSound = nullptr;
+    QStringList texts;
+    for (QAction* a : menu->actions()) {
+        texts << a->text();
+        if (a->text().contains("Test_Sink") && !a->text().contains(" + ")) sinkSound = a;
+    }
+    EXPECT_TRUE(texts.contains("Test_Pipe_Source")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("Test_Pipe_Source + " + (sinkSound ? sinkSound->text() : QString())))
+        << texts.join("|").toStdString();
+    ASSERT_NE(sinkSound, nullptr) << texts.join("|").toStdString();
+    sinkSound->trigger();
+    menu->close();
+    EXPECT_EQ(settings().RecordingSource, "testsink.monitor");
+    EXPECT_TRUE(state().CaptureOpen);
+    form()->RefreshStatus();
+    EXPECT_TRUE(source->text().contains("Test_Sink")) << source->text().toStdString();
+    EXPECT_TRUE(m_boxes.messages.isEmpty());
+
     state().Recording = true;
     sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
     state().Recording = false;
-    EXPECT_EQ(m_boxes.messages.size(), 1);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 } // namespace
