@@ -78,12 +78,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (watched == ui.LabFormat || watched == ui.ImageFormat || watched == ui.LabRate ||
         watched == ui.LabBits || watched == ui.LabStereo)
         OpenFormatSettings();
-    if (watched == ui.LabSource_) {
-        if (m_ctx.edition.features.sourceChoice)
-            ui.PmenuSource->popup(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
-        else
-            m_desktop.openRecordingControl();
-    }
+    if (watched == ui.LabSource_) m_desktop.openRecordingControl();
     return QWidget::eventFilter(watched, e);
 }
 

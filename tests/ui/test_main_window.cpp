@@ -296,12 +296,13 @@ TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
     EXPECT_EQ(m_boxes.messages.size(), 1);
 }
 
-// The source label offers the server's sources; choosing the null sink's sound moves the capture
-// there and the label says so. While recording the label offers nothing.
-TEST_F(MainWindowTest, TheSourceLabelOffersTheSourcesAndAChoiceMovesTheCapture) {
+// The popup menu's source menu offers the server's sources; choosing the null sink's sound moves
+// the capture there and the source label says so. While recording no source can be chosen.
+TEST_F(MainWindowTest, TheSourceMenuOffersTheSourcesAndAChoiceMovesTheCapture) {
     QLabel* source = form()->ui.LabSource_;
     QMenu* menu = form()->ui.PmenuSource;
-    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(form()->ui.PMenu->actions().contains(menu->menuAction()));
+    menu->popup(source->mapToGlobal(QPoint(2, 2)));
     ASSERT_TRUE(menu->isVisible());
     QAction* sinkSound = nullptr;
     QStringList texts;
@@ -322,9 +323,11 @@ TEST_F(MainWindowTest, TheSourceLabelOffersTheSourcesAndAChoiceMovesTheCapture) 
     EXPECT_TRUE(m_boxes.messages.isEmpty());
 
     state().Recording = true;
-    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    menu->popup(source->mapToGlobal(QPoint(2, 2)));
+    for (QAction* a : menu->actions())
+        EXPECT_FALSE(a->isEnabled() && !a->isSeparator() && !a->menu()) << a->text().toStdString();
+    menu->close();
     state().Recording = false;
-    EXPECT_FALSE(menu->isVisible());
 }
 
 } // namespace
