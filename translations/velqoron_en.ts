@@ -170,8 +170,8 @@
 <context>
     <name>LameLibrary</name>
     <message>
-        <source>找不到 Lame_enc.dll</source>
-        <translation>Lame_enc.dll not found</translation>
+        <source>找不到 liblame_enc.so</source>
+        <translation>liblame_enc.so not found</translation>
     </message>
 </context>
 <context>

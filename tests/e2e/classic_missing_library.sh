@@ -14,7 +14,7 @@ xdotool key F5
 # The main window plus the message box.
 for _ in $(seq 100); do [ "$(message_boxes)" -ge 2 ] && break; sleep 0.1; done
 [ "$(message_boxes)" -ge 2 ] || fail "no message about the missing library"
-grep -q "找不到 Lame_enc.dll" "$T/velqoron.log" || fail "the message is not the missing library's: $(cat "$T/velqoron.log")"
+grep -q "找不到 liblame_enc.so" "$T/velqoron.log" || fail "the message is not the missing library's: $(cat "$T/velqoron.log")"
 command_state | grep -q "Recording=0" || fail "a recording runs without the library: $(command_state)"
 [ -z "$(ls -A "$HOME/Music")" ] || fail "files were written: $(ls -la "$HOME/Music")"
 # The message goes away and the program goes on: monitoring, answering, and recording WAV.

@@ -145,7 +145,7 @@ TEST_F(ClassicConvert, FailuresLeaveNoFile) {
     TempDir noLibrary("tessivox-nolame");
     ConvertResult result = ConvertWavToMp3(source, target, {}, noLibrary.path(), {});
     EXPECT_EQ(result.outcome, ConvertOutcome::Failed);
-    EXPECT_EQ(result.message, "找不到 Lame_enc.dll");
+    EXPECT_EQ(result.message, "找不到 liblame_enc.so");
     EXPECT_FALSE(fs::exists(target));
 
     // Not a 16-bit PCM WAV file, or no file at all: no message, no target.

@@ -117,7 +117,7 @@ TEST_F(ClassicRecordingTest, WithoutTheLibraryNothingIsRecordedAndTheUserIsTold)
     user.showErrorsOf(noLibrary);
     noLibrary.StartRecording();
     EXPECT_FALSE(state.Recording);
-    EXPECT_EQ(user.messages, std::vector<std::string>{"找不到 Lame_enc.dll"});
+    EXPECT_EQ(user.messages, std::vector<std::string>{"找不到 liblame_enc.so"});
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(recordingInput.openCalls, 0); // the input is not even opened
     // The next recording in another format goes on as usual.

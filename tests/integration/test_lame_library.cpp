@@ -207,7 +207,7 @@ TEST(LameLibraryLoad, MissingLibraryGivesNoLibrary) {
     std::ofstream(empty.file("liblame_enc.so")) << "not a library";
     EXPECT_EQ(LameLibrary::Load(empty.path()), nullptr);
     EXPECT_EQ(LameLibrary::Load(""), nullptr);
-    EXPECT_STREQ(kLameMissingText, "找不到 Lame_enc.dll");
+    EXPECT_STREQ(kLameMissingText, "找不到 liblame_enc.so");
 }
 
 } // namespace
