@@ -130,6 +130,16 @@ TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings, UserPort& 
     layout->addLayout(radioRow);
 
     connect(CBoxWmaChannels, &QComboBox::activated, this, [this] { CBoxWmaChannelsChange(); });
+    connect(ChBoxMP3VBR, &QCheckBox::toggled, this, [this] { enableMp3Controls(); });
+}
+
+// A constant bit rate or the VBR range and quality, whichever the VBR box asks for.
+void TFormClassicSettings::enableMp3Controls() {
+    const bool vbr = ChBoxMP3VBR->isChecked();
+    CBoxMP3BitRate->setEnabled(!vbr);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{CBoxMP3MinBRate, CBoxMP3MaxBRate, TBarMP3_VBR_Quality})
+        control->setEnabled(vbr);
 }
 
 void TFormClassicSettings::showEvent(QShowEvent* event) {
@@ -144,6 +154,7 @@ void TFormClassicSettings::FormShow() {
     CBoxMP3MaxBRate->setCurrentIndex(sel.mp3MaxBitRate);
     CBoxMP3Mode->setCurrentIndex(sel.mp3Mode);
     ChBoxMP3VBR->setChecked(sel.vbr);
+    enableMp3Controls();
     TBarMP3_VBR_Quality->setValue(sel.vbrQuality);
     ChBoxCopyright->setChecked(sel.copyright);
     ChBoxOriginal->setChecked(sel.original);
