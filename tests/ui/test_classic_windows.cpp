@@ -6,6 +6,7 @@
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecSettings.h"
 #include "classic/ClassicWindows.h"
+#include "files/Filelist.h"
 #include "player/Player.h"
 #include "player/Tags.h"
 #include "tests/support/MessageBoxAnswerer.h"
@@ -24,7 +25,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -40,12 +43,14 @@ protected:
         const std::string ini = m_dir.file("velqoron-classic.INI");
         m_windows->context.settingsLocation = {ini, ini};
         std::ofstream(ini) << "[文件夹]\n名称=" << folder() << "\n[录制设置]\nMP3=1\n比特率=192\n模式=3\n";
+        prepareFolder();
         m_windows->createAll();
         if (startsCleanly()) {
             ASSERT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
         }
     }
     virtual std::string folder() const { return m_dir.path(); }
+    virtual void prepareFolder() {}
     virtual bool startsCleanly() const { return true; }
     void TearDown() override {
         m_windows.reset();
@@ -93,6 +98,39 @@ TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
     QApplication::sendEvent(&player, &escape);
     EXPECT_TRUE(player.isVisible()); // Escape closes the first edition's player, not this one
     player.ClosePlayer();
+}
+
+// The first scan, made as the program starts, lists only the edition's own three kinds and clears
+// out only those of them under 50 bytes; other recordings in the folder are no business of its.
+class ClassicWindowsWithFilesTest : public ClassicWindowsTest {
+protected:
+    struct File {
+        const char* name;
+        size_t bytes;
+        bool kept, listed;
+    };
+    static constexpr File kFiles[] = {
+        {"short.ogg", 10, true, false},    {"short.flac", 49, true, false}, {"long.ogg", 2000, true, false},
+        {"long.flac", 2000, true, false},  {"short.wav", 10, false, false}, {"short.MP3", 49, false, false},
+        {"short.wma", 0, false, false},    {"long.mp3", 2000, true, true},  {"long.WMA", 2000, true, true},
+        {"exactly50.wav", 50, true, true},
+    };
+    void prepareFolder() override {
+        for (const File& f : kFiles)
+            std::ofstream(m_dir.file(f.name)) << std::string(f.bytes, 'x');
+    }
+};
+
+TEST_F(ClassicWindowsWithFilesTest, FirstScanListsAndClearsOutOnlyItsOwnKinds) {
+    const FileListModel& list = m_windows->Form2->model();
+    std::set<std::string> listed;
+    for (int row = 1; row < list.rowCount(); ++row)
+        listed.insert(list.RowPath(row));
+    for (const File& f : kFiles) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(std::filesystem::exists(m_dir.file(f.name)), f.kept);
+        EXPECT_EQ(listed.count(m_dir.file(f.name)), f.listed ? 1u : 0u);
+    }
 }
 
 // The main window's hints and messages are the earlier edition's words.
