@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <filesystem>
@@ -98,6 +99,38 @@ TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
     QApplication::sendEvent(&player, &escape);
     EXPECT_TRUE(player.isVisible()); // Escape closes the first edition's player, not this one
     player.ClosePlayer();
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// The level slider counts whole percents over 130 pixels: the right end sets 99 %, and 99 %
+// stands at the right end.
+TEST_F(ClassicWindowsTest, LevelSliderMovesInWholePercentsOver130Pixels) {
+    QLabel* knob = main().ui.ImageVol;
+    const RecorderStateData& state = m_windows->context.RecorderState;
+    const QPoint grip(5, 10);
+    sendMouse(knob, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(knob, QEvent::MouseMove, grip - QPoint(300, 0), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(knob->x(), 26);
+    const struct {
+        int pixels, knobLeft;
+        float level;
+    } drags[] = {{500, 155, 0.99f}, {-39, 116, 0.69f}, {-25, 91, 0.5f}};
+    for (const auto& d : drags) {
+        sendMouse(knob, QEvent::MouseMove, grip + QPoint(d.pixels, 0), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(knob->x(), d.knobLeft);
+        EXPECT_FLOAT_EQ(state.InputLevel, d.level) << d.knobLeft;
+    }
+    sendMouse(knob, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+
+    ASSERT_EQ(m_pulse.pactl({"set-source-volume", PrivatePulse::kSourceName, "99%"}).exitCode, 0);
+    main().RefreshStatus();
+    EXPECT_EQ(knob->x(), 155);
 }
 
 // The first scan, made as the program starts, lists only the edition's own three kinds and clears
