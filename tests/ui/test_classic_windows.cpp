@@ -84,6 +84,46 @@ TEST_F(ClassicWindowsTest, MainWindowShowsTheFormatsValuesAndHasNoBoostOrMode) {
     EXPECT_TRUE(m_windows->FormTag->CmbBoxGenre->isEditable());
 }
 
+// The format line's labels never overlap, whatever the format's words, and keep their order.
+TEST_F(ClassicWindowsTest, FormatLabelsNeverOverlap) {
+    AppSettingsData& s = m_windows->context.AppSettings;
+    const struct {
+        const char* name;
+        OutputFormat format;
+        int mp3Mode;
+        bool vbr;
+        int sampleRate, bits, channels;
+    } cases[] = {
+        {"MP3 joint stereo", OutputFormat::Mp3, 1, false, 44100, 16, 2},
+        {"MP3 dual channel", OutputFormat::Mp3, 2, false, 44100, 16, 2},
+        {"MP3 VBR joint stereo", OutputFormat::Mp3, 1, true, 44100, 16, 2},
+        {"MP3 stereo", OutputFormat::Mp3, 0, false, 44100, 16, 2},
+        {"WAV 44100 16 bit stereo", OutputFormat::Wav, 0, false, 44100, 16, 2},
+        {"WAV 96000 8 bit mono", OutputFormat::Wav, 0, false, 96000, 8, 1},
+        {"WMA", OutputFormat::Wma, 0, false, 44100, 16, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.Format = c.format;
+        s.Mp3Mode = c.mp3Mode;
+        s.Mp3BitRate = 192;
+        s.Mp3Vbr = c.vbr;
+        s.SampleRate = c.sampleRate;
+        s.BitsPerSample = c.bits;
+        s.Channels = c.channels;
+        main().ShowFormatDescription();
+        std::vector<QLabel*> shown;
+        for (QLabel* label : {main().ui.LabFormat, main().ui.LabRate, main().ui.LabBits, main().ui.LabStereo})
+            if (label->isVisibleTo(&main())) shown.push_back(label);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            const QRect before = shown[i - 1]->geometry(), label = shown[i]->geometry();
+            EXPECT_GT(label.left(), before.right())
+                << shown[i - 1]->text().toStdString() << " | " << shown[i]->text().toStdString();
+        }
+        EXPECT_LE(shown.back()->geometry().right(), main().width());
+    }
+}
+
 TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
     const std::string file = m_dir.file("录制001.wav");
     ASSERT_EQ(makeToneFile(file, {2.0, 1000, 0.5, 44100, 2}), "");
