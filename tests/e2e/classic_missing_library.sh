@@ -27,7 +27,8 @@ printf '[录制设置]\nWav=1\nMP3=0\n' >"$APP/velqoron-classic.INI"
 start_recorder QT_QPA_PLATFORM=xcb LD_LIBRARY_PATH=
 "$APP/$PROGRAM" --command record | grep -q "Recording=1" || fail "WAV refused without the library: $(command_state)"
 feed_tone 1 0.5
-for _ in $(seq 100); do command_state | grep -q "Elapsed=0:00:01.0" && break; sleep 0.1; done
+for _ in $(seq 100); do command_state | grep -q "Elapsed=0:00:0[1-9]" && break; sleep 0.1; done
+sleep 0.5
 "$APP/$PROGRAM" --command quit
 wait_exit "$RECORDER_PID"
 [ -s "$HOME/Music/录制001.wav" ] || fail "no WAV recording: $(ls -la "$HOME/Music")"
