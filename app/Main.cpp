@@ -246,7 +246,8 @@ void TForm1::RefreshStatus() {
 
 void TForm1::refreshSlider() {
     if (m_volDragging) return;
-    placeKnob(SliderMath::knobLeftForLevel(m_ctx.RecorderState.InputLevel));
+    placeKnob(
+        SliderMath::knobLeftFor(m_ctx.RecorderState.InputLevel, m_ctx.edition.features.percentLevelSlider));
 }
 
 void TForm1::placeKnob(int knobLeft) {

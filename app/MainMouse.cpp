@@ -98,7 +98,7 @@ void TForm1::volMouse(QEvent::Type type, QMouseEvent* e) {
     if (!m_volDragging) return;
     const int knobLeft = SliderMath::knobLeftForDrag(pointerX, ui.ImageVol->x(), m_volStartX);
     placeKnob(knobLeft);
-    const float level = SliderMath::levelForKnob(knobLeft);
+    const float level = SliderMath::levelFor(knobLeft, m_ctx.edition.features.percentLevelSlider);
     QCoreApplication::processEvents();
     m_ctx.device->SetInputLevel(level);
 }

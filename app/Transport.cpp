@@ -67,7 +67,7 @@ void Transport::reportLoss() {
 }
 
 void Transport::recordBlock(const uint8_t* block, int bytes) {
-    m_own.ElapsedSeconds += kBlockSeconds;
+    if (!m_path.elapsedSeconds()) m_own.ElapsedSeconds += kBlockSeconds;
     m_path.block(block, bytes);
 }
 
@@ -231,6 +231,8 @@ void Transport::RecordTick() {
         emit error(writing.error, writing.details);
         return;
     }
+    if (const std::optional<float> elapsed = m_path.elapsedSeconds(); elapsed && m_state.Recording)
+        m_own.ElapsedSeconds = *elapsed;
     ThresholdInputs in;
     in.thresholdOn = m_settings.ThresholdOn;
     in.thresholdLevel = m_settings.ThresholdLevel;

@@ -90,9 +90,8 @@ void Windows::createMainWindows() {
     Form2 = std::make_unique<TForm2>(
         settings, context.RecorderState, context.RecorderState,
         [this](const std::string& path) { context.transport->SetCurrentFile(path); }, listUser,
-        *context.media);
+        *context.media, context.edition);
     listUser.setOwner(Form2.get());
-    Form2->useEdition(context.edition);
     Dock = std::make_unique<WindowDock>(
         *Form1, *Form2, [this] { return FormTag.get(); }, context.RecorderState, Form1->TimerRec);
     Form4 = &::Form4();

@@ -87,7 +87,8 @@ const Edition& ClassicEdition() {
                         .tagSaveSurvivesSelection = false,
                         .tagRefillsOnShow = false,
                         .tagRecordings = false,
-                        .sourceChoice = false},
+                        .sourceChoice = false,
+                        .percentLevelSlider = true},
         EditionTexts{
             .monitoring = QT_TRANSLATE_NOOP("Edition", "监视"),
             .recording = QT_TRANSLATE_NOOP("Edition", "录制"),

@@ -51,6 +51,7 @@ protected:
 private:
     void FormShow();
     void chooseFormat(OutputFormat choice);
+    void enableMp3Controls();
     void CBoxWmaChannelsChange();
     void fillWmaRates(const std::vector<int>& kbps, int selected);
     // "找不到编码器" under "错误", then the program ends.

@@ -32,6 +32,11 @@ struct BlockValues {
 // CaptureBlockFrames frames of 16-bit little-endian stereo.
 void ConvertBlock(const uint8_t* capture, const CaptureParams& p, float boostFactor, BlockValues& v);
 
+// The display samples of one block captured as it is written (CaptureBlockFrames frames of
+// p.channels 8-bit unsigned or 16-bit little-endian samples), without boost or conversion; a
+// mono block shows on both sides.
+void DisplaySamples(const uint8_t* block, const CaptureParams& p, BlockValues& v);
+
 // Peaks over the whole captured block and the clip holds (30 blocks after a full-scale peak).
 void MeasurePeaks(const CaptureParams& p, BlockValues& v);
 

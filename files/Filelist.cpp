@@ -127,13 +127,16 @@ QString TForm2::displayName(const std::string& pathOrName) {
 }
 
 TForm2::TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
-               std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media)
+               std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media,
+               const Edition& edition)
     : SkinWindow("Form2", QSize(399, 299)), m_settings(settings), m_state(state), m_window(windowState),
       m_setCurrentFile(std::move(setCurrentFile)), m_user(user), m_media(media),
       m_model(settings, state, m_media, user), m_properties(m_media, user) {
     setWindowTitle("Tessivox");
     setFont(skinFont(12));
+    listEditionFiles(edition);
     FormCreate();
+    useEdition(edition);
 }
 
 TForm2::~TForm2() = default;
@@ -444,9 +447,13 @@ bool TForm2::SGridFilesKeyDown(int key) {
 
 // ---- popup menu ----
 
-void TForm2::useEdition(const Edition& edition) {
+void TForm2::listEditionFiles(const Edition& edition) {
     m_edition = &edition;
     m_model.isListed = [&edition](const std::string& name) { return IsEditionFile(edition, name); };
+}
+
+void TForm2::useEdition(const Edition& edition) {
+    listEditionFiles(edition);
     m_properties.reader = edition.properties;
     SGridFiles->setSelectionMode(edition.features.multiRowSelection ? QAbstractItemView::ContiguousSelection
                                                                     : QAbstractItemView::SingleSelection);

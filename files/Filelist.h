@@ -37,9 +37,11 @@ class TForm2 : public SkinWindow {
 
 public:
     // The list reads the run-time state and writes only the window flags it owns; the current
-    // file changes through setCurrentFile, which belongs to the state's owner.
+    // file changes through setCurrentFile, which belongs to the state's owner. The first scan
+    // already lists (and clears out) only the edition's kinds of file.
     TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
-           std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media);
+           std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media,
+           const Edition& edition = StandardEdition());
     ~TForm2() override;
 
     // The edition's files, properties and conversion; the first edition's unless told.
@@ -109,6 +111,8 @@ private:
     friend class FileGridHeader;
     friend class FileMenu;
 
+    // The edition whose files the scans list and clear out.
+    void listEditionFiles(const Edition& edition);
     void FormCreate();
     void createControls();
     void createMenu();

@@ -170,8 +170,8 @@
 <context>
     <name>LameLibrary</name>
     <message>
-        <source>找不到 Lame_enc.dll</source>
-        <translation>Lame_enc.dll not found</translation>
+        <source>找不到 liblame_enc.so</source>
+        <translation>liblame_enc.so not found</translation>
     </message>
 </context>
 <context>
@@ -512,6 +512,69 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TFormClassicSettings</name>
+    <message>
+        <source>录制设置</source>
+        <translation>Recording Settings</translation>
+    </message>
+    <message>
+        <source>启用 VBR</source>
+        <translation>Enable VBR</translation>
+    </message>
+    <message>
+        <source>版权</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>原始</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>私有</source>
+        <translation>Private</translation>
+    </message>
+    <message>
+        <source>比特率</source>
+        <translation>Bit rate</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>最小比特率</source>
+        <translation>Min. bit rate</translation>
+    </message>
+    <message>
+        <source>最大比特率</source>
+        <translation>Max. bit rate</translation>
+    </message>
+    <message>
+        <source>VBR 质量</source>
+        <translation>VBR quality</translation>
+    </message>
+    <message>
+        <source>采样率</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>声道</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>比特</source>
+        <translation>Bits</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
