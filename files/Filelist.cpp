@@ -199,6 +199,7 @@ void TForm2::createControls() {
     ImageTag->setObjectName("ImageTag");
     ImageTag->move(364, 268);
     ImageTag->setToolTip(QCoreApplication::translate("TForm2", "TAG 编辑器"));
+    ImageTag->setAccessName(ImageTag->toolTip());
     ImageTag->setSetsResetPending(false);
     ImageTag->setAction([this] { ImageTagMouseUp(); });
 
