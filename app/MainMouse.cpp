@@ -7,6 +7,7 @@
 #include "app/Windows.h"
 #include "ui/Hint.h"
 #include "ui/Images.h"
+#include "ui/SkinAccess.h"
 #include "ui/SkinButton.h"
 
 #include <QCoreApplication>
@@ -69,9 +70,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
-    const bool menuKey =
-        e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier);
-    if (!menuKey) {
+    if (!isMenuKey(e)) {
         QWidget::keyPressEvent(e);
         return;
     }

@@ -1,10 +1,11 @@
 #pragma once
-// In this file: `SkinAccess` and `setSkinAccess`.
+// In this file: `SkinAccess`, `setSkinAccess` and `isMenuKey`.
 // What assistive technology (a screen reader, through Qt's accessibility interface) is told of
 // the skin's own controls, which are pictures and labels drawn to look like buttons, a slider, a
 // meter or a clock: their role, their name in the window's language, their current value and
 // the action they offer. Widgets without it keep Qt's own description.
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QString>
 
 #include <functional>
@@ -30,3 +31,8 @@ void setSkinAccess(QWidget* widget, SkinAccess access);
 void setSkinAccess(QWidget* widget, QAccessible::Role role, const QString& name);
 // A shadow or a part of another control.
 void hideFromScreenReaders(QWidget* widget);
+
+// The keys that open a popup menu from the keyboard: the Menu key and Shift+F10.
+inline bool isMenuKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier);
+}
