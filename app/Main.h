@@ -101,6 +101,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -110,6 +111,10 @@ private:
     void createControls();
     void createButtons();
     void createMenu();
+    // Roles, names and values for screen readers.
+    void describeControls();
+    // Moves the recording level slider to level (0..1) as a drag there would.
+    void setLevelFromKeyboard(float level);
 
     void FormCreate();
     void connectEngine();
@@ -134,6 +139,7 @@ private:
     void placeKnob(int knobLeft);
     void refreshSlider();
     void volMouse(QEvent::Type type, QMouseEvent* e);
+    bool volKey(QKeyEvent* e);
     void updateThresholdHint(QPoint pos);
     void refreshRecordHint();
     void centreWindow();

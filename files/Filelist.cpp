@@ -4,6 +4,7 @@
 #include "files/FileListArt.h"
 #include "files/convert.h"
 #include "ui/Images.h"
+#include "ui/SkinAccess.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinFont.h"
 
@@ -202,6 +203,7 @@ void TForm2::createControls() {
     ImageTag->setObjectName("ImageTag");
     ImageTag->move(364, 268);
     ImageTag->setToolTip(QCoreApplication::translate("TForm2", "TAG 编辑器"));
+    ImageTag->setAccessName(ImageTag->toolTip());
     ImageTag->setSetsResetPending(false);
     ImageTag->setAction([this] { ImageTagMouseUp(); });
 
@@ -542,10 +544,21 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
     } else if (watched == SGridFiles->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         SGridFilesDblClick();
         return true;
+    } else if (watched == SGridFiles && e->type() == QEvent::KeyPress &&
+               isMenuKey(static_cast<QKeyEvent*>(e))) {
+        popupAtCurrentRow();
+        return true;
     } else if (watched == SGridFiles && e->type() == QEvent::KeyPress) {
         return SGridFilesKeyDown(static_cast<QKeyEvent*>(e)->key());
     }
     return SkinWindow::eventFilter(watched, e);
+}
+
+void TForm2::popupAtCurrentRow() {
+    const QModelIndex current = SGridFiles->currentIndex();
+    const QPoint at = current.isValid() ? SGridFiles->visualRect(current).center() : QPoint(0, 0);
+    PMenuPopup();
+    PMenu->popup(SGridFiles->viewport()->mapToGlobal(at));
 }
 
 void TForm2::ImageTagMouseUp() {

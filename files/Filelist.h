@@ -96,6 +96,8 @@ public:
     void SGridFilesMouseUp(QPoint gridPoint);
     bool SGridFilesKeyDown(int key);
     void PMenuPopup();
+    // The popup menu from the keyboard, at the current row (else the list's corner).
+    void popupAtCurrentRow();
     // Draws one popup item: item number 1 to 6 (0 for a separator) as in the menu's order.
     void DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool selected, const QString& caption);
 

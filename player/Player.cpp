@@ -125,6 +125,7 @@ void TFormPlayer::createControls() {
         b->setObjectName(QLatin1String(name));
         b->move(pos);
         b->setToolTip(hint);
+        b->setAccessName(hint);
         b->setAction(std::move(action));
         return b;
     };

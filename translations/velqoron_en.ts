@@ -384,6 +384,50 @@
         <source>正在转换文件。您确定要取消转换并退出吗?</source>
         <translation>A file is being converted. Are you sure you want to cancel the conversion and quit?</translation>
     </message>
+    <message>
+        <source>波形</source>
+        <translation>Waveform</translation>
+    </message>
+    <message>
+        <source>频谱</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message>
+        <source>输入电平</source>
+        <translation>Input level</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>暂停/恢复</source>
+        <translation>Pause/Resume</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>录制文件</source>
+        <translation>Recording file</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>录音来源</source>
+        <translation>Recording source</translation>
+    </message>
+    <message>
+        <source>阈值模式</source>
+        <translation>Threshold mode</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -882,6 +926,10 @@
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
