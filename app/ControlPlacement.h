@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `ControlPanelPlacer`.
 // Places the recording control panel beside the main window once its window shows: the titled
 // top-level windows are noted before the panel starts, then watched every 100 ms for up to 2 s;
 // when their number changes (or the time is up) the last new window is moved to the target,

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `ProgramFile` and the data folder lookups.
 // Where the program finds its read-only data (the help page), whether it runs installed, and
 // the names its own file gives it (settings file, restart).
 // A program runs either from a folder of its own (the build tree's bin/ or a copy of it) with its

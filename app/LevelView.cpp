@@ -2,13 +2,20 @@
 
 #include "app/Windows.h"
 #include "ui/Images.h"
+#include "ui/SkinAccess.h"
+
+#include <QCoreApplication>
 
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 LevelView::LevelView(ProgramContext& context, QWidget& window, std::function<int()> thresholdMarkerX)
     : QObject(&window), m_ctx(context), m_window(window), m_thresholdMarkerX(std::move(thresholdMarkerX)) {
     m_display.clear();
     m_display.showIn(&window);
+    describePanels();
     draw();
     CaptureEngine* capture = m_ctx.capture.get();
     connect(capture, &CaptureEngine::opened, this, [this](const CaptureParams& params) {
@@ -16,6 +23,25 @@ LevelView::LevelView(ProgramContext& context, QWidget& window, std::function<int
     });
     connect(capture, &CaptureEngine::blockShown, this, [this] { draw(); });
     connect(m_ctx.device.get(), &RecordingDevice::deviceLost, this, [this] { clearAndReset(); });
+}
+
+void LevelView::describePanels() {
+    auto picture = [this](const char* panel, const char* name) {
+        setSkinAccess(m_window.findChild<QWidget*>(panel), QAccessible::Graphic,
+                      QCoreApplication::translate("TForm1", name));
+    };
+    picture("Oscilloscope", QT_TRANSLATE_NOOP("TForm1", "波形"));
+    picture("Spectrum", QT_TRANSLATE_NOOP("TForm1", "频谱"));
+    // The meter reads out the louder channel's peak of the last block, in percent of full scale.
+    SkinAccess meter;
+    meter.role = QAccessible::ProgressBar;
+    meter.name = QCoreApplication::translate("TForm1", "输入电平");
+    meter.value = [this] {
+        const BlockValues& v = m_ctx.capture->values();
+        return std::round(std::max(v.LeftPeak, v.RightPeak) * 100.0 / 32767);
+    };
+    meter.valueText = [value = meter.value] { return QString("%1%").arg(value()); };
+    setSkinAccess(m_window.findChild<QWidget*>("LevelMeter"), std::move(meter));
 }
 
 void LevelView::draw() {

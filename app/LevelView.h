@@ -23,6 +23,7 @@ public:
     void draw();
 
 private:
+    void describePanels(); // roles, names and the meter's value for screen readers
     void clearAndReset();
 
     ProgramContext& m_ctx;

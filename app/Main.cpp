@@ -116,6 +116,14 @@ void TForm1::connectEngine() {
     connect(m_ctx.transport.get(), &Transport::timeReset, this, [this] { showTime(); });
     connect(m_ctx.transport.get(), &Transport::error, this, &TForm1::showError);
     connect(m_ctx.device.get(), &RecordingDevice::defaultSourceChanged, this, [this] { restartProgram(); });
+    // Told in the middle of the device checks: the message opens from the event loop, after them
+    // and after any tick or command that ran them.
+    const auto later = [this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { showNotice(text); }, Qt::QueuedConnection);
+    };
+    connect(m_ctx.device.get(), &RecordingDevice::chosenSourceMissing, this, later);
+    connect(m_ctx.device.get(), &RecordingDevice::mixPartStopped, this, later);
 }
 
 void TForm1::centreWindow() {
@@ -238,7 +246,8 @@ void TForm1::RefreshStatus() {
 
 void TForm1::refreshSlider() {
     if (m_volDragging) return;
-    placeKnob(SliderMath::knobLeftForLevel(m_ctx.RecorderState.InputLevel));
+    placeKnob(
+        SliderMath::knobLeftFor(m_ctx.RecorderState.InputLevel, m_ctx.edition.features.percentLevelSlider));
 }
 
 void TForm1::placeKnob(int knobLeft) {
@@ -330,6 +339,15 @@ void TForm1::showError(const std::string& text, const std::string& details) {
     m_ctx.user.showError(shown, details);
 }
 
+void TForm1::showNotice(const std::string& text) {
+    if (m_inCaptureTick || m_inCommand) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { showNotice(text); }, Qt::QueuedConnection);
+        return;
+    }
+    m_ctx.user.showMessage(text);
+}
+
 void TForm1::OpenAbout() {
     m_windows.about().setLinkAction([this] { m_desktop.openHelp(); });
     m_windows.about().exec();
@@ -372,6 +390,13 @@ void TForm1::changeEvent(QEvent* e) {
 bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording && !m_ctx.user.confirm(EditionText(m_ctx.edition.texts.stopQuestion))) return false;
+    // A conversion runs inside the list's handler: it is cancelled here, so that its dialog lets
+    // the program close and its partial file goes as the handler returns.
+    if (m_windows.converting() &&
+        !m_ctx.user.confirm(
+            QCoreApplication::translate("TForm1", "正在转换文件。您确定要取消转换并退出吗?").toStdString()))
+        return false;
+    m_windows.cancelConversion();
     if (const Result ended = m_ctx.endSession(); !ended) {
         // The recording is complete either way; only the settings would be lost by closing.
         if (m_ctx.user.confirm(errorMessage(ended.error, ended.details) +
@@ -385,6 +410,7 @@ bool TForm1::closeQuery() {
 }
 
 void TForm1::Terminate() {
+    m_windows.cancelConversion();
     static_cast<void>(m_ctx.endSession()); // no one is left to tell
     m_closing = true;
     stopTimers();

@@ -59,6 +59,7 @@ struct Form1Widgets {
     SkinButton* ImagePlay = nullptr;
     SkinButton* ImageShowHide = nullptr;
     QMenu* PMenu = nullptr;
+    QMenu* PmenuSource = nullptr; // the recording sources, also shown from LabSource_
 };
 
 class TForm1 : public QWidget {
@@ -75,8 +76,8 @@ public:
     void ResetMainSkin();
     // The keys and the command socket, and their command router.
     RemoteControl& remote() { return *m_remote; }
-    // The session ends (SIGTERM, SIGHUP, SIGINT): the running file is completed, the settings are
-    // saved and the program ends without asking.
+    // The session ends (SIGTERM, SIGHUP, SIGINT, the quit command): the running file is completed,
+    // a running conversion is cancelled, the settings are saved and the program ends without asking.
     void Terminate();
     // While a command is answered, the messages it raises open from the event loop afterwards.
     void setAnsweringCommand(bool answering) { m_inCommand = answering; }
@@ -104,6 +105,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -113,6 +115,10 @@ private:
     void createControls();
     void createButtons();
     void createMenu();
+    // Roles, names and values for screen readers.
+    void describeControls();
+    // Moves the recording level slider to level (0..1) as a drag there would.
+    void setLevelFromKeyboard(float level);
 
     void FormCreate();
     void connectEngine();
@@ -123,6 +129,8 @@ private:
     void BrowseOutputFolder();
     // Shows an error of the engine or the program: the fixed text, then the system's reason.
     void showError(const std::string& text, const std::string& details);
+    // Shows a notice of the device (translated already), after a tick or a command as above.
+    void showNotice(const std::string& text);
     void ShowHideFileList();
     void PlayButton();
     void OpenAbout();
@@ -135,6 +143,7 @@ private:
     void placeKnob(int knobLeft);
     void refreshSlider();
     void volMouse(QEvent::Type type, QMouseEvent* e);
+    bool volKey(QKeyEvent* e);
     void updateThresholdHint(QPoint pos);
     void refreshRecordHint();
     void centreWindow();

@@ -4,10 +4,12 @@
 
 #include "app/QtText.h"
 #include "app/SliderMath.h"
+#include "app/SourceMenu.h"
 #include "app/Transport.h"
 #include "app/Windows.h"
 #include "ui/Images.h"
 #include "ui/NamedWidget.h"
+#include "ui/SkinAccess.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinFont.h"
 #include "ui/SkinPalette.h"
@@ -18,6 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, QFont font, QColor color) {
@@ -111,6 +114,7 @@ void TForm1::createControls() {
         l->installEventFilter(this);
     createButtons();
     createMenu();
+    describeControls();
 }
 
 void TForm1::createButtons() {
@@ -122,49 +126,60 @@ void TForm1::createButtons() {
         const char* picture;
         int x, y;
         const char* hint;
+        const char* accessName; // what a screen reader reads out
         bool inUseOnlyIdle;
         bool normalFirst; // opens a window: look released before the action runs
         std::function<void()> action;
     };
     const ButtonEntry entries[] = {
-        {&ui.ImageFolder, "ImageFolder", "ImageFolder", 5, 5, QT_TRANSLATE_NOOP("TForm1", "输出文件夹"), true,
-         true, [this] { BrowseOutputFolder(); }},
+        {&ui.ImageFolder, "ImageFolder", "ImageFolder", 5, 5, QT_TRANSLATE_NOOP("TForm1", "输出文件夹"),
+         QT_TRANSLATE_NOOP("TForm1", "输出文件夹"), true, true, [this] { BrowseOutputFolder(); }},
         {&ui.ImageSetting, "ImageSetting", "ImageSetting", 32, 5, QT_TRANSLATE_NOOP("TForm1", "格式设置"),
-         true, true, [this] { OpenFormatSettings(); }},
-        {&ui.ImageHelp, "ImageHelp", "ImageHelp", 291, 5, QT_TRANSLATE_NOOP("TForm1", "帮助"), false, true,
-         [this] { m_desktop.openHelp(); }},
-        {&ui.ImageInfo, "ImageInfo", "ImageInfo", 318, 5, QT_TRANSLATE_NOOP("TForm1", "关于 "), false, true,
-         [this] { OpenAbout(); }},
-        {&ui.ImageMin, "ImageMin", "ImageMin", 345, 5, QT_TRANSLATE_NOOP("TForm1", "最小化"), false, false,
-         [this] { showMinimized(); }},
-        {&ui.ImageClose, "ImageClose", "ImageClose", 372, 5, QT_TRANSLATE_NOOP("TForm1", "关闭"), false,
-         false, [this] { close(); }},
-        {&ui.ImageBoost, "ImageBoost", "ImageBoost", 6, 270, QT_TRANSLATE_NOOP("TForm1", "声音加速"), false,
-         false, [this] { OpenBoost(); }},
+         QT_TRANSLATE_NOOP("TForm1", "格式设置"), true, true, [this] { OpenFormatSettings(); }},
+        {&ui.ImageHelp, "ImageHelp", "ImageHelp", 291, 5, QT_TRANSLATE_NOOP("TForm1", "帮助"),
+         QT_TRANSLATE_NOOP("TForm1", "帮助"), false, true, [this] { m_desktop.openHelp(); }},
+        {&ui.ImageInfo, "ImageInfo", "ImageInfo", 318, 5, QT_TRANSLATE_NOOP("TForm1", "关于 "),
+         QT_TRANSLATE_NOOP("TForm1", "关于"), false, true, [this] { OpenAbout(); }},
+        {&ui.ImageMin, "ImageMin", "ImageMin", 345, 5, QT_TRANSLATE_NOOP("TForm1", "最小化"),
+         QT_TRANSLATE_NOOP("TForm1", "最小化"), false, false, [this] { showMinimized(); }},
+        {&ui.ImageClose, "ImageClose", "ImageClose", 372, 5, QT_TRANSLATE_NOOP("TForm1", "关闭"),
+         QT_TRANSLATE_NOOP("TForm1", "关闭"), false, false, [this] { close(); }},
+        {&ui.ImageBoost, "ImageBoost", "ImageBoost", 6, 270, QT_TRANSLATE_NOOP("TForm1", "声音加速"),
+         QT_TRANSLATE_NOOP("TForm1", "声音加速"), false, false, [this] { OpenBoost(); }},
         {&ui.ImageControl, "ImageControl", "ImageControl", 184, 266, QT_TRANSLATE_NOOP("TForm1", "录制控制"),
-         true, false, [this] { m_desktop.openRecordingControl(); }},
+         QT_TRANSLATE_NOOP("TForm1", "录制控制"), true, false, [this] { m_desktop.openRecordingControl(); }},
         {&ui.ImageRecord, "ImageRecord", "ImageRecord", 220, 266, QT_TRANSLATE_NOOP("TForm1", "录制 F5"),
-         true, false, [this] { StartRecording(); }},
+         QT_TRANSLATE_NOOP("TForm1", "录制"), true, false, [this] { StartRecording(); }},
         {&ui.ImagePause, "ImagePause", "ImagePause", 256, 266, QT_TRANSLATE_NOOP("TForm1", "暂停/恢复 F7"),
-         false, false, [this] { m_ctx.transport->PauseButton(); }},
-        {&ui.ImageStop, "ImageStop", "ImageStop", 292, 266, QT_TRANSLATE_NOOP("TForm1", "停止 F9"), false,
-         false, [this] { StopCommand(); }},
-        {&ui.ImagePlay, "ImagePlay", "ImagePlay", 328, 266, QT_TRANSLATE_NOOP("TForm1", "播放"), true, false,
-         [this] { PlayButton(); }},
+         QT_TRANSLATE_NOOP("TForm1", "暂停/恢复"), false, false, [this] { m_ctx.transport->PauseButton(); }},
+        {&ui.ImageStop, "ImageStop", "ImageStop", 292, 266, QT_TRANSLATE_NOOP("TForm1", "停止 F9"),
+         QT_TRANSLATE_NOOP("TForm1", "停止"), false, false, [this] { StopCommand(); }},
+        {&ui.ImagePlay, "ImagePlay", "ImagePlay", 328, 266, QT_TRANSLATE_NOOP("TForm1", "播放"),
+         QT_TRANSLATE_NOOP("TForm1", "播放"), true, false, [this] { PlayButton(); }},
         {&ui.ImageShowHide, "ImageShowHide", "ImageShow", 364, 266,
-         QT_TRANSLATE_NOOP("TForm1", "显示/隐藏文件列表"), false, false, [this] { ShowHideFileList(); }},
+         QT_TRANSLATE_NOOP("TForm1", "显示/隐藏文件列表"), QT_TRANSLATE_NOOP("TForm1", "显示/隐藏文件列表"),
+         false, false, [this] { ShowHideFileList(); }},
     };
     for (const ButtonEntry& entry : entries) {
         auto* b = new SkinButton(this, QString(entry.picture) + "1", QString(entry.picture) + "2");
         b->setObjectName(entry.name);
         b->move(entry.x, entry.y);
         b->setToolTip(QCoreApplication::translate("TForm1", entry.hint));
+        b->setAccessName(QCoreApplication::translate("TForm1", entry.accessName));
         b->setAction(entry.action);
         b->setShowNormalBeforeAction(entry.normalFirst);
         if (entry.inUseOnlyIdle) b->setEnabledWhen(notRecording);
         *entry.button = b;
     }
     ui.ImageBoost->setVisible(m_ctx.edition.features.soundBoost);
+    // Tab runs through the transport, the level, the windows and dialogs, then the title bar's.
+    ui.ImageVol->setFocusPolicy(Qt::TabFocus);
+    QWidget* const tabOrder[] = {ui.ImageRecord,   ui.ImagePause,   ui.ImageStop,  ui.ImagePlay,
+                                 ui.ImageShowHide, ui.ImageVol,     ui.ImageBoost, ui.ImageControl,
+                                 ui.ImageFolder,   ui.ImageSetting, ui.ImageHelp,  ui.ImageInfo,
+                                 ui.ImageMin,      ui.ImageClose};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     ui.ImageRecord->setOnHover([this] { refreshRecordHint(); });
     ui.ImageBoost->setOnHover([this] {
         ui.ImageBoost->setToolTip(
@@ -175,6 +190,44 @@ void TForm1::createButtons() {
         ui.ImageShowHide->setPictures(m_ctx.AppSettings.FileListVisible ? "ImageHide1" : "ImageShow1",
                                       m_ctx.AppSettings.FileListVisible ? "ImageHide2" : "ImageShow2");
     });
+}
+
+void TForm1::describeControls() {
+    auto labelAccess = [](QLabel* label, const char* name, QAccessible::Role role = QAccessible::StaticText) {
+        SkinAccess access;
+        access.role = role;
+        access.name = QCoreApplication::translate("TForm1", name);
+        access.valueText = [label] { return label->text(); };
+        setSkinAccess(label, std::move(access));
+    };
+    labelAccess(ui.LabStatus, QT_TRANSLATE_NOOP("TForm1", "程序状态"), QAccessible::StatusBar);
+    labelAccess(ui.LabTime, QT_TRANSLATE_NOOP("TForm1", "录制时间"), QAccessible::Clock);
+    labelAccess(ui.LabFolder, QT_TRANSLATE_NOOP("TForm1", "输出文件夹"));
+    labelAccess(ui.LabFile, QT_TRANSLATE_NOOP("TForm1", "录制文件"));
+    labelAccess(ui.LabFormat, QT_TRANSLATE_NOOP("TForm1", "格式"));
+    labelAccess(ui.LabSource_, QT_TRANSLATE_NOOP("TForm1", "录音来源"));
+    labelAccess(ui.LabSAR, QT_TRANSLATE_NOOP("TForm1", "阈值模式"));
+    // The shadows, the folder and format icons beside their lines, and the slider's bar repeat
+    // what another control says.
+    for (QWidget* w : {static_cast<QWidget*>(ui.LabStatus0), static_cast<QWidget*>(ui.LabTime0),
+                       static_cast<QWidget*>(ui.ImagePath), static_cast<QWidget*>(ui.ImageFormat),
+                       static_cast<QWidget*>(ui.ImageVolLine)})
+        hideFromScreenReaders(w);
+
+    SkinAccess slider;
+    slider.role = QAccessible::Slider;
+    slider.name = QCoreApplication::translate("TForm1", "录制音量");
+    slider.value = [this] { return std::round(SliderMath::levelForKnob(ui.ImageVol->x()) * 100.0); };
+    slider.valueText = [slider = slider.value] { return QString("%1%").arg(slider()); };
+    slider.setValue = [this](double percent) { setLevelFromKeyboard(static_cast<float>(percent / 100.0)); };
+    setSkinAccess(ui.ImageVol, std::move(slider));
+}
+
+void TForm1::setLevelFromKeyboard(float level) {
+    placeKnob(SliderMath::knobLeftForLevel(level));
+    m_ctx.device->SetInputLevel(SliderMath::levelForKnob(ui.ImageVol->x()));
+    QAccessibleValueChangeEvent changed(ui.ImageVol, std::round(level * 100.0));
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TForm1::refreshRecordHint() {
@@ -213,6 +266,9 @@ void TForm1::createMenu() {
     QAction* control = add("pmenuRecControl", QT_TRANSLATE_NOOP("TForm1", "录制控制..."), [this] {
         if (!m_ctx.RecorderState.Recording) m_desktop.openRecordingControl();
     });
+    ui.PmenuSource = new SourceMenu(m_ctx, this);
+    ui.PmenuSource->menuAction()->setVisible(m_ctx.edition.features.sourceChoice);
+    ui.PMenu->addMenu(ui.PmenuSource);
     QAction* mode =
         add("PmenuRecMode", QT_TRANSLATE_NOOP("TForm1", "录制模式..."), [this] { OpenRecMode(); });
     QAction* boost = add("PmenuBoost", QT_TRANSLATE_NOOP("TForm1", "声音升压..."), [this] { OpenBoost(); });

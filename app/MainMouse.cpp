@@ -1,14 +1,17 @@
 // The main window's mouse: dragging the threshold handle in the level display, moving the
-// borderless window, the popup menu, the recording level slider, and the clickable labels.
+// borderless window, the popup menu, the recording level slider, and the clickable labels; and
+// their keys: the popup menu's and the slider's.
 #include "app/Main.h"
 
 #include "app/SliderMath.h"
 #include "app/Windows.h"
 #include "ui/Hint.h"
 #include "ui/Images.h"
+#include "ui/SkinAccess.h"
 #include "ui/SkinButton.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -66,7 +69,62 @@ void TForm1::mouseReleaseEvent(QMouseEvent*) {
     m_windows.FormHint->closeHint();
 }
 
+void TForm1::keyPressEvent(QKeyEvent* e) {
+    if (!isMenuKey(e)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    // Opens on the control with the focus, else in the window's middle.
+    QWidget* at = focusWidget() ? focusWidget() : this;
+    ui.PMenu->popup(at->mapToGlobal(at->rect().center()));
+}
+
+// The slider's keys: one step of the knob (a pixel) with the arrows, ten with Page Up and Down,
+// the ends with Home and End. Returns whether the key moved it.
+bool TForm1::volKey(QKeyEvent* e) {
+    const int knob = ui.ImageVol->x();
+    int target = knob;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        target = knob - 1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        target = knob + 1;
+        break;
+    case Qt::Key_PageDown:
+        target = knob - 10;
+        break;
+    case Qt::Key_PageUp:
+        target = knob + 10;
+        break;
+    case Qt::Key_Home:
+        target = SliderMath::kKnobMin;
+        break;
+    case Qt::Key_End:
+        target = SliderMath::kKnobMax;
+        break;
+    default:
+        return false;
+    }
+    setLevelFromKeyboard(SliderMath::levelForKnob(target));
+    return true;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ui.ImageVol && e->type() == QEvent::KeyPress && volKey(static_cast<QKeyEvent*>(e)))
+        return true;
+    // The knob shows its hover picture while it has the focus from the keyboard.
+    if (watched == ui.ImageVol && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        const auto* focus = static_cast<QFocusEvent*>(e);
+        const bool byKeyboard =
+            focus->reason() == Qt::TabFocusReason || focus->reason() == Qt::BacktabFocusReason;
+        if (e->type() == QEvent::FocusOut || byKeyboard)
+            ui.ImageVol->setPixmap(
+                Form4().pixmap(e->type() == QEvent::FocusIn ? "ImageHandle2" : "ImageHandle1"));
+    }
     const bool release = e->type() == QEvent::MouseButtonRelease;
     if (watched == ui.ImageVol &&
         (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove || release)) {
@@ -98,7 +156,7 @@ void TForm1::volMouse(QEvent::Type type, QMouseEvent* e) {
     if (!m_volDragging) return;
     const int knobLeft = SliderMath::knobLeftForDrag(pointerX, ui.ImageVol->x(), m_volStartX);
     placeKnob(knobLeft);
-    const float level = SliderMath::levelForKnob(knobLeft);
+    const float level = SliderMath::levelFor(knobLeft, m_ctx.edition.features.percentLevelSlider);
     QCoreApplication::processEvents();
     m_ctx.device->SetInputLevel(level);
 }

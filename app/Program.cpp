@@ -89,11 +89,13 @@ int usageError(const QString& message) {
     return 2;
 }
 
-// Every format's name as the help lists them: "WAV、MP3、OGG、WMA 或 FLAC" in the help's language.
-QString formatNames() {
+// The names of the formats the program records, as the help lists them: "WAV、MP3、OGG、WMA 或
+// FLAC" in the help's language.
+QString formatNames(const std::vector<OutputFormat>& formats) {
     QStringList names;
-    for (const OutputFormatRow& row : OutputFormatRows())
-        names << QString::fromLatin1(row.name);
+    for (const OutputFormat format : formats)
+        names << QString::fromLatin1(FormatRow(format).name);
+    if (names.size() < 2) return names.join("");
     const QString last = names.takeLast();
     return names.join(QCoreApplication::translate("Program", "、")) +
            QCoreApplication::translate("Program", " 或 ") + last;
@@ -111,10 +113,10 @@ struct Options {
         QCoreApplication::translate("Program", "界面语言：zh（中文）或 en（英文）；默认跟随区域设置。"),
         "zh|en"};
 
-    void addTo(QCommandLineParser& parser) const {
+    void addTo(QCommandLineParser& parser, const std::vector<OutputFormat>& formats) const {
         parser.setApplicationDescription(
             QCoreApplication::translate("Program", "录音机：把默认录音设备听到的声音录制成编号的 %1 文件。")
-                .arg(formatNames()));
+                .arg(formatNames(formats)));
         parser.addOptions({help, version, command, lang});
     }
 };
@@ -124,15 +126,16 @@ struct Options {
 UiLanguage chosenLanguage(const QStringList& args) {
     QCommandLineParser parser;
     const Options options;
-    options.addTo(parser);
+    options.addTo(parser, {}); // only the language is read here
     if (parser.parse(args) && parser.isSet(options.lang))
         if (const auto chosen = ParseLanguage(parser.value(options.lang).toStdString())) return *chosen;
     return LanguageFromLocale([](const char* name) { return std::getenv(name); });
 }
 
 // Reads the command line in a plain application: --help, --version, a bad option and
-// --command end here; otherwise the recorder starts in the chosen language.
-Invocation readCommandLine(QCoreApplication& app) {
+// --command end here; otherwise the recorder starts in the chosen language. The help names the
+// formats the edition records.
+Invocation readCommandLine(QCoreApplication& app, const Edition& edition) {
     Invocation run;
     const QStringList args = QCoreApplication::arguments();
     run.language = chosenLanguage(args);
@@ -140,7 +143,7 @@ Invocation readCommandLine(QCoreApplication& app) {
 
     QCommandLineParser parser;
     const Options options;
-    options.addTo(parser);
+    options.addTo(parser, edition.naming.formats);
     if (!parser.parse(args)) {
         // "--command" as the last word: say which words it takes.
         if (args.endsWith("--command"))
@@ -205,7 +208,7 @@ int RunProgram(int argc, char** argv, const Edition& edition) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(programName);
         QCoreApplication::setApplicationVersion(TESSIVOX_VERSION);
-        const Invocation run = readCommandLine(app);
+        const Invocation run = readCommandLine(app, edition);
         if (run.exitStatus) return *run.exitStatus;
         language = run.language;
         // One recorder at a time: a second start brings the running one to the front and ends.

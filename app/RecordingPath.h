@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     virtual Result tick(bool paused) = 0;
     // Completes the file.
     virtual Closed close() = 0;
+    // The running recording's elapsed time when the path keeps a clock of its own; otherwise the
+    // transport counts the blocks it hands on.
+    virtual std::optional<float> elapsedSeconds() const { return std::nullopt; }
     // Whether the file of a stopped recording is still being completed in the background.
     virtual bool completing() const { return false; }
     // The files completed in the background since the last call.
@@ -61,11 +65,12 @@ private:
 
 // What a recording path may be built from: the program's single instances, a way to open another
 // input of the sound server, and the program's folder (where encoder libraries are looked for
-// first). All outlive the path.
+// first). All outlive the path. A path that records on inputs of its own may set how the capture
+// engine monitors and borrow its device.
 struct RecordingPathParts {
     const AppSettingsData& settings;
     const RecorderStateData& state;
-    const CaptureEngine& capture;
+    CaptureEngine& capture;
     Sinks& sinks;
     std::function<std::unique_ptr<WaveIn>()> openInput;
     std::string programFolder;

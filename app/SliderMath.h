@@ -1,6 +1,7 @@
 #pragma once
 // The recording level slider of the main window: the knob's left edge runs from 26 to 155 and
-// each pixel is 1/129 of the level (single precision); the line under the knob starts at x = 29
+// each pixel is 1/129 of the level (single precision), or, on the scale of whole percents,
+// 100/130 percent; the line under the knob starts at x = 29
 // and ends where the knob begins, so it shows the level as a bar.
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,28 @@ inline int lineWidthForKnob(int knobLeft) {
 
 inline float levelForKnob(int knobLeft) {
     return static_cast<float>(clampKnob(knobLeft) - kKnobMin) * kLevelPerKnobPixel;
+}
+
+// The scale in whole percents over 130 pixels: the knob stands at round(percent ÷ (100 ÷ 130)) + 26
+// and a drag sets round((knob − 26) × 100 ÷ 130) percent, so the right end is 99 %.
+constexpr double kPercentPerKnobPixel = 100.0 / 130;
+
+inline int knobLeftForPercentLevel(float level) {
+    if (std::isnan(level)) return kKnobMin;
+    const double percent = std::nearbyint(std::clamp(static_cast<double>(level), 0.0, 10.0) * 100);
+    return clampKnob(static_cast<int>(std::nearbyint(percent / kPercentPerKnobPixel)) + kKnobMin);
+}
+
+inline float percentLevelForKnob(int knobLeft) {
+    return static_cast<float>(std::nearbyint((clampKnob(knobLeft) - kKnobMin) * 100 / 130.0) / 100);
+}
+
+// The knob for a level and the level of a knob on either scale.
+inline int knobLeftFor(float level, bool wholePercents) {
+    return wholePercents ? knobLeftForPercentLevel(level) : knobLeftForLevel(level);
+}
+inline float levelFor(int knobLeft, bool wholePercents) {
+    return wholePercents ? percentLevelForKnob(knobLeft) : levelForKnob(knobLeft);
 }
 
 // Where a drag puts the knob: the pointer's x within the knob, moved by the knob's own offset

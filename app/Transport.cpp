@@ -68,7 +68,7 @@ void Transport::reportLoss() {
 }
 
 void Transport::recordBlock(const uint8_t* block, int bytes) {
-    m_own.ElapsedSeconds += kBlockSeconds;
+    if (!m_path.elapsedSeconds()) m_own.ElapsedSeconds += kBlockSeconds;
     m_path.block(block, bytes);
 }
 
@@ -234,6 +234,8 @@ void Transport::RecordTick() {
         if (wasRecording) emit recordingEndedByItself(SelfStop::WriteFailed, writing.error, writing.details);
         return;
     }
+    if (const std::optional<float> elapsed = m_path.elapsedSeconds(); elapsed && m_state.Recording)
+        m_own.ElapsedSeconds = *elapsed;
     const bool wasRecording = m_state.Recording;
     const uint64_t stopsBefore = m_stopRequests;
     m_openFailure = Result::success();

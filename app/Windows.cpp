@@ -36,7 +36,7 @@ ProgramContext::ProgramContext(const Edition& programEdition)
     transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *recordingPath, user);
     transport->setEdition(edition);
     transport->enableRecordingTags();
-    device = std::make_unique<RecordingDevice>(RecorderState, *server, *capture, user);
+    device = std::make_unique<RecordingDevice>(AppSettings, RecorderState, *server, *capture, user);
     // The sound settings tool that this program opened closes when a recording starts.
     QObject::connect(transport.get(), &Transport::recordingStarts, transport.get(),
                      [shell = shell.get()] { shell->closeSoundSettings(); });
@@ -101,9 +101,8 @@ void Windows::createMainWindows() {
     Form2 = std::make_unique<TForm2>(
         settings, context.RecorderState, context.RecorderState,
         [this](const std::string& path) { context.transport->SetCurrentFile(path); }, listUser,
-        *context.media);
+        *context.media, context.edition);
     listUser.setOwner(Form2.get());
-    Form2->useEdition(context.edition);
     Dock = std::make_unique<WindowDock>(
         *Form1, *Form2, [this] { return FormTag.get(); }, context.RecorderState, Form1->TimerRec);
     Form4 = &::Form4();
@@ -147,6 +146,14 @@ void Windows::createDialogs() {
     QObject::connect(FormPlayer.get(), &TFormPlayer::deleteRequested, Form2.get(),
                      [this] { Form2->DeleteSelected(); });
     Form2->peers.convertForm = FormConvert.get();
+}
+
+bool Windows::converting() const {
+    return FormConvert && FormConvert->Converting;
+}
+
+void Windows::cancelConversion() {
+    if (converting()) FormConvert->BtnCancelClick();
 }
 
 TFormAbout& Windows::about() {

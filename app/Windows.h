@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `ProgramContext` and `Windows`.
 // The program's single instances: settings, run-time state, the audio layer and engine, and
 // the eleven windows, created once in their fixed order and kept until the program ends.
 #include "app/Language.h"
@@ -98,6 +99,9 @@ public:
     // The file list's neighbours: playback, the tag editor, the conversion dialog, and the
     // refresh and selection after a recording stops.
     void connectFileList();
+    // A WAV-to-MP3 conversion is running, and its cancel (the dialog's Cancel).
+    bool converting() const;
+    void cancelConversion();
     // The tray icon and the desktop's notifications, as the settings file's [Desktop] section
     // asks; nothing of them without it.
     void createDesktopLinks();

@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingTagger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SourceChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControlPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Language.cpp)
@@ -20,6 +21,7 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WindowDock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusLabels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SourceMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopPrograms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopNotifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecorderTray.cpp

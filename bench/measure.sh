@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process cost of the recorder beside command-line tools, in one run on one machine:
 #   CPU (% of one core) while monitoring, recording WAV and recording MP3 (program + its lame),
+#   and recording to WAV the mix of two sources (a second pipe source paced the same way),
 #   against parecord to WAV and `parecord --raw | lame -r` reading the same source; context
 #   switches per second; start to window mapped against a bare Qt Widgets window;
 #   `velqoron --command state` as a whole process; resident memory after start and while
@@ -77,10 +78,12 @@ rm -f "$T/src.fifo"
 pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit --log-target=file:"$T/pa.log" \
   -L module-native-protocol-unix \
   -L "module-null-sink sink_name=testsink sink_properties=device.description=Test_Sink" \
-  -L "module-pipe-source source_name=testsrc file=$T/src.fifo format=s16le rate=44100 channels=2 source_properties=device.description=Test_Pipe_Source"
+  -L "module-pipe-source source_name=testsrc file=$T/src.fifo format=s16le rate=44100 channels=2 source_properties=device.description=Test_Pipe_Source" \
+  -L "module-pipe-source source_name=testsrc2 file=$T/src2.fifo format=s16le rate=44100 channels=2 source_properties=device.description=Second_Pipe_Source"
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-source testsrc
 exec 9<>"$T/src.fifo" # the source never sees an end of file, even between feeders
+exec 7<>"$T/src2.fifo"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
 XVFB=$!
@@ -91,6 +94,8 @@ export DISPLAY
 
 "$BENCH/bench_pace_fifo" "$T/src.fifo" 100000 &
 PACER=$!
+"$BENCH/bench_pace_fifo" "$T/src2.fifo" 100000 &
+PACER="$PACER $!"
 
 # The program from a copy of its folder: its settings file lives beside it.
 APP=$T/app
@@ -98,9 +103,12 @@ mkdir -p "$APP"
 cp -r "$PROGRAM_DIR/." "$APP/"
 export QT_QPA_PLATFORM=xcb
 
-settings() { # wav | mp3
+settings() { # wav | mix | mp3
   if [ "$1" = wav ]; then
     printf '[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n' >"$APP/velqoron.ini"
+  elif [ "$1" = mix ]; then
+    printf '[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n[Recording Source]\nSource=testsrc\nMixed With=testsrc2\n' \
+      >"$APP/velqoron.ini"
   else
     printf '[WAV Settings]\nWav=0\n[MP3 Settings]\nMP3=1\nBitRate=128\n' >"$APP/velqoron.ini"
   fi
@@ -243,6 +251,20 @@ for rep in $(seq "$REPEATS"); do
   measure_groups parecord_wav "$PAREC"
   stop_pid "$PAREC"
 
+  note "repeat $rep of $REPEATS: recorder recording the mix of two sources to WAV (${SECONDS_PER_RUN} s)"
+  settings mix
+  start_recorder
+  sleep 2
+  # The answers may be held up by a notice of the mix; the state says whether it records.
+  "$APP/velqoron" --command record >/dev/null || true
+  sleep 1
+  command_ok state "Recording=1"
+  measure_groups mix_wav "$RECORDER"
+  "$APP/velqoron" --command stop >/dev/null || true
+  sleep 1
+  command_ok state "Recording=0"
+  stop_recorder
+
   note "repeat $rep of $REPEATS: recorder to MP3; parecord | lame (${SECONDS_PER_RUN} s each)"
   settings mp3
   start_recorder
@@ -296,7 +318,7 @@ median() { sort -g "$T/res/$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR +
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}'; }
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
-mon=$(median monitor_cpu); wav=$(median wav_cpu); pwav=$(median parecord_wav_cpu)
+mon=$(median monitor_cpu); wav=$(median wav_cpu); pwav=$(median parecord_wav_cpu); mix=$(median mix_wav_cpu)
 mp3p=$(median mp3_program_cpu); mp3l=$(median mp3_lame_cpu)
 pipep=$(median parecord_pipe_parecord_cpu); pipel=$(median parecord_pipe_lame_cpu)
 mp3=$(awk -v a="$mp3p" -v b="$mp3l" 'BEGIN {printf "%.3f", a + b}')
@@ -309,9 +331,10 @@ echo "Tessivox beside command-line tools, each alone in turn: ${SECONDS_PER_RUN}
 printf '%-44s %-22s %-30s %s\n' "figure" "tessivox" "same run" "ratio"
 printf '%-44s %-22s %-30s %s\n' "CPU % of a core, monitoring" "$mon" "parecord to WAV $pwav" "$(ratio "$mon" "$pwav")"
 printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording WAV" "$wav" "parecord to WAV $pwav" "$(ratio "$wav" "$pwav")"
+printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording the mix to WAV" "$mix" "one source to WAV $wav" "$(ratio "$mix" "$wav")"
 printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording MP3 128" "$mp3 ($mp3p + $mp3l)" \
   "parecord|lame $pipe ($pipep + $pipel)" "$(ratio "$mp3" "$pipe")"
-for group in monitor wav mp3_program; do
+for group in monitor wav mix_wav mp3_program; do
   printf '%-44s %s\n' "  $group, by thread (% of a core)" "$(for f in "$T/res/${group}_thread_"*; do
     [ -e "$f" ] || continue
     n=${f##*_thread_}

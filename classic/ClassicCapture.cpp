@@ -37,6 +37,14 @@ std::string ElapsedText(int64_t elapsedMs) {
     return text;
 }
 
+ClassicCaptureLayout ClassicMonitorLayout() {
+    return {{44100, 2, 16}, 4410, 4096};
+}
+
+CaptureParams ClassicMonitorParams(const AppSettingsData&) {
+    return ClassicSinkParams(ClassicMonitorLayout());
+}
+
 ClassicCaptureLayout ClassicWavLayout(const AppSettingsData& s) {
     struct Rate {
         int hz;

@@ -1,7 +1,9 @@
 #pragma once
+// In this file: `HalvesCapture`.
 // The earlier edition's capture for WAV and WMA recordings: the input opened in the recording's
 // own format, 40 buffers of a tenth of a second in two halves of 20, each half written to the
-// sink once all its buffers are full. Also the tick-counter clock of its elapsed time.
+// sink once all its buffers are full. Also the monitoring format and the tick-counter clock of a
+// recording's elapsed time.
 //
 // Threads: every member runs on the window thread (the 100 ms recording timer). The wave input's
 // reader thread only fills queued buffers and publishes their byte counts (platform/WaveIn.h).
@@ -44,6 +46,10 @@ struct ClassicCaptureLayout {
     int fftSize = 4096;
     uint32_t bufferBytes() const { return bufferFrames * static_cast<uint32_t>(format.bytesPerFrame()); }
 };
+// Monitoring, and so the level display while nothing or an MP3 file is recorded: 44100 Hz,
+// 2 channels, 16 bits, whatever the settings say.
+ClassicCaptureLayout ClassicMonitorLayout();
+CaptureParams ClassicMonitorParams(const AppSettingsData&);
 // A WAV recording: the rate, width and channels of the settings; a rate outside 11025, 22050,
 // 48000 and 96000 counts as 44100.
 ClassicCaptureLayout ClassicWavLayout(const AppSettingsData& s);

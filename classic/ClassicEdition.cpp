@@ -86,7 +86,9 @@ const Edition& ClassicEdition() {
                         .tagCommentBytes = 29,
                         .tagSaveSurvivesSelection = false,
                         .tagRefillsOnShow = false,
-                        .tagRecordings = false},
+                        .tagRecordings = false,
+                        .sourceChoice = false,
+                        .percentLevelSlider = true},
         EditionTexts{
             .monitoring = QT_TRANSLATE_NOOP("Edition", "监视"),
             .recording = QT_TRANSLATE_NOOP("Edition", "录制"),

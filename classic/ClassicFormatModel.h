@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `ClassicFormatSelection` and the format dialog's lists.
 // The earlier edition's format dialog as data: its lists in order, the items the controls show
 // for the settings, and the settings the chosen items give when it closes. The window only maps
 // these indices to its controls.

@@ -17,10 +17,6 @@
 
 namespace {
 
-QString t(const char* text) {
-    return QCoreApplication::translate("TFormClassicSettings", text);
-}
-
 // A list of the model's items; their words are translated where they are shown.
 template <size_t N> QComboBox* listBox(const char* name, const std::array<ClassicListItem, N>& items) {
     auto* box = named(new QComboBox, name);
@@ -40,7 +36,7 @@ TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings, UserPort& 
       m_user(user) {
     using L = ClassicFormatLists;
     setObjectName("TFormClassicSettings");
-    setWindowTitle(t("录制设置"));
+    setWindowTitle(QCoreApplication::translate("TFormClassicSettings", "录制设置"));
     setModal(true);
 
     PControlFormat = named(new QTabWidget, "PControlFormat");
@@ -55,26 +51,30 @@ TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings, UserPort& 
     CBoxMP3Mode = listBox("CBoxMP3Mode", L::kMp3Modes);
     CBoxMP3MinBRate = listBox("CBoxMP3MinBRate", L::kMp3BitRates);
     CBoxMP3MaxBRate = listBox("CBoxMP3MaxBRate", L::kMp3BitRates);
-    ChBoxMP3VBR = named(new QCheckBox(t("启用 VBR")), "ChBoxMP3VBR");
+    ChBoxMP3VBR =
+        named(new QCheckBox(QCoreApplication::translate("TFormClassicSettings", "启用 VBR")), "ChBoxMP3VBR");
     TBarMP3_VBR_Quality = named(new QSlider(Qt::Horizontal), "TBarMP3_VBR_Quality");
     TBarMP3_VBR_Quality->setRange(0, 8);
     TBarMP3_VBR_Quality->setPageStep(1);
     TBarMP3_VBR_Quality->setTickPosition(QSlider::TicksBelow);
-    ChBoxCopyright = named(new QCheckBox(t("版权")), "ChBoxCopyright");
-    ChBoxOriginal = named(new QCheckBox(t("原始")), "ChBoxOriginal");
-    ChBoxPrivate = named(new QCheckBox(t("私有")), "ChBoxPrivate");
+    ChBoxCopyright =
+        named(new QCheckBox(QCoreApplication::translate("TFormClassicSettings", "版权")), "ChBoxCopyright");
+    ChBoxOriginal =
+        named(new QCheckBox(QCoreApplication::translate("TFormClassicSettings", "原始")), "ChBoxOriginal");
+    ChBoxPrivate =
+        named(new QCheckBox(QCoreApplication::translate("TFormClassicSettings", "私有")), "ChBoxPrivate");
     {
         auto* grid = new QGridLayout(TSheetMP3);
-        grid->addWidget(new QLabel(t("比特率")), 0, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "比特率")), 0, 0);
         grid->addWidget(CBoxMP3BitRate, 1, 0);
-        grid->addWidget(new QLabel(t("模式")), 0, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "模式")), 0, 1);
         grid->addWidget(CBoxMP3Mode, 1, 1);
         grid->addWidget(ChBoxMP3VBR, 2, 0, 1, 2);
-        grid->addWidget(new QLabel(t("最小比特率")), 3, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "最小比特率")), 3, 0);
         grid->addWidget(CBoxMP3MinBRate, 4, 0);
-        grid->addWidget(new QLabel(t("最大比特率")), 3, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "最大比特率")), 3, 1);
         grid->addWidget(CBoxMP3MaxBRate, 4, 1);
-        grid->addWidget(new QLabel(t("VBR 质量")), 5, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "VBR 质量")), 5, 0);
         grid->addWidget(TBarMP3_VBR_Quality, 5, 1);
         auto* flags = new QHBoxLayout;
         for (QCheckBox* box : {ChBoxCopyright, ChBoxOriginal, ChBoxPrivate})
@@ -87,11 +87,11 @@ TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings, UserPort& 
     CBoxWavBits = listBox("CBoxWavBits", L::kWavBits);
     {
         auto* grid = new QGridLayout(TSheetWav);
-        grid->addWidget(new QLabel(t("采样率")), 0, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "采样率")), 0, 0);
         grid->addWidget(CBoxSpsWav, 1, 0);
-        grid->addWidget(new QLabel(t("声道")), 0, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "声道")), 0, 1);
         grid->addWidget(CBoxWavChannel, 1, 1);
-        grid->addWidget(new QLabel(t("比特")), 2, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "比特")), 2, 0);
         grid->addWidget(CBoxWavBits, 3, 0);
         grid->setRowStretch(4, 1);
     }
@@ -100,9 +100,9 @@ TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings, UserPort& 
     CBoxWmaRate = named(new QComboBox, "CBoxWmaRate");
     {
         auto* grid = new QGridLayout(TSheetWma);
-        grid->addWidget(new QLabel(t("比特率")), 0, 0);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "比特率")), 0, 0);
         grid->addWidget(CBoxWmaRate, 1, 0);
-        grid->addWidget(new QLabel(t("声道")), 0, 1);
+        grid->addWidget(new QLabel(QCoreApplication::translate("TFormClassicSettings", "声道")), 0, 1);
         grid->addWidget(CBoxWmaChannels, 1, 1);
         grid->setRowStretch(2, 1);
     }
@@ -119,7 +119,8 @@ TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings, UserPort& 
         radioRow->addWidget(radio);
         connect(radio, &QRadioButton::clicked, this, [this, format = choice] { chooseFormat(format); });
     }
-    BitBtnOK = named(new QPushButton(t("确定")), "BitBtnOK");
+    BitBtnOK =
+        named(new QPushButton(QCoreApplication::translate("TFormClassicSettings", "确定")), "BitBtnOK");
     BitBtnOK->setDefault(true);
     connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
     radioRow->addStretch(1);
@@ -130,6 +131,16 @@ TFormClassicSettings::TFormClassicSettings(AppSettingsData& settings, UserPort& 
     layout->addLayout(radioRow);
 
     connect(CBoxWmaChannels, &QComboBox::activated, this, [this] { CBoxWmaChannelsChange(); });
+    connect(ChBoxMP3VBR, &QCheckBox::toggled, this, [this] { enableMp3Controls(); });
+}
+
+// A constant bit rate or the VBR range and quality, whichever the VBR box asks for.
+void TFormClassicSettings::enableMp3Controls() {
+    const bool vbr = ChBoxMP3VBR->isChecked();
+    CBoxMP3BitRate->setEnabled(!vbr);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{CBoxMP3MinBRate, CBoxMP3MaxBRate, TBarMP3_VBR_Quality})
+        control->setEnabled(vbr);
 }
 
 void TFormClassicSettings::showEvent(QShowEvent* event) {
@@ -144,6 +155,7 @@ void TFormClassicSettings::FormShow() {
     CBoxMP3MaxBRate->setCurrentIndex(sel.mp3MaxBitRate);
     CBoxMP3Mode->setCurrentIndex(sel.mp3Mode);
     ChBoxMP3VBR->setChecked(sel.vbr);
+    enableMp3Controls();
     TBarMP3_VBR_Quality->setValue(sel.vbrQuality);
     ChBoxCopyright->setChecked(sel.copyright);
     ChBoxOriginal->setChecked(sel.original);
@@ -191,7 +203,8 @@ void TFormClassicSettings::CBoxWmaChannelsChange() {
 
 void TFormClassicSettings::noEncoder() {
     m_user.showMessage(QCoreApplication::translate("ClassicFormatModel", kClassicNoEncoderText).toStdString(),
-                       t("错误").toStdString(), MessageLook::Plain);
+                       QCoreApplication::translate("TFormClassicSettings", "错误").toStdString(),
+                       MessageLook::Plain);
     QDialog::done(QDialog::Rejected); // nothing is written back
     if (endProgram) endProgram();
 }

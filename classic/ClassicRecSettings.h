@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `TFormClassicSettings`.
 // The earlier edition's format dialog: tabs for MP3, WAV and WMA, and a radio group below them
 // that chooses the format and shows its tab. The lists, what they show for the settings and what
 // they give back are ClassicFormatModel's; the window maps them to its controls.
@@ -50,6 +51,7 @@ protected:
 private:
     void FormShow();
     void chooseFormat(OutputFormat choice);
+    void enableMp3Controls();
     void CBoxWmaChannelsChange();
     void fillWmaRates(const std::vector<int>& kbps, int selected);
     // "找不到编码器" under "错误", then the program ends.

@@ -27,9 +27,13 @@ int32_t ClassicMp3Mode(const AppSettingsData& s) {
 }
 
 ClassicRecordingPath::ClassicRecordingPath(const AppSettingsData& settings, const RecorderStateData& state,
-                                           WaveIn& waveIn, std::string programFolder)
-    : m_settings(settings), m_state(state), m_waveIn(waveIn), m_programFolder(std::move(programFolder)),
-      m_mp3(waveIn), m_halves(waveIn), m_sinks(m_sinkSettings, state) {}
+                                           CaptureEngine& capture, WaveIn& waveIn, std::string programFolder)
+    : m_settings(settings), m_state(state), m_capture(capture), m_waveIn(waveIn),
+      m_programFolder(std::move(programFolder)), m_mp3(waveIn), m_halves(waveIn),
+      m_sinks(m_sinkSettings, state) {
+    // Recordings never write the monitoring capture's blocks, so it need not follow their format.
+    m_capture.setParamsRule(ClassicMonitorParams);
+}
 
 ClassicRecordingPath::~ClassicRecordingPath() {
     if (m_kind != Kind::None) static_cast<void>(close());
@@ -45,19 +49,24 @@ Result ClassicRecordingPath::open(const std::string& path) {
             !started)
             return started;
         m_kind = Kind::Mp3;
+        m_clock.start(now());
         return Result::success();
     }
     const ClassicCaptureLayout layout =
         format == OutputFormat::Wma ? ClassicWmaLayout(m_settings) : ClassicWavLayout(m_settings);
     m_sinkSettings = ClassicSinkSettings(m_settings, layout);
     if (Result opened = m_sinks.OpenSink(ClassicSinkParams(layout)); !opened) return opened;
+    // One input at a time: the monitoring capture closes while this one records.
+    m_capture.LendDevice(ClassicSinkParams(layout));
     if (Result opened = m_halves.Open(layout); !opened) {
         static_cast<void>(m_sinks.CloseSink());
         std::error_code ec;
         std::filesystem::remove(path, ec); // nothing was captured into it
+        m_capture.GiveBack();
         return opened;
     }
     m_kind = Kind::Halves;
+    m_clock.start(now());
     return Result::success();
 }
 
@@ -65,6 +74,7 @@ Result ClassicRecordingPath::open(const std::string& path) {
 void ClassicRecordingPath::follow(bool paused) {
     if (paused == m_paused) return;
     m_paused = paused;
+    paused ? m_clock.pause(now()) : m_clock.resume(now());
     if (m_kind == Kind::Mp3) {
         paused ? m_mp3.Pause() : m_mp3.Resume();
     } else if (m_kind == Kind::Halves) {
@@ -82,9 +92,9 @@ Result ClassicRecordingPath::tick(bool paused) {
         return m_mp3.Tick();
     case Kind::Halves:
         follow(paused);
-        m_halves.Tick([this](const uint8_t* bytes, size_t length) {
-            m_sinks.WriteBlock(bytes, static_cast<int>(length));
-        });
+        m_halves.Tick([this](const uint8_t* bytes,
+                             size_t length) { m_sinks.WriteBlock(bytes, static_cast<int>(length)); },
+                      [this](const uint8_t* bytes, size_t) { m_capture.ShowLentBlock(bytes); });
         return m_sinks.checkWrites();
     }
     return Result::success();
@@ -100,10 +110,16 @@ RecordingPath::Closed ClassicRecordingPath::close() {
         });
         closed.kept = m_sinks.CloseSink();
         closed.problem = m_sinks.checkWrites();
+        m_capture.GiveBack();
     }
     m_kind = Kind::None;
     m_paused = false;
     return closed;
+}
+
+std::optional<float> ClassicRecordingPath::elapsedSeconds() const {
+    if (m_kind == Kind::None) return std::nullopt;
+    return static_cast<float>(m_clock.elapsedMs(now())) / 1000.0f;
 }
 
 namespace {
@@ -112,11 +128,13 @@ namespace {
 class PathWithInput : public RecordingPath {
 public:
     PathWithInput(std::unique_ptr<WaveIn> input, const RecordingPathParts& parts)
-        : m_input(std::move(input)), m_path(parts.settings, parts.state, *m_input, parts.programFolder) {}
+        : m_input(std::move(input)),
+          m_path(parts.settings, parts.state, parts.capture, *m_input, parts.programFolder) {}
     Result open(const std::string& path) override { return m_path.open(path); }
     void block(const uint8_t* data, int bytes) override { m_path.block(data, bytes); }
     Result tick(bool paused) override { return m_path.tick(paused); }
     Closed close() override { return m_path.close(); }
+    std::optional<float> elapsedSeconds() const override { return m_path.elapsedSeconds(); }
 
 private:
     std::unique_ptr<WaveIn> m_input;

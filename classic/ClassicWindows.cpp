@@ -11,6 +11,9 @@
 #include "ui/Images.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+
+#include <algorithm>
 
 std::unique_ptr<QDialog> ClassicWindows::formatDialog(const FormatDialogParts& parts) const {
     auto dialog = std::make_unique<TFormClassicSettings>(parts.settings, parts.user, parts.deviceFormatMask,
@@ -19,23 +22,31 @@ std::unique_ptr<QDialog> ClassicWindows::formatDialog(const FormatDialogParts& p
     return dialog;
 }
 
+namespace {
+
+// Shows text in label at x, or further right when the label before it would otherwise be
+// overlapped: the skin's font may be wider than the one the places were chosen for.
+void placeAfter(QLabel* label, const QString& text, int x, const QLabel* before) {
+    constexpr int kGap = 4;
+    label->setText(text);
+    label->adjustSize();
+    label->move(std::max(x, before->x() + before->width() + kGap), label->y());
+}
+
+} // namespace
+
 void ClassicWindows::showFormat(Form1Widgets& ui, const AppSettingsData& s) const {
     const ClassicFormatLabels l = DescribeClassicFormat(s);
     ui.LabFormat->setText(qs(l.format));
     ui.LabFormat->adjustSize();
     ui.ImageFormat->setPixmap(Form4().pixmap(qs(l.iconName)));
     ui.LabRate->setVisible(true);
-    ui.LabRate->setText(qs(l.rateText));
-    ui.LabRate->move(l.rateX, ui.LabRate->y());
-    ui.LabRate->adjustSize();
+    placeAfter(ui.LabRate, qs(l.rateText), l.rateX, ui.LabFormat);
     ui.LabBits->setVisible(l.bitsVisible);
-    ui.LabBits->setText(qs(l.bitsText));
-    ui.LabBits->move(ui.LabRate->x() + ui.LabRate->width() + 4, ui.LabBits->y());
-    ui.LabBits->adjustSize();
+    placeAfter(ui.LabBits, qs(l.bitsText), 0, ui.LabRate);
     ui.LabStereo->setVisible(true);
-    ui.LabStereo->setText(QCoreApplication::translate("ClassicTexts", l.stereoText.c_str()));
-    ui.LabStereo->move(l.stereoX, ui.LabStereo->y());
-    ui.LabStereo->adjustSize();
+    placeAfter(ui.LabStereo, QCoreApplication::translate("ClassicTexts", l.stereoText.c_str()), l.stereoX,
+               l.bitsVisible ? ui.LabBits : ui.LabRate);
     const QString hint = QCoreApplication::translate("TForm1", "格式设置");
     for (QLabel* label : {ui.LabFormat, ui.LabRate, ui.LabBits, ui.LabStereo})
         label->setToolTip(hint);

@@ -44,7 +44,7 @@ typedef struct BeConfig {
     uint32_t dwStructVersion; // kBeConfigVersion
     uint32_t dwStructSize;    // kBeConfigSize
     uint32_t dwSampleRate;    // input rate in Hz
-    uint32_t dwReSampleRate;  // output rate in Hz, 0 for the encoder's choice
+    uint32_t dwReSampleRate;  // output rate in Hz; 0: the input rate (the nearest MPEG rate below)
     int32_t nMode;            // kBeMode*; mono takes one input channel, the others two
     uint32_t dwBitrate;       // kbit/s; the minimum when VBR is on
     uint32_t dwMaxBitrate;    // kbit/s, maximum under VBR

@@ -17,7 +17,7 @@
 // The library's file name, looked for beside the program first.
 inline constexpr const char* kLameLibraryFile = "liblame_enc.so";
 // Shown when the library cannot be loaded or lacks an entry point.
-inline constexpr const char* kLameMissingText = QT_TRANSLATE_NOOP("LameLibrary", "找不到 Lame_enc.dll");
+inline constexpr const char* kLameMissingText = QT_TRANSLATE_NOOP("LameLibrary", "找不到 liblame_enc.so");
 
 // "BE_ERR code-" followed by the code in decimal.
 std::string BeErrorText(BeError code);

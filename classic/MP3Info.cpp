@@ -124,7 +124,7 @@ std::optional<ClassicWavInfo> ReadClassicWavFile(const std::string& path) {
 }
 
 std::string ClassicWmaText(int frequencyHz, int channels) {
-    return std::to_string(frequencyHz) + (channels == 1 ? " Hz, 单音" : " Hz, 立体声");
+    return std::to_string(frequencyHz) + " Hz, " + channelWord(channels);
 }
 
 void ClassicPropertiesReader::read(const std::string& path, MediaInfo& media, FileProps& props,

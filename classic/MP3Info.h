@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `ClassicPropertiesReader`, `ClassicWavInfo` and `ClassicMp3Info`.
 // The earlier edition's file properties: the one-line texts for WAV, MP3 and WMA files, read
 // from the files' own headers, and the reader that gives them to the file list.
 #include "files/Prop.h"

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `Mp3Recorder`.
 // The earlier edition's MP3 recording: a capture of its own at 44100 Hz (one channel for mono,
 // else two) whose 40 buffers of one encoder chunk each carry sequence numbers; every tick hands
 // the full buffers to the in-process encoder, lowest sequence first, and appends the MP3 bytes

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `ConvertWavToMp3` and `ConvertResult`.
 // Converting a 16-bit PCM WAV file to MP3 through the in-process encoder library, chunk by
 // chunk, with progress and cancel. Only the samples of the data chunk reach the encoder.
 //

@@ -16,7 +16,7 @@
 namespace {
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<SettingsKey, 29> kKeys{{
+const std::array<SettingsKey, 33> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", FormatFlag{OutputFormat::Wav}},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -46,6 +46,10 @@ const std::array<SettingsKey, 29> kKeys{{
     {"Threshold", "Mode", &AppSettingsData::ThresholdAction},
     {"Threshold", "Release", &AppSettingsData::ReleaseTime, SettingsRepr::WholeNumber},
     {"Tags", "Tag Recordings", &AppSettingsData::TagRecordings},
+    {"Recording Source", "Source", &AppSettingsData::RecordingSource},
+    {"Recording Source", "Mixed With", &AppSettingsData::MixedSource},
+    {"Recording Source", "Source Level", &AppSettingsData::SourceMixLevel, SettingsRepr::Percent},
+    {"Recording Source", "Mixed Level", &AppSettingsData::MixedMixLevel, SettingsRepr::Percent},
 }};
 
 // When a file sets several format flags, the last one set in this order is the output format;
@@ -182,6 +186,9 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath, const Settings
 
     s.PlayerVolume = std::clamp(s.PlayerVolume, 0.0f, 1.0f);
     s.ThresholdLevel = std::clamp(s.ThresholdLevel, 0.0f, 100.0f);
+    s.SourceMixLevel = std::clamp(s.SourceMixLevel, 0.0f, 1.0f);
+    s.MixedMixLevel = std::clamp(s.MixedMixLevel, 0.0f, 1.0f);
+    if (s.RecordingSource.empty()) s.MixedSource.clear(); // a mix needs its source
     BoostFactorFor(s);
 }
 

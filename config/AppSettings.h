@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `AppSettingsData`, `OutputFormat` and the settings file's key tables.
 // The program-wide settings record and its INI file (velqoron.ini beside the program, or under
 // $XDG_CONFIG_HOME/velqoron/ when the program's folder cannot be written).
 #include <cstdint>
@@ -39,6 +40,13 @@ struct AppSettingsData {
     int32_t ThresholdAction = 1;  // [Threshold] Mode
     float ReleaseTime = 1;        // [Threshold] Release
     bool TagRecordings = false;   // [Tags] Tag Recordings: a finished recording gets its date and source
+    // [Recording Source] Source: the server's name of the source recorded; empty follows the
+    // default source. [Recording Source] Mixed With: an output's monitor mixed into the recording
+    // with it. Source Level and Mixed Level: each part's level in the mix (percent in the file).
+    std::string RecordingSource;
+    std::string MixedSource;
+    float SourceMixLevel = 1.0f;
+    float MixedMixLevel = 1.0f;
     // Kept only by layouts that have keys for them (the earlier edition's file).
     bool Mp3Copyright = false; // MP3 copyright flag
     bool Mp3Original = false;  // MP3 original flag

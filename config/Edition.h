@@ -36,6 +36,8 @@ struct EditionFeatures {
     bool tagRefillsOnShow = true; // showing the tag editor refills it from the file or the block just saved
     bool tagRecordings =
         true; // a finished recording is tagged with its start and source (a setting may say no)
+    bool sourceChoice = true; // the source menu: any source of the server, or an input and an output mixed
+    bool percentLevelSlider = false; // the level slider moves in whole percents over 130 pixels
 };
 
 // What an edition does its own way is behaviour the program's entry builds and hands in through

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `TFormMode`.
 // The recording mode window: normal or threshold (voice-activated) recording, with the release
 // time and the action of threshold mode. Every change goes to the settings record at once.
 #include "config/AppSettings.h"

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `TFormRecSettings`.
 // The format settings dialog: one tab per output format, each an options page (FormatPages in
 // RecSettings.cpp); the tab showing is the output format. Some controls change the settings
 // record at once, the rest are read back when it closes.

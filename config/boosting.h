@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `TFormBoost`.
 // The sound boost dialog: a fixed gain of 0 to 20 dB in steps of 2, applied at once.
 #include "config/AppSettings.h"
 

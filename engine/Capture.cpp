@@ -27,7 +27,7 @@ bool CaptureEngine::deviceUsable() const {
 
 void CaptureEngine::OpenCapture() {
     if (m_own.CaptureOpen || !deviceUsable()) return;
-    m_params = ComputeCaptureParams(m_settings);
+    m_params = m_paramsRule(m_settings);
     m_sequence = 0;
 
     const auto bufferBytes = static_cast<size_t>(m_params.CaptureBufferBytes);
@@ -52,13 +52,43 @@ void CaptureEngine::OpenCapture() {
 void CaptureEngine::CloseCapture() {
     if (!m_own.CaptureOpen) return;
     m_waveIn.close();
+    m_lent = false;
     m_own.CaptureOpen = false;
 }
 
 void CaptureEngine::LoseCapture(const std::string& reason) {
     if (!m_own.CaptureOpen) return;
+    m_lent = false; // the recording that holds the device ends with it and gets nothing back
     emit inputLost(reason);
     CloseCapture();
+}
+
+void CaptureEngine::LendDevice(const CaptureParams& params) {
+    if (!monitoring()) return;
+    m_waveIn.close();
+    m_lent = true;
+    m_params = params;
+    emit opened(m_params);
+}
+
+void CaptureEngine::ShowLentBlock(const uint8_t* block) {
+    if (!m_lent) return;
+    DisplaySamples(block, m_params, m_values);
+    showBlock();
+}
+
+void CaptureEngine::GiveBack() {
+    if (!m_lent) return;
+    m_lent = false;
+    m_own.CaptureOpen = false;
+    OpenCapture();
+}
+
+void CaptureEngine::showBlock() {
+    MeasurePeaks(m_params, m_values);
+    if (m_state.PlayerOpen) return;
+    m_spectrum.ComputeSpectrum(m_params, m_values);
+    emit blockShown();
 }
 
 CaptureBuffer* CaptureEngine::nextFilledBuffer() {
@@ -72,7 +102,7 @@ CaptureBuffer* CaptureEngine::nextFilledBuffer() {
 }
 
 int CaptureEngine::DrainCapture() {
-    if (!m_own.CaptureOpen) return 0;
+    if (!monitoring()) return 0;
     int processed = 0;
     while (processed < kCaptureBuffers) {
         CaptureBuffer* buffer = nextFilledBuffer();
@@ -80,11 +110,7 @@ int CaptureEngine::DrainCapture() {
 
         ConvertBlock(reinterpret_cast<const uint8_t*>(buffer->data), m_params, m_settings.BoostFactor,
                      m_values);
-        MeasurePeaks(m_params, m_values);
-        if (!m_state.PlayerOpen) {
-            m_spectrum.ComputeSpectrum(m_params, m_values);
-            emit blockShown();
-        }
+        showBlock();
         if (m_state.Recording && !m_state.Paused)
             emit blockRecorded(m_values.OutputBlock.data(), m_params.OutputBlockBytes);
 

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `CaptureEngine`.
 // The capture pipeline: 40 queued buffers of 0.1 s on the wave input, drained oldest first
 // from the 100 ms timer, each block converted, measured, shown and, while recording and not
 // paused, handed on for writing.
@@ -41,6 +42,15 @@ public:
     // Whether the device offers 16-bit stereo at 44.1 kHz or more; the capture opens only then.
     bool deviceUsable() const;
 
+    // The sources the next OpenCapture records from (see platform/WaveIn.h).
+    void setSources(const CaptureSources& sources) { m_waveIn.setSources(sources); }
+
+    // How the parameters follow from the settings each time the capture opens: by default the
+    // recording's format (ComputeCaptureParams), as the blocks are what a recording writes. An
+    // edition whose recordings capture on inputs of their own may monitor in a fixed format.
+    using ParamsRule = CaptureParams (*)(const AppSettingsData&);
+    void setParamsRule(ParamsRule rule) { m_paramsRule = rule; }
+
     // Opens the wave input with the parameters of the current settings; a refusal of the
     // server is emitted as error().
     void OpenCapture();
@@ -49,9 +59,18 @@ public:
     // inputLost(reason) goes out while the capture is still open, so a recording can be
     // completed, then the capture closes.
     void LoseCapture(const std::string& reason);
+    // A recording that captures the device in a format of its own takes it over: the monitoring
+    // input closes while the capture counts as open, and the display shows the blocks (described
+    // by params) that the recording hands to ShowLentBlock. GiveBack opens the monitoring input
+    // again; a lost capture ends the loan without it.
+    void LendDevice(const CaptureParams& params);
+    void ShowLentBlock(const uint8_t* block);
+    void GiveBack();
+    bool isLent() const { return m_lent; }
     // What the input could not deliver since the capture opened (see platform/WaveIn.h).
-    uint64_t droppedBytes() const { return m_own.CaptureOpen ? m_waveIn.droppedBytes() : 0; }
-    uint64_t overflows() const { return m_own.CaptureOpen ? m_waveIn.overflows() : 0; }
+    uint64_t droppedBytes() const { return monitoring() ? m_waveIn.droppedBytes() : 0; }
+    uint64_t overflows() const { return monitoring() ? m_waveIn.overflows() : 0; }
+    uint64_t mixGaps() const { return monitoring() ? m_waveIn.mixGaps() : 0; }
     // Processes every completely filled buffer, smallest sequence number first, at most 40.
     // Returns the number of blocks processed.
     int DrainCapture();
@@ -78,12 +97,17 @@ signals:
 
 private:
     CaptureBuffer* nextFilledBuffer();
+    bool monitoring() const { return m_own.CaptureOpen && !m_lent; }
+    // Peaks, spectrum and blockShown() for the block in m_values.
+    void showBlock();
 
     const AppSettingsData& m_settings;
     CaptureState& m_own;
     const RecorderStateData& m_state;
     WaveIn& m_waveIn;
     uint32_t m_formatMask = 0;
+    ParamsRule m_paramsRule = ComputeCaptureParams;
+    bool m_lent = false;
     CaptureParams m_params;
     uint32_t m_sequence = 0;
     std::vector<std::byte> m_area;

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `EncoderCompletions`.
 // Encoders that complete their files after the recording stopped. A slowly reading encoder may
 // take seconds to drain its input and write its last frames; each one waits on a thread of its
 // own, so Stop never holds the window thread, capture and commands go on, and a new recording

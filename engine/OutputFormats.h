@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `OutputFormatRow`, `FormatRow` and the encoders' command lines.
 // The table of output formats: one row per format says what the format is (its name and
 // extension), how a recording in it is written (a PCM file of our own, an encoder program fed
 // on standard input, or a writer in the process), the command line of its encoder, its line in

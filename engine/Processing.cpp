@@ -153,6 +153,20 @@ void ConvertBlock(const uint8_t* capture, const CaptureParams& p, float boostFac
     writeOutput(v, layoutOf(p), outFrames, stride, v.OutputBlock.data());
 }
 
+void DisplaySamples(const uint8_t* block, const CaptureParams& p, BlockValues& v) {
+    const int frames = std::min<int>(p.CaptureBlockFrames, kMaxBlockFrames);
+    const int channels = p.channels == 1 ? 1 : 2;
+    const bool eightBit = p.bitsPerSample == 8;
+    const auto sampleAt = [&](int index) -> int16_t {
+        if (eightBit) return static_cast<int16_t>((block[index] - 128) * 256);
+        return static_cast<int16_t>(static_cast<uint16_t>(block[2 * index] | block[2 * index + 1] << 8));
+    };
+    for (int i = 0; i < frames; ++i) {
+        v.LeftSamples[size_t(i)] = sampleAt(i * channels);
+        v.RightSamples[size_t(i)] = channels == 2 ? sampleAt(i * channels + 1) : v.LeftSamples[size_t(i)];
+    }
+}
+
 void MeasurePeaks(const CaptureParams& p, BlockValues& v) {
     if (v.LeftClipHold > 0) --v.LeftClipHold;
     if (v.RightClipHold > 0) --v.RightClipHold;

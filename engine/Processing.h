@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `BlockValues`, `SpectrumAnalyzer` and the threshold step.
 // Block processing: boost and conversion of one captured block, peak measurement, the
 // 32-band spectrum, and the threshold (voice-activated) decision of each timer tick.
 // Window thread only; every array is preallocated and reused.
@@ -30,6 +31,11 @@ struct BlockValues {
 // width, and reduces the rate for WAV/FLAC at 22050/11025 Hz. capture holds
 // CaptureBlockFrames frames of 16-bit little-endian stereo.
 void ConvertBlock(const uint8_t* capture, const CaptureParams& p, float boostFactor, BlockValues& v);
+
+// The display samples of one block captured as it is written (CaptureBlockFrames frames of
+// p.channels 8-bit unsigned or 16-bit little-endian samples), without boost or conversion; a
+// mono block shows on both sides.
+void DisplaySamples(const uint8_t* block, const CaptureParams& p, BlockValues& v);
 
 // Peaks over the whole captured block and the clip holds (30 blocks after a full-scale peak).
 void MeasurePeaks(const CaptureParams& p, BlockValues& v);

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `Sinks`.
 // The output sinks: the WAV writer of our own, the encoder processes fed on standard input and
 // the writers in the process, as the format's row (engine/OutputFormats.h) says. One recording
 // at a time.

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `RepairWavLengths`, `WavRepairResult` and the recording marks.
 // Keeping the two length fields of a WAV file true to its size.
 //
 // While a recording runs, its header can be refreshed (the RIFF length at offset 4 and the data

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -40,6 +41,9 @@ bool isPlainName(const QString& answer) {
            !answer.contains(QChar(0));
 }
 
+// The delete question names this many files at most; the rest are counted.
+constexpr size_t kNamesInDeleteQuestion = 20;
+
 // One line of a failure list: the file and why it failed.
 QString failureLine(const QString& file, const QString& reason) {
     return QCoreApplication::translate("TForm2", "%1：%2").arg(file, reason) + "\r";
@@ -69,6 +73,16 @@ void TForm2::RenameCurrent() {
     const QString answer = qs(m_user.askText(
         QCoreApplication::translate("TForm2", "重命名文件").toStdString(), "", defaultText.toStdString()));
     if (answer == defaultText) return;
+    // A name that is not UTF-8 is offered with replacement characters; a new name that keeps them
+    // would lose the name's own bytes without a word.
+    const bool shownFaithfully = defaultText.toStdString() == name.substr(0, name.size() - ext.size());
+    if (!shownFaithfully && answer.contains(QChar::ReplacementCharacter)) {
+        m_user.showMessage(QCoreApplication::translate("TForm2", "文件名 %1 中有无法显示的字符（显示为 %2）。"
+                                                                 "\r请输入不含 %2 的新名称。")
+                               .arg(defaultText, QString(QChar::ReplacementCharacter))
+                               .toStdString());
+        return;
+    }
     if (!isPlainName(answer)) {
         m_user.showMessage(QCoreApplication::translate(
                                "TForm2", "文件名无效：%1\r文件名不能包含 \"/\"，也不能是 \".\" 或 \"..\"。")
@@ -106,8 +120,12 @@ void TForm2::DeleteSelected() {
         text = qs(EditionText(m_edition->texts.deleteOne, displayName(paths.front()).toStdString()));
     } else {
         text = QCoreApplication::translate("TForm2", "您确定要删除 %1 所选文件吗?\r\r").arg(paths.size());
-        for (const auto& p : paths)
-            text += displayName(p) + "\r";
+        const size_t named = std::min(paths.size(), kNamesInDeleteQuestion);
+        for (size_t i = 0; i < named; ++i)
+            text += displayName(paths[i]) + "\r";
+        if (paths.size() > named)
+            text += QCoreApplication::translate("TForm2", "…… 以及另外 %1 个文件").arg(paths.size() - named) +
+                    "\r";
     }
     if (!m_user.confirm(text.toStdString(), QCoreApplication::translate("TForm2", "删除文件").toStdString(),
                         QuestionOwner::None))

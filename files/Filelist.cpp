@@ -4,6 +4,7 @@
 #include "files/FileListArt.h"
 #include "files/convert.h"
 #include "ui/Images.h"
+#include "ui/SkinAccess.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinFont.h"
 
@@ -14,12 +15,17 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QStyledItemDelegate>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
 constexpr int kRowHeight = 17;
+constexpr int kSeparatorHeight = 7;
 constexpr int kFolderItem = 7; // the popup's "open output folder", after the design's six items
 constexpr int kLabelWidth = 300;
 const QColor kHeaderBrush(101, 115, 120);
@@ -44,6 +50,42 @@ private:
     TForm2* m_form;
 };
 
+// The grid. Qt gives a view without a current row the top row when it takes the focus (a click
+// anywhere on the window, a tab): here the focus alone chooses no file, so the current row and
+// the highlight stay where the list left them. Its rows drag into other programs as their files:
+// a drag starts from a row that was already selected when pressed; a press on another row and a
+// move still select rows as before.
+class FileGrid : public QTableWidget {
+public:
+    FileGrid(TForm2* form) : QTableWidget(0, FileListModel::kColumns, form), m_form(form) {
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setDefaultDropAction(Qt::CopyAction);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        const bool hadCurrent = currentIndex().isValid();
+        const bool wasSyncing = std::exchange(m_form->m_syncing, true);
+        QTableWidget::focusInEvent(e);
+        if (!hadCurrent && currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        m_form->m_syncing = wasSyncing;
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        setDragEnabled(at.isValid() && selectionModel()->isSelected(at));
+        QTableWidget::mousePressEvent(e);
+    }
+    QStringList mimeTypes() const override { return {kUriListType}; }
+    // The rows come from the window's selection: the grid's cells hold no items of their own.
+    QMimeData* mimeData(const QList<QTableWidgetItem*>&) const override { return m_form->dragData(); }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+
+private:
+    static constexpr const char* kUriListType = "text/uri-list";
+    TForm2* m_form;
+};
+
 // The header row: painted by the window and clicked for the sort order.
 class FileGridHeader : public QHeaderView {
 public:
@@ -62,35 +104,27 @@ private:
     TForm2* m_form;
 };
 
-// The grid: its rows drag into other programs as their files. A drag starts from a row that was
-// already selected when pressed; a press on another row and a move still select rows as before.
-class FileGrid : public QTableWidget {
+// The popup's separators are tall enough for the line drawn 3 pixels below their top.
+class FileMenuStyle : public QProxyStyle {
 public:
-    FileGrid(TForm2* form) : QTableWidget(0, FileListModel::kColumns, form), m_form(form) {
-        setDragDropMode(QAbstractItemView::DragOnly);
-        setDefaultDropAction(Qt::CopyAction);
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Separator)
+            result.setHeight(kSeparatorHeight);
+        return result;
     }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        const QModelIndex at = indexAt(e->position().toPoint());
-        setDragEnabled(at.isValid() && selectionModel()->isSelected(at));
-        QTableWidget::mousePressEvent(e);
-    }
-    QStringList mimeTypes() const override { return {kUriListType}; }
-    // The rows come from the window's selection: the grid's cells hold no items of their own.
-    QMimeData* mimeData(const QList<QTableWidgetItem*>&) const override { return m_form->dragData(); }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-
-private:
-    static constexpr const char* kUriListType = "text/uri-list";
-    TForm2* m_form;
 };
 
 // The popup menu, drawn item by item by the window.
 class FileMenu : public QMenu {
 public:
-    FileMenu(TForm2* form) : QMenu(form), m_form(form) {}
+    FileMenu(TForm2* form) : QMenu(form), m_form(form) {
+        auto* style = new FileMenuStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -111,13 +145,16 @@ QString TForm2::displayName(const std::string& pathOrName) {
 }
 
 TForm2::TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
-               std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media)
+               std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media,
+               const Edition& edition)
     : SkinWindow("Form2", QSize(399, 299)), m_settings(settings), m_state(state), m_window(windowState),
       m_setCurrentFile(std::move(setCurrentFile)), m_user(user), m_media(media),
       m_model(settings, state, m_media, user), m_properties(m_media, user) {
     setWindowTitle("Tessivox");
     setFont(skinFont(12));
+    listEditionFiles(edition);
     FormCreate();
+    useEdition(edition);
 }
 
 TForm2::~TForm2() = default;
@@ -184,6 +221,7 @@ void TForm2::createControls() {
     ImageTag->setObjectName("ImageTag");
     ImageTag->move(364, 268);
     ImageTag->setToolTip(QCoreApplication::translate("TForm2", "TAG 编辑器"));
+    ImageTag->setAccessName(ImageTag->toolTip());
     ImageTag->setSetsResetPending(false);
     ImageTag->setAction([this] { ImageTagMouseUp(); });
 
@@ -340,9 +378,11 @@ void TForm2::drawHeader(QPainter& p) {
 }
 
 void TForm2::SGridFilesMouseUp(QPoint at) {
-    // `at` is in grid coordinates: the header row first, the data rows below it.
+    // `at` is in grid coordinates: the header row first, the data rows below it, then the empty
+    // area below the last row (no row: -1).
     const int col = m_header->logicalIndexAt(at.x());
-    const int row = at.y() < kRowHeight ? 0 : SGridFiles->rowAt(at.y() - kRowHeight) + 1;
+    const int dataRow = SGridFiles->rowAt(at.y() - kRowHeight);
+    const int row = at.y() < kRowHeight ? 0 : dataRow < 0 ? -1 : dataRow + 1;
     LastClickedRow = row;
     // A click within 5 pixels of a column boundary changes nothing.
     if (row == 0 && col >= 0 && m_header->logicalIndexAt(at.x() - 5) == col &&
@@ -397,7 +437,10 @@ void TForm2::ShowFileLabels() {
 }
 
 void TForm2::SGridFilesDblClick() {
-    if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow == 0) return;
+    if (m_state.Paused || m_state.Recording || m_model.ListCount() == 0 || LastClickedRow <= 0) return;
+    // The grid tells only of a change of its current row: a row that was already highlighted
+    // (clicked while a pause kept the current file) becomes current here.
+    SGridFilesSelectCell(LastClickedRow);
     if (!m_state.PlayerOpen) emit showPlayerRequested();
     emit playRequested();
 }
@@ -410,6 +453,7 @@ bool TForm2::SGridFilesKeyDown(int key) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (SGridFiles->currentRow() >= 0) SGridFilesSelectCell(SGridFiles->currentRow() + 1);
         emit showPlayerRequested();
         emit playRequested();
         return true;
@@ -428,9 +472,13 @@ bool TForm2::SGridFilesKeyDown(int key) {
 
 // ---- popup menu ----
 
-void TForm2::useEdition(const Edition& edition) {
+void TForm2::listEditionFiles(const Edition& edition) {
     m_edition = &edition;
     m_model.isListed = [&edition](const std::string& name) { return IsEditionFile(edition, name); };
+}
+
+void TForm2::useEdition(const Edition& edition) {
+    listEditionFiles(edition);
     m_properties.reader = edition.properties;
     SGridFiles->setSelectionMode(edition.features.multiRowSelection ? QAbstractItemView::ContiguousSelection
                                                                     : QAbstractItemView::SingleSelection);
@@ -545,10 +593,21 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
     } else if (watched == SGridFiles->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         SGridFilesDblClick();
         return true;
+    } else if (watched == SGridFiles && e->type() == QEvent::KeyPress &&
+               isMenuKey(static_cast<QKeyEvent*>(e))) {
+        popupAtCurrentRow();
+        return true;
     } else if (watched == SGridFiles && e->type() == QEvent::KeyPress) {
         return SGridFilesKeyDown(static_cast<QKeyEvent*>(e)->key());
     }
     return SkinWindow::eventFilter(watched, e);
+}
+
+void TForm2::popupAtCurrentRow() {
+    const QModelIndex current = SGridFiles->currentIndex();
+    const QPoint at = current.isValid() ? SGridFiles->visualRect(current).center() : QPoint(0, 0);
+    PMenuPopup();
+    PMenu->popup(SGridFiles->viewport()->mapToGlobal(at));
 }
 
 void TForm2::ImageTagMouseUp() {

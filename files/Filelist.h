@@ -41,9 +41,11 @@ class TForm2 : public SkinWindow {
 
 public:
     // The list reads the run-time state and writes only the window flags it owns; the current
-    // file changes through setCurrentFile, which belongs to the state's owner.
+    // file changes through setCurrentFile, which belongs to the state's owner. The first scan
+    // already lists (and clears out) only the edition's kinds of file.
     TForm2(AppSettingsData& settings, const RecorderStateData& state, WindowState& windowState,
-           std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media);
+           std::function<void(const std::string&)> setCurrentFile, UserPort& user, MediaInfo& media,
+           const Edition& edition = StandardEdition());
     ~TForm2() override;
 
     // The edition's files, properties and conversion; the first edition's unless told.
@@ -59,7 +61,7 @@ public:
 
     FileListModel& model() { return m_model; }
     FileProperties& properties() { return m_properties; }
-    int LastClickedRow = 0;
+    int LastClickedRow = 0; // the grid row of the last mouse-up: 0 the header, -1 below the rows
 
     FileListPeers peers;
 
@@ -105,6 +107,8 @@ public:
     void SGridFilesMouseUp(QPoint gridPoint);
     bool SGridFilesKeyDown(int key);
     void PMenuPopup();
+    // The popup menu from the keyboard, at the current row (else the list's corner).
+    void popupAtCurrentRow();
     // Draws one popup item: item number 1 to 6 (0 for a separator) as in the menu's order.
     void DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool selected, const QString& caption);
 
@@ -116,11 +120,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class FileGrid;
     friend class FileGridDelegate;
     friend class FileGridHeader;
     friend class FileMenu;
     friend class FileGrid;
 
+    // The edition whose files the scans list and clear out.
+    void listEditionFiles(const Edition& edition);
     void FormCreate();
     void createControls();
     void createMenu();

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `FileProperties` and `PropertiesReader`.
 // File properties: sample rate, channels, sample width and bit rate of the current file, partly
 // from the decoder and partly from the file's own headers, and their one-line summary. Window
 // thread; the Ogg tool's run lets pending window events run about every 100 ms.

@@ -71,6 +71,10 @@ void TFormConvert::closeEvent(QCloseEvent* e) {
         QDialog::closeEvent(e);
 }
 
+void TFormConvert::reject() {
+    if (!Converting) QDialog::reject();
+}
+
 void TFormConvert::RunConversion(const std::string& source, const std::string& target) {
     m_run->run(*this, source, target);
     Converting = false;
@@ -90,7 +94,7 @@ void EncoderProgramRun::run(TFormConvert& dialog, const std::string& source, con
     if (!conversion.decoderFailure())
         user.showError(conversion.decoderFailure());
     else if (!conversion.encoderStarted())
-        user.showMessage("Could not start encoding", {}, MessageLook::Information,
+        user.showMessage("Could not start encoding", {}, MessageLook::Plain,
                          conversion.encoderFailure().message());
     while (conversion.active()) {
         if (!conversion.step()) break;

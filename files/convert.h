@@ -50,6 +50,7 @@ public:
     UserPort& user() { return m_user; }
     // Places the dialog in the middle of `window` (or of the screen without one).
     void placeOver(QWidget* window);
+    // Stops the conversion: the run ends at its next block and deletes its partial target.
     void BtnCancelClick();
 
     bool Converting = false;
@@ -61,6 +62,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override; // FormCloseQuery: refused while converting
+    void reject() override;                   // Esc: as the close box
 
 private:
     AppSettingsData& m_settings;

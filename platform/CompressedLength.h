@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `CompressedAudioHeader` and `ReadCompressedAudioHeader`.
 // The length, rate and channel count of MP3, FLAC and Ogg Vorbis files read from their own
 // headers, without the audio decoder: the file list shows the length of every recording in the
 // folder, and reading them should not load FFmpeg.

@@ -36,6 +36,12 @@ struct StreamDeleter {
 };
 using StreamPtr = std::unique_ptr<pa_stream, StreamDeleter>;
 
+struct soxr; // libsoxr's resampler
+struct ResamplerDeleter {
+    void operator()(soxr* s) const;
+};
+using ResamplerPtr = std::unique_ptr<soxr, ResamplerDeleter>;
+
 struct OperationDeleter {
     void operator()(pa_operation* o) const { pa_operation_unref(o); }
 };

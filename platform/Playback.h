@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `PlaybackStream` and `createPulsePlayback`.
 // Playback of one audio file: decoded to 16-bit PCM at the file's own rate and channel count and
 // played on the sound server's default output. Lengths and positions are bytes of that PCM in 64
 // bits. Every call runs on the window thread and returns at once; decoding and writing to the

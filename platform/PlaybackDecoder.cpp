@@ -1,5 +1,6 @@
 #include "platform/PlaybackDecoder.h"
 
+#include "platform/CompressedLength.h"
 #include "platform/FfmpegLibrary.h"
 
 #include <algorithm>
@@ -12,7 +13,14 @@ constexpr int kMaxSkippedErrors = 64; // damaged packets skipped in a row before
 } // namespace
 
 Result PlaybackDecoder::open(const std::string& path) {
-    return openFfmpegAudioInput(path, m_in);
+    Result opened = openFfmpegAudioInput(path, m_in);
+    if (!opened) return opened;
+    // The length the file list shows: an MP3 cut short still states its whole length in its
+    // encoder's tag, while its frames, which are what is heard, end sooner.
+    CompressedAudioHeader header;
+    if (ReadCompressedAudioHeader(path, header) && header.rateHz == m_in.rateHz)
+        m_in.lengthFrames = std::llround(header.seconds * header.rateHz);
+    return opened;
 }
 
 void PlaybackDecoder::seek(int64_t frame) {

@@ -16,7 +16,8 @@ public:
 
     int rateHz() const { return m_in.rateHz; }
     int channels() const { return m_in.channels; }
-    // The length the file states, in frames; -1 when it states none.
+    // The length in frames: that of the file's own header for MP3 (its frames), FLAC and Ogg
+    // Vorbis, the one the decoder reads otherwise; -1 when the file states none.
     int64_t lengthFrames() const { return m_in.lengthFrames; }
 
     // Replaces out with the next decoded samples (at least one frame); false at the end of the

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 
 uint32_t formatMaskForNativeRate(int rateHz) {
     using namespace WaveFormatBits;
@@ -45,8 +46,24 @@ void collectDefaultSource(pa_context*, const pa_server_info* info, void* out) {
     if (info && info->default_source_name) *static_cast<std::string*>(out) = info->default_source_name;
 }
 
+// The sources, and for each the index of the output it monitors (PA_INVALID_INDEX for inputs).
+struct SourceList {
+    std::vector<SourceInfo> sources;
+    std::vector<uint32_t> monitored;
+};
+
 void collectSource(pa_context*, const pa_source_info* info, int eol, void* out) {
-    if (eol == 0 && info) static_cast<std::vector<SourceInfo>*>(out)->push_back(toSourceInfo(*info));
+    if (eol != 0 || !info) return;
+    auto* list = static_cast<SourceList*>(out);
+    list->sources.push_back(toSourceInfo(*info));
+    list->monitored.push_back(info->monitor_of_sink);
+}
+
+// The outputs' descriptions by index, to name what a monitor source hears.
+void collectSink(pa_context*, const pa_sink_info* info, int eol, void* out) {
+    if (eol == 0 && info)
+        (*static_cast<std::map<uint32_t, std::string>*>(out))[info->index] =
+            info->description ? info->description : "";
 }
 
 void collectChannels(pa_context*, const pa_source_info* info, int eol, void* out) {
@@ -105,8 +122,15 @@ std::vector<SourceInfo> PulseSoundServer::sources() {
     std::string defaultName;
     if (!m_connection.wait(pa_context_get_server_info(context, collectDefaultSource, &defaultName)))
         return {};
-    std::vector<SourceInfo> list;
-    if (!m_connection.wait(pa_context_get_source_info_list(context, collectSource, &list))) return {};
+    SourceList read;
+    if (!m_connection.wait(pa_context_get_source_info_list(context, collectSource, &read))) return {};
+    std::map<uint32_t, std::string> sinks;
+    if (m_connection.wait(pa_context_get_sink_info_list(context, collectSink, &sinks))) {
+        for (size_t i = 0; i < read.sources.size(); ++i)
+            if (const auto sink = sinks.find(read.monitored[i]); sink != sinks.end())
+                read.sources[i].monitorOf = sink->second;
+    }
+    std::vector<SourceInfo> list = std::move(read.sources);
 
     std::stable_partition(list.begin(), list.end(),
                           [&](const SourceInfo& source) { return source.name == defaultName; });

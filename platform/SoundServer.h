@@ -27,6 +27,7 @@ struct SourceInfo {
     std::string activePort; // empty when the source has no ports
     float volume = 0;       // 0.0-1.0 of the normal volume (may exceed 1.0 when boosted)
     bool muted = false;
+    std::string monitorOf; // the description of the output this source monitors; empty for inputs
 };
 
 class SoundServer {

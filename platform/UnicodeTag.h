@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `UnicodeTagContents`, `ReadUnicodeTag` and `WriteUnicodeTag`.
 // The Unicode tags of compressed files, read and written through TagLib: the ID3v2 tag of MP3
 // files (written as version 2.4, changed texts in UTF-8; an ID3v1 block at the end is left to its
 // own writer), the Vorbis comments of Ogg Vorbis and FLAC files, and the attributes of WMA files.

@@ -1,7 +1,6 @@
 #pragma once
-// Wave input: captures the default source as PCM (16-bit little-endian stereo unless asked for
-// another format) into a ring of
-// queued buffers, the way a wave-input driver fills its queued headers.
+// Wave input: captures a source (the default one unless set) as PCM (16-bit little-endian stereo unless asked
+// for another format) into a ring of queued buffers, the way a wave-input driver fills its queued headers.
 //
 // Threads: open/requeue/close run on the window thread. The implementation's reader thread
 // takes queued buffers in the order they were queued, fills each completely, and only then
@@ -15,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 struct CaptureBuffer {
     std::byte* data = nullptr;
@@ -32,9 +32,24 @@ struct CaptureFormat {
     int bytesPerFrame() const { return channels * bitsPerSample / 8; }
 };
 
+// Which sources the next open records from. An empty source is the server's default, followed as
+// it changes. A named source is held: the capture never moves to another source and fails when
+// its source goes away. With mixedWith set, both are captured and mixed into one stream, each
+// scaled by its gain (1.0 leaves it as it is).
+struct CaptureSources {
+    std::string source;
+    std::string mixedWith;
+    float sourceGain = 1.0f;
+    float mixedGain = 1.0f;
+    bool operator==(const CaptureSources&) const = default;
+};
+
 class WaveIn {
 public:
     virtual ~WaveIn() = default;
+    // Sets the sources of the next open; an open input keeps its own, but an open mix takes the
+    // new gains at once. This default records the default source whatever is set.
+    virtual void setSources(const CaptureSources& /*sources*/) {}
     // Opens the default source at rateHz, 2 channels, 16 bits, and queues every buffer in
     // span order. Errors carry the sound server's text.
     virtual Result open(int rateHz, std::span<CaptureBuffer> buffers) = 0;
@@ -62,6 +77,9 @@ public:
     // known). Any thread.
     virtual uint64_t droppedBytes() const { return 0; }
     virtual uint64_t overflows() const { return 0; }
+    // How many times a part of an open mix stopped delivering while the other went on (its gap
+    // is recorded as silence). Any thread.
+    virtual uint64_t mixGaps() const { return 0; }
 };
 
 std::unique_ptr<WaveIn> createPulseWaveIn();

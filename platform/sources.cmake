@@ -3,6 +3,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Handles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PulseConnection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PulseWaveIn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StreamMixer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PulseSoundServer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11Hotkeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11WindowPlacement.cpp

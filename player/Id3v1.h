@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `Id3v1Fields` and the ID3v1 block functions.
 // The ID3v1 block at the end of an MP3 file, the genre table, and the tag buffers the tag editor
 // and the file properties share. Field texts are GB18030 bytes in the file and UTF-8 in the
 // program; a field is read up to its first zero byte and written cut to its width on a character

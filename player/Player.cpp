@@ -7,6 +7,7 @@
 #include "ui/SkinFont.h"
 
 #include "app/QtText.h"
+#include "engine/OutputFormats.h"
 #include "ui/NamedWidget.h"
 
 #include <QCloseEvent>
@@ -32,6 +33,8 @@ const QColor kLengthCaptionColor(0, 0, 128);
 const QColor kHighContrastProperties(200, 255, 200);
 const QColor kHighContrastLengthCaption(255, 255, 255);
 constexpr int kTextWidth = 260; // room for the file name and its properties summary
+// The position hint's words: short enough that the time fits in the 137-pixel hint window.
+const QString kPositionHint = QStringLiteral("Position - ");
 
 QLabel* makeBar(QWidget* parent, const char* name, QRect rect) {
     auto* bar = new QLabel(parent);
@@ -127,6 +130,7 @@ void TFormPlayer::createControls() {
         b->setObjectName(QLatin1String(name));
         b->move(pos);
         b->setToolTip(hint);
+        b->setAccessName(hint);
         b->setAction(std::move(action));
         return b;
     };
@@ -214,6 +218,9 @@ void TFormPlayer::OpenAndPlay() {
 }
 
 void TFormPlayer::showFileLine() {
+    // The file's kind, with the picture the list shows it with.
+    if (const OutputFormatRow* row = FormatRowOfFile(m_state.CurrentFile))
+        ImageFileProp->setPixmap(Form4().pixmap(QString::fromLatin1(row->icon)));
     const QFontMetrics fm(font());
     QString name = qs(std::filesystem::path(m_state.CurrentFile).filename().string());
     QString info = "  [" + qs(m_propertiesText) + "]";
@@ -266,7 +273,7 @@ void TFormPlayer::TimerStatusTimer() {
         const int64_t position = m_stream->positionBytes();
         const QString text = qs(PlayerTimeText(m_stream->bytesToSeconds(position)));
         LabTime->setText(text);
-        if (!m_dragging && m_hint) m_hint->LabHint->setText("Playback Position - " + text);
+        if (!m_dragging && m_hint) m_hint->LabHint->setText(kPositionHint + text);
         int x = ImagePP->x();
         if (m_pendingSeek < 0 && m_bytesPerPixel > 0)
             x = static_cast<int>(std::llround(static_cast<double>(position) / m_bytesPerPixel)) + kPosLeft;
@@ -289,7 +296,7 @@ void TFormPlayer::placeVolumeKnob(int x) {
 }
 
 QString TFormPlayer::positionHint(int64_t bytes) const {
-    return "Playback Position - " + qs(PlayerTimeText(m_stream ? m_stream->bytesToSeconds(bytes) : 0));
+    return kPositionHint + qs(PlayerTimeText(m_stream ? m_stream->bytesToSeconds(bytes) : 0));
 }
 
 void TFormPlayer::positionKnobMouse(QEvent::Type type, QMouseEvent* e) {
@@ -310,7 +317,7 @@ void TFormPlayer::positionKnobMouse(QEvent::Type type, QMouseEvent* e) {
             m_pendingSeek = std::llround((ImagePP->x() - kPosLeft) * m_bytesPerPixel);
             text = positionHint(m_pendingSeek);
         }
-        if (ImagePP->x() == kPosLeft) text = "Playback Position - 00:00:00";
+        if (ImagePP->x() == kPosLeft) text = kPositionHint + qs(PlayerTimeText(0));
         if (m_hint) {
             m_hint->showAt(e->globalPosition().toPoint() + QPoint(16, 16), text);
         } else {

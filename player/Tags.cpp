@@ -127,6 +127,7 @@ void TFormTag::createControls() {
     ImageSave->setObjectName("ImageSave");
     ImageSave->move(200, 260);
     ImageSave->setToolTip(QCoreApplication::translate("TFormTag", "保存"));
+    ImageSave->setAccessName(ImageSave->toolTip());
     ImageSave->setSetsResetPending(false);
     ImageSave->setEnabledWhen([this] { return m_saveEnabled; });
     ImageSave->setAction([this] { SaveTag(); });
@@ -134,6 +135,7 @@ void TFormTag::createControls() {
     ImageClose->setObjectName("ImageClose");
     ImageClose->move(225, 5);
     ImageClose->setSetsResetPending(false);
+    ImageClose->setAccessName(QCoreApplication::translate("TFormTag", "关闭"));
     ImageClose->setAction([this] { close(); });
     DisableTagFields();
 }
@@ -253,7 +255,7 @@ void TFormTag::SaveTag() {
     const std::string path = m_state.CurrentFile;
     if (!FileTags::Editable(path)) return;
     if (isCdRomFolder && isCdRomFolder(m_settings.Folder)) {
-        m_user.showMessage(EditionText(m_edition->texts.tagCdRomFolder));
+        m_user.showMessage(EditionText(m_edition->texts.tagCdRomFolder), {}, MessageLook::Plain);
         return;
     }
     m_user.processEvents(); // the released button repaints first

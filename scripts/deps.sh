@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev
-  libpulse-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libx11-dev libmp3lame-dev libtag1-dev
+  libpulse-dev libsoxr-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libx11-dev libmp3lame-dev libtag1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   lame vorbis-tools flac
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils ffmpeg sox imagemagick jq fonts-wqy-microhei

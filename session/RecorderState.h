@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `RecorderStateData` and its parts by writer.
 // The program-wide run-time state of the recorder; one instance, zero-filled at start.
 //
 // Every field has one writer. The aggregate keeps the fields readable under their usual names

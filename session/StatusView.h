@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `StatusLook` and the status decisions.
 // The decisions of the main window's status refresh, as pure functions of the state and the
 // settings, so that a table of cases can test them without a window. The window applies the
 // result to its labels; fonts, colours and pixel widths stay there.

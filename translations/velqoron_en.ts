@@ -185,8 +185,8 @@
 <context>
     <name>LameLibrary</name>
     <message>
-        <source>找不到 Lame_enc.dll</source>
-        <translation>Lame_enc.dll not found</translation>
+        <source>找不到 liblame_enc.so</source>
+        <translation>liblame_enc.so not found</translation>
     </message>
 </context>
 <context>
@@ -241,6 +241,43 @@
     <message>
         <source>退出</source>
         <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingDevice</name>
+    <message>
+        <source>混音中的一路声音中断了，中断的部分录为静音。</source>
+        <translation>One part of the mix stopped delivering sound; the gap is recorded as silence.</translation>
+    </message>
+    <message>
+        <source>所选的录音来源 %1 不可用，在它回来之前使用系统默认设备录音。</source>
+        <translation>The chosen recording source %1 is not available; recording from the system&apos;s default until it comes back.</translation>
+    </message>
+</context>
+<context>
+    <name>SourceChoice</name>
+    <message>
+        <source>来自 %1 的声音</source>
+        <translation>Sound from %1</translation>
+    </message>
+    <message>
+        <source>跟随系统默认设备</source>
+        <translation>Follow the system&apos;s default</translation>
+    </message>
+</context>
+<context>
+    <name>SourceMenu</name>
+    <message>
+        <source>录音来源</source>
+        <translation>Recording source</translation>
+    </message>
+    <message>
+        <source>录音来源的音量</source>
+        <translation>Level of the recording source</translation>
+    </message>
+    <message>
+        <source>电脑声音的音量</source>
+        <translation>Level of the computer&apos;s sound</translation>
     </message>
 </context>
 <context>
@@ -381,6 +418,54 @@
         <source>没有能打开帮助页的程序。请安装网页浏览器和 xdg-utils（Debian: apt-get install firefox-esr xdg-utils），或自己打开帮助页</source>
         <translation>No program can open the help page. Install a web browser and xdg-utils (Debian: apt-get install firefox-esr xdg-utils), or open the help page yourself</translation>
     </message>
+    <message>
+        <source>正在转换文件。您确定要取消转换并退出吗?</source>
+        <translation>A file is being converted. Are you sure you want to cancel the conversion and quit?</translation>
+    </message>
+    <message>
+        <source>波形</source>
+        <translation>Waveform</translation>
+    </message>
+    <message>
+        <source>频谱</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message>
+        <source>输入电平</source>
+        <translation>Input level</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>暂停/恢复</source>
+        <translation>Pause/Resume</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>录制文件</source>
+        <translation>Recording file</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>录音来源</source>
+        <translation>Recording source</translation>
+    </message>
+    <message>
+        <source>阈值模式</source>
+        <translation>Threshold mode</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -479,6 +564,12 @@
     <message>
         <source>没有能打开输出文件夹的程序。</source>
         <translation>No program can open the output folder.</translation>
+        <source>文件名 %1 中有无法显示的字符（显示为 %2）。<byte value="xd"/>请输入不含 %2 的新名称。</source>
+        <translation>The name %1 holds characters that cannot be shown (shown as %2).<byte value="xd"/>Type a new name without %2.</translation>
+    </message>
+    <message>
+        <source>…… 以及另外 %1 个文件</source>
+        <translation>… and %1 more</translation>
     </message>
 </context>
 <context>
@@ -509,6 +600,69 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TFormClassicSettings</name>
+    <message>
+        <source>录制设置</source>
+        <translation>Recording Settings</translation>
+    </message>
+    <message>
+        <source>启用 VBR</source>
+        <translation>Enable VBR</translation>
+    </message>
+    <message>
+        <source>版权</source>
+        <translation>Copyright</translation>
+    </message>
+    <message>
+        <source>原始</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>私有</source>
+        <translation>Private</translation>
+    </message>
+    <message>
+        <source>比特率</source>
+        <translation>Bit rate</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>最小比特率</source>
+        <translation>Min. bit rate</translation>
+    </message>
+    <message>
+        <source>最大比特率</source>
+        <translation>Max. bit rate</translation>
+    </message>
+    <message>
+        <source>VBR 质量</source>
+        <translation>VBR quality</translation>
+    </message>
+    <message>
+        <source>采样率</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>声道</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>比特</source>
+        <translation>Bits</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
@@ -816,6 +970,10 @@
     <message>
         <source>保存</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

@@ -380,6 +380,9 @@ void LevelDisplay::showIn(QWidget* window) {
                        {kOscilloscopeWidth + 1, kOscilloscopeHeight + 1}),
         new LevelPanel(window, m_spectrum, kSpectrumPos, {kSpectrumWidth + 1, kSpectrumHeight + 1}),
         new LevelPanel(window, m_levelMeter, kLevelMeterPos, {kLevelMeterWidth + 1, kLevelMeterHeight + 1})};
+    m_panels[0]->setObjectName("Oscilloscope");
+    m_panels[1]->setObjectName("Spectrum");
+    m_panels[2]->setObjectName("LevelMeter");
 }
 
 void LevelDisplay::paint(QPainter& painter) const {

@@ -1,4 +1,5 @@
 #pragma once
+// In this file: `LevelPanel`, `LevelDisplay` and `LevelDisplayState`.
 // The main window's level display: oscilloscope, 32-band spectrum and segmented level meter.
 // Each panel is drawn as a pure function into its own QImage from the values of the block just
 // processed plus a small state that carries fall markers and spectrum heights between blocks.

@@ -1,8 +1,11 @@
 #include "ui/SkinButton.h"
 
 #include "ui/Images.h"
+#include "ui/SkinAccess.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 bool SkinResetPending = false;
 
@@ -11,6 +14,7 @@ SkinButton::SkinButton(QWidget* parent, const QString& normalName, const QString
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::TabFocus);
     // The picture itself is set when the button is first shown: windows created at start but
     // opened later do not paint their pictures before then.
     const QSize size = Form4().pictureSize(normalName);
@@ -59,13 +63,67 @@ void SkinButton::mouseReleaseEvent(QMouseEvent* event) {
         m_down = false;
         move(pos() - QPoint(1, 1));
     }
-    if (!wasDown || !inUse()) return;
+    if (wasDown) trigger();
+}
+
+bool SkinButton::trigger() {
+    if (!inUse()) return false;
     if (m_normalBeforeAction) {
         showNormal();
         repaint();
     }
     if (m_action) m_action();
     emit activated();
+    return true;
+}
+
+void SkinButton::setAccessName(const QString& name) {
+    SkinAccess access;
+    access.role = QAccessible::Button;
+    access.name = name;
+    access.press = [this] { trigger(); };
+    access.enabled = [this] { return inUse(); };
+    setSkinAccess(this, std::move(access));
+}
+
+void SkinButton::keyPressEvent(QKeyEvent* event) {
+    const bool activates =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Keys reach a button that took the focus by itself (the window's first activation) too; it
+    // acts only with its mark showing, so a key never runs a button the user cannot see chosen.
+    if (!activates || event->modifiers() & ~Qt::KeypadModifier || !m_keyboardFocus) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    trigger();
+}
+
+void SkinButton::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                      (reason == Qt::ActiveWindowFocusReason && m_keyboardFocus);
+    update();
+    QLabel::focusInEvent(event);
+}
+
+void SkinButton::focusOutEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_keyboardFocus = false;
+    update();
+    QLabel::focusOutEvent(event);
+}
+
+void SkinButton::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!showsFocusMark()) return;
+    // A dotted line over a solid one in the opposite colour reads on any picture.
+    QPainter painter(this);
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(frame);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.drawRect(frame);
 }
 
 bool resetSkin(std::initializer_list<std::pair<SkinButton*, QString>> buttons) {

@@ -1,7 +1,9 @@
 #pragma once
 // The picture button shared by every skinned window: a picture from the image store that shows
 // its hover picture under the mouse, sinks 1 px right and down while pressed, and runs its action
-// after it has moved back on release.
+// after it has moved back on release. It takes the keyboard focus with Tab (never with a click),
+// shows a focus mark while it has the focus from the keyboard and runs its action on Space or
+// Enter then; a screen reader sees it as a button with its name.
 #include <QLabel>
 #include <QString>
 
@@ -37,6 +39,12 @@ public:
     void setShowNormalBeforeAction(bool on) { m_normalBeforeAction = on; }
     // Buttons of the main window and the player set `SkinResetPending` on hover (the default).
     void setSetsResetPending(bool on) { m_setsResetPending = on; }
+    // The name a screen reader reads out (translated); the tooltip is its description.
+    void setAccessName(const QString& name);
+    // Runs the action as a release does, when the button is in use. Returns whether it ran.
+    bool trigger();
+    // Whether the focus mark shows: the button has the focus and it came from the keyboard.
+    bool showsFocusMark() const { return hasFocus() && m_keyboardFocus; }
 
 signals:
     void activated(); // emitted after the action, when the action ran
@@ -46,6 +54,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool inUse() const { return !m_enabledWhen || m_enabledWhen(); }
@@ -57,7 +69,8 @@ private:
     bool m_normalBeforeAction = false;
     bool m_setsResetPending = true;
     bool m_down = false;
-    bool m_pictureSet = false; // false until the first picture is shown or the button is shown
+    bool m_keyboardFocus = false; // the focus came with Tab (kept while the window is inactive)
+    bool m_pictureSet = false;    // false until the first picture is shown or the button is shown
 };
 
 // Puts each button back to the given normal picture when `SkinResetPending` is set, then clears

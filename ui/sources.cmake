@@ -3,6 +3,7 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SkinFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Images.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SkinAccess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Hint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/About.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogPlacement.cpp

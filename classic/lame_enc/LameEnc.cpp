@@ -48,6 +48,17 @@ bool flag(uint32_t value) {
     return value != 0;
 }
 
+// The output rate when the record asks for none: the input's own rate, so that the file plays
+// at the rate it was captured and the bit rate keeps the meaning it has at that rate. A rate
+// MPEG audio cannot carry takes the highest one below it (96000 Hz gives 48000 Hz).
+int outputRateFor(uint32_t inputRateHz) {
+    static constexpr uint32_t kMpegRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    uint32_t rate = kMpegRates[0];
+    for (const uint32_t r : kMpegRates)
+        if (r <= inputRateHz) rate = r;
+    return static_cast<int>(rate);
+}
+
 // Applies the record to fresh encoder flags; false when a value is out of the encoder's range.
 bool configure(lame_global_flags* lame, const BeConfig& c) {
     if (c.nMode < kBeModeStereo || c.nMode > kBeModeMono || c.dwSampleRate == 0) return false;
@@ -55,7 +66,8 @@ bool configure(lame_global_flags* lame, const BeConfig& c) {
     static constexpr MPEG_mode kModes[] = {STEREO, JOINT_STEREO, DUAL_CHANNEL, MONO};
 
     lame_set_in_samplerate(lame, static_cast<int>(c.dwSampleRate));
-    if (c.dwReSampleRate != 0) lame_set_out_samplerate(lame, static_cast<int>(c.dwReSampleRate));
+    lame_set_out_samplerate(lame, c.dwReSampleRate != 0 ? static_cast<int>(c.dwReSampleRate)
+                                                        : outputRateFor(c.dwSampleRate));
     lame_set_num_channels(lame, channels);
     lame_set_mode(lame, kModes[c.nMode]);
     lame_set_extension(lame, flag(c.bPrivate));

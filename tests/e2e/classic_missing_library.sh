@@ -14,7 +14,7 @@ xdotool key F5
 # The main window plus the message box.
 for _ in $(seq 100); do [ "$(message_boxes)" -ge 2 ] && break; sleep 0.1; done
 [ "$(message_boxes)" -ge 2 ] || fail "no message about the missing library"
-grep -q "找不到 Lame_enc.dll" "$T/velqoron.log" || fail "the message is not the missing library's: $(cat "$T/velqoron.log")"
+grep -q "找不到 liblame_enc.so" "$T/velqoron.log" || fail "the message is not the missing library's: $(cat "$T/velqoron.log")"
 command_state | grep -q "Recording=0" || fail "a recording runs without the library: $(command_state)"
 [ -z "$(ls -A "$HOME/Music")" ] || fail "files were written: $(ls -la "$HOME/Music")"
 # The message goes away and the program goes on: monitoring, answering, and recording WAV.
@@ -27,7 +27,8 @@ printf '[录制设置]\nWav=1\nMP3=0\n' >"$APP/velqoron-classic.INI"
 start_recorder QT_QPA_PLATFORM=xcb LD_LIBRARY_PATH=
 "$APP/$PROGRAM" --command record | grep -q "Recording=1" || fail "WAV refused without the library: $(command_state)"
 feed_tone 1 0.5
-for _ in $(seq 100); do command_state | grep -q "Elapsed=0:00:01.0" && break; sleep 0.1; done
+for _ in $(seq 100); do command_state | grep -q "Elapsed=0:00:0[1-9]" && break; sleep 0.1; done
+sleep 0.5
 "$APP/$PROGRAM" --command quit
 wait_exit "$RECORDER_PID"
 [ -s "$HOME/Music/录制001.wav" ] || fail "no WAV recording: $(ls -la "$HOME/Music")"

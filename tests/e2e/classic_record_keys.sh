@@ -19,8 +19,10 @@ record_two_seconds() {
   xdotool key F5
   wait_state "Recording=1" "F5 did not start a recording"
   feed_tone 2 0.5
-  wait_state "Elapsed=0:00:02.0" "not all blocks arrived"
-  sleep 0.3 # the recording's own input has its last chunks by now
+  # The time is the clock's since the start, not the captured sound's: wait for the tone to
+  # have been written, two seconds, and the last chunks to have reached the encoder.
+  wait_state "Elapsed=0:00:0[2-9]" "the recording's time did not reach two seconds"
+  sleep 0.5
   xdotool key F9
   wait_state "Recording=0" "F9 did not stop"
 }
@@ -47,8 +49,8 @@ printf '[录制设置]\nWav=1\nMP3=0\n每秒采样=22050\n比特=8\n声道=1\n' 
 start_recorder QT_QPA_PLATFORM=xcb
 "$APP/$PROGRAM" --command record | grep -q "Recording=1" || fail "record refused: $(command_state)"
 feed_tone 1 0.5
-wait_state "Elapsed=0:00:01.0" "not all blocks arrived"
-sleep 0.3
+wait_state "Elapsed=0:00:0[1-9]" "the recording's time did not reach one second"
+sleep 0.5
 "$APP/$PROGRAM" --command stop >/dev/null
 wav="$HOME/Music/录制003.wav"
 [ -s "$wav" ] || fail "no WAV recording at $wav: $(ls "$HOME/Music")"

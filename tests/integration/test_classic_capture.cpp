@@ -151,7 +151,7 @@ TEST(Mp3Recorder, StartFailuresLeaveNothingOpen) {
     Mp3Recorder recorder(waveIn);
 
     Result r = recorder.Start(dir.file("a.mp3"), {}, kBeModeStereo, noLibrary.path());
-    EXPECT_EQ(r.error, "找不到 Lame_enc.dll");
+    EXPECT_EQ(r.error, "找不到 liblame_enc.so");
     EXPECT_EQ(waveIn.openCalls, 0);
 
     r = recorder.Start(dir.file("a.mp3"), {}, 9, programFolder());

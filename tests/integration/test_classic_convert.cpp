@@ -88,6 +88,29 @@ TEST_F(ClassicConvert, MonoFileAtItsOwnRateWithAShortLastChunk) {
     EXPECT_LT(audio.frames, frames + 3 * 576);
 }
 
+// The MP3 file keeps the WAV file's rate at any bit rate (a low one made the encoder halve it);
+// a rate MPEG audio cannot carry becomes the highest one below it.
+TEST_F(ClassicConvert, TargetKeepsTheSourceRateAtLowBitRates) {
+    struct Case {
+        int wavRateHz, channels, kbps, mp3RateHz;
+    } const cases[] = {{44100, 2, 64, 44100}, {44100, 2, 32, 44100}, {44100, 1, 32, 44100},
+                       {48000, 2, 64, 48000}, {22050, 2, 32, 22050}, {11025, 1, 32, 11025},
+                       {96000, 2, 64, 48000}, {96000, 1, 32, 48000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wavRateHz) + " Hz " + std::to_string(c.channels) + " ch " +
+                     std::to_string(c.kbps) + " kbps");
+        writeWav(source, c.wavRateHz, c.channels, c.wavRateHz / 2, sine);
+        fs::remove(target);
+        const ConvertResult result =
+            ConvertWavToMp3(source, target, Mp3EncoderOptions{.bitRateKbps = c.kbps}, programFolder(), {});
+        ASSERT_EQ(result.outcome, ConvertOutcome::Converted) << result.message;
+        const DecodedAudio audio = decodeAudio(target);
+        ASSERT_TRUE(audio.ok) << audio.error;
+        EXPECT_EQ(audio.rateHz, c.mp3RateHz);
+        EXPECT_EQ(audio.channels, c.channels);
+    }
+}
+
 // The header is no sound: silence converts to silence, without a click at the start.
 TEST_F(ClassicConvert, HeaderIsNotEncodedAsSamples) {
     writeWav(source, 44100, 2, 44100, [](int, int) { return int16_t(0); });
@@ -122,7 +145,7 @@ TEST_F(ClassicConvert, FailuresLeaveNoFile) {
     TempDir noLibrary("tessivox-nolame");
     ConvertResult result = ConvertWavToMp3(source, target, {}, noLibrary.path(), {});
     EXPECT_EQ(result.outcome, ConvertOutcome::Failed);
-    EXPECT_EQ(result.message, "找不到 Lame_enc.dll");
+    EXPECT_EQ(result.message, "找不到 liblame_enc.so");
     EXPECT_FALSE(fs::exists(target));
 
     // Not a 16-bit PCM WAV file, or no file at all: no message, no target.

@@ -5,6 +5,7 @@
 #include "app/Transport.h"
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecording.h"
+#include "engine/OutputFormats.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FakeWaveIn.h"
 #include "tests/support/RecordingUserPort.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -66,7 +68,7 @@ protected:
     RecorderStateData state;
     QueueFakeWaveIn monitorInput, recordingInput;
     CaptureEngine capture{settings, state, monitorInput};
-    ClassicRecordingPath path{settings, state, recordingInput, programFolder()};
+    ClassicRecordingPath path{settings, state, capture, recordingInput, programFolder()};
     RecordingUserPort user;
     Transport transport{settings, state, capture, path, user};
     int m_frame = 0;
@@ -109,13 +111,13 @@ TEST_F(ClassicRecordingTest, Mp3RecordingsAreNumberedAndDecodeToWhatWasCaptured)
 
 TEST_F(ClassicRecordingTest, WithoutTheLibraryNothingIsRecordedAndTheUserIsTold) {
     TempDir emptyFolder{"tessivox-no-library"};
-    ClassicRecordingPath pathWithoutLibrary{settings, state, recordingInput, emptyFolder.path()};
+    ClassicRecordingPath pathWithoutLibrary{settings, state, capture, recordingInput, emptyFolder.path()};
     Transport noLibrary{settings, state, capture, pathWithoutLibrary, user};
     noLibrary.setEdition(ClassicEdition());
     user.showErrorsOf(noLibrary);
     noLibrary.StartRecording();
     EXPECT_FALSE(state.Recording);
-    EXPECT_EQ(user.messages, std::vector<std::string>{"找不到 Lame_enc.dll"});
+    EXPECT_EQ(user.messages, std::vector<std::string>{"找不到 liblame_enc.so"});
     EXPECT_TRUE(files().empty());
     EXPECT_EQ(recordingInput.openCalls, 0); // the input is not even opened
     // The next recording in another format goes on as usual.
@@ -143,6 +145,100 @@ TEST_F(ClassicRecordingTest, WavIsWrittenInHalvesAndCompletedAtTheStop) {
     const DecodedAudio decoded = decodeAudio(dir.file("录制001.wav"));
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.frames, 25 * 4410);
+}
+
+// Monitoring captures 44100 Hz stereo 16-bit whatever the WAV settings say: its blocks are never
+// written, and an MP3 recording beside it captures at 44100 Hz anyway.
+TEST_F(ClassicRecordingTest, MonitoringOpensAt44100HzStereo16BitWhateverTheSettings) {
+    struct Case {
+        OutputFormat format;
+        int rateHz, channels, bits;
+    } const cases[] = {{OutputFormat::Wav, 96000, 1, 8},
+                       {OutputFormat::Wav, 11025, 2, 16},
+                       {OutputFormat::Wav, 48000, 1, 16},
+                       {OutputFormat::Wma, 22050, 1, 8},
+                       {OutputFormat::Mp3, 96000, 1, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rateHz) + " Hz " + std::to_string(c.channels) + " ch " +
+                     std::to_string(c.bits) + " bit");
+        settings.Format = c.format;
+        settings.SampleRate = c.rateHz;
+        settings.Channels = c.channels;
+        settings.BitsPerSample = uint16_t(c.bits);
+        capture.CloseCapture();
+        capture.OpenCapture();
+        ASSERT_TRUE(state.CaptureOpen);
+        EXPECT_EQ(monitorInput.openedRateHz, 44100);
+        const CaptureParams& p = capture.params();
+        EXPECT_EQ(p.captureRateHz, 44100);
+        EXPECT_EQ(p.channels, 2);
+        EXPECT_EQ(p.bitsPerSample, 16);
+        EXPECT_EQ(p.CaptureBlockFrames, 4410);
+        EXPECT_EQ(p.decimation, 1);
+    }
+}
+
+// WAV and WMA recordings take the device over from monitoring: one input at a time, the display
+// shows what the recording captures, a pause stops that input (the display and the time stand
+// still), and monitoring comes back at the stop. An MP3 recording captures beside monitoring.
+TEST_F(ClassicRecordingTest, WavAndWmaTakeTheDeviceOverAndPauseStopsTheirInput) {
+    struct Case {
+        OutputFormat format;
+        bool takesDevice;
+    } const cases[] = {{OutputFormat::Wav, true}, {OutputFormat::Wma, true}, {OutputFormat::Mp3, false}};
+    TickClock::Clock::time_point now{};
+    path.now = [&now] { return now; };
+    int shown = 0;
+    QObject::connect(&capture, &CaptureEngine::blockShown, [&shown] { ++shown; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatExtension(c.format));
+        settings.Format = c.format;
+        const int monitorOpens = monitorInput.openCalls;
+        transport.StartRecording();
+        ASSERT_TRUE(state.Recording) << (user.messages.empty() ? "" : user.messages.front());
+        EXPECT_TRUE(state.CaptureOpen);
+        EXPECT_TRUE(recordingInput.isOpen());
+        EXPECT_EQ(monitorInput.isOpen(), !c.takesDevice);
+
+        // 2 s, then a pause of 5 s in which the source goes on delivering, then 1 s more.
+        shown = 0;
+        now += std::chrono::seconds(2);
+        captureAndTick(3);
+        EXPECT_EQ(shown, c.takesDevice ? 3 : 0);
+        if (c.takesDevice) {
+            EXPECT_GT(capture.values().LeftPeak, 7900.0f); // the tone, as captured
+        }
+        transport.PauseButton();
+        transport.RecordTick();
+        EXPECT_TRUE(recordingInput.stopped);
+        now += std::chrono::seconds(5);
+        captureAndTick(4);
+        EXPECT_EQ(shown, c.takesDevice ? 3 : 0);
+        EXPECT_FLOAT_EQ(state.ElapsedSeconds, 2.0f);
+        transport.PauseButton();
+        transport.RecordTick();
+        now += std::chrono::seconds(1);
+        captureAndTick(2);
+        EXPECT_FALSE(recordingInput.stopped);
+        EXPECT_EQ(shown, c.takesDevice ? 5 : 0);
+        EXPECT_FLOAT_EQ(state.ElapsedSeconds, 3.0f);
+        EXPECT_EQ(ClassicEdition().elapsedText(state.ElapsedSeconds), "00:00:03");
+
+        transport.StopRecording();
+        EXPECT_TRUE(user.messages.empty()) << user.messages.front();
+        EXPECT_FALSE(recordingInput.isOpen());
+        EXPECT_TRUE(monitorInput.isOpen());
+        EXPECT_TRUE(state.CaptureOpen);
+        EXPECT_EQ(monitorInput.openCalls, monitorOpens + (c.takesDevice ? 1 : 0));
+        EXPECT_EQ(capture.params().channels, 2);
+        EXPECT_EQ(capture.params().captureRateHz, 44100);
+        const DecodedAudio decoded = decodeAudio(state.CurrentFile);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        // What was captured while paused is not in the file.
+        if (c.format == OutputFormat::Wav) {
+            EXPECT_EQ(decoded.frames, 5 * 4410);
+        }
+    }
 }
 
 } // namespace

@@ -10,9 +10,9 @@
 
 namespace {
 
-std::string program() {
+std::string program(const std::string& name = "velqoron") {
     const char* bin = std::getenv("TESSIVOX_BIN");
-    return std::string(bin ? bin : ".") + "/velqoron";
+    return std::string(bin ? bin : ".") + "/" + name;
 }
 
 struct CommandLineCase {
@@ -61,6 +61,29 @@ TEST(CommandLine, StatusAndFirstLineOfEachCommandLine) {
         EXPECT_EQ(out.exitCode, c.status) << out.output;
         EXPECT_EQ(firstLine(out.output).rfind(c.firstLine, 0), 0u) << out.output;
         EXPECT_NE(out.output.find(c.contains), std::string::npos) << out.output;
+    }
+}
+
+// The help names the formats each program records: the earlier edition has no OGG or FLAC.
+TEST(CommandLine, HelpNamesTheFormatsTheProgramRecords) {
+    TempDir runtime("tessivox-cli-help");
+    const struct {
+        const char* program;
+        const char* lang;
+        const char* formats;
+    } cases[] = {
+        {"velqoron", "en", "numbered WAV, MP3, OGG, WMA or FLAC files."},
+        {"velqoron", "zh", "编号的 WAV、MP3、OGG、WMA 或 FLAC 文件。"},
+        {"velqoron-classic", "en", "numbered WAV, MP3 or WMA files."},
+        {"velqoron-classic", "zh", "编号的 WAV、MP3 或 WMA 文件。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " --lang " + c.lang);
+        const ProcessOutput out =
+            runProcess({program(c.program), "--lang", c.lang, "--help"},
+                       {"XDG_RUNTIME_DIR=" + runtime.path(), "QT_QPA_PLATFORM=offscreen"});
+        EXPECT_EQ(out.exitCode, 0) << out.output;
+        EXPECT_NE(out.output.find(c.formats), std::string::npos) << out.output;
     }
 }
 

@@ -97,6 +97,43 @@ TEST_F(LameLibraryTest, OutputDecodesToTheInputLengthWithinTheEncoderDelay) {
     }
 }
 
+// ffprobe's sample rate of the file the encoder writes from 44100 Hz input.
+int probedRateHz(const std::string& path) {
+    const ProcessOutput probe = runProcess({"ffprobe", "-v", "error", "-select_streams", "a:0",
+                                            "-show_entries", "stream=sample_rate", "-of", "csv=p=0", path});
+    return probe.exitCode == 0 ? std::atoi(probe.output.c_str()) : -1;
+}
+
+// A recording runs at 44100 Hz whatever the bit rate, mode or VBR quality: the encoder never
+// picks a lower rate for a low bit rate (64 kbit/s stereo would give a 24 kHz file).
+TEST_F(LameLibraryTest, RecordingsStayAt44100HzForEveryBitRateModeAndQuality) {
+    const int32_t modes[] = {kBeModeStereo, kBeModeJointStereo, kBeModeDualChannel, kBeModeMono};
+    const int bitRates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    struct Case {
+        std::string name;
+        Mp3EncoderOptions options;
+        int32_t mode;
+    };
+    std::vector<Case> cases;
+    for (const int32_t mode : modes) {
+        for (const int kbps : bitRates)
+            cases.push_back({std::to_string(kbps) + " kbps mode " + std::to_string(mode),
+                             Mp3EncoderOptions{.bitRateKbps = kbps}, mode});
+        for (int quality = 0; quality <= 8; ++quality)
+            cases.push_back(
+                {"VBR 32-320 quality " + std::to_string(quality) + " mode " + std::to_string(mode),
+                 Mp3EncoderOptions{.vbr = true, .vbrQuality = quality}, mode});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int channels = c.mode == kBeModeMono ? 1 : 2;
+        const std::string path = dir.file("rate.mp3");
+        ASSERT_TRUE(
+            encodeFile(*library, MakeBeConfig(c.options, 44100, c.mode), sine(44100, channels, 11025), path));
+        EXPECT_EQ(probedRateHz(path), 44100);
+    }
+}
+
 TEST_F(LameLibraryTest, VbrHeaderMakesTheDurationExact) {
     Mp3EncoderOptions options;
     options.vbr = true;
@@ -170,7 +207,7 @@ TEST(LameLibraryLoad, MissingLibraryGivesNoLibrary) {
     std::ofstream(empty.file("liblame_enc.so")) << "not a library";
     EXPECT_EQ(LameLibrary::Load(empty.path()), nullptr);
     EXPECT_EQ(LameLibrary::Load(""), nullptr);
-    EXPECT_STREQ(kLameMissingText, "找不到 Lame_enc.dll");
+    EXPECT_STREQ(kLameMissingText, "找不到 liblame_enc.so");
 }
 
 } // namespace

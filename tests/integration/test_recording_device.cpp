@@ -67,7 +67,7 @@ struct Recorder {
     CaptureEngine capture{settings, state, *waveIn};
     Sinks sinks{settings, state};
     Transport transport{settings, state, capture, sinks, user};
-    RecordingDevice device{state, *server, capture, user};
+    RecordingDevice device{settings, state, *server, capture, user};
     int restarts = 0;
 
     Recorder() {

@@ -13,7 +13,7 @@ names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
 ffmpeg_majors=$(for lib in avformat avutil swresample; do
   echo "lib$lib$(pkg-config --modversion "lib$lib" | cut -d. -f1)"
 done)
-for d in lame vorbis-tools flac libc6 libstdc++6 libqt6core6 libqt6widgets6 libpulse0 libx11-6 libtag1v5 $ffmpeg_majors; do
+for d in lame vorbis-tools flac libc6 libstdc++6 libqt6core6 libqt6widgets6 libpulse0 libsoxr0 libx11-6 libtag1v5 $ffmpeg_majors; do
   grep -qxF "$d" <<<"$names" || fail "Depends lacks $d: $depends"
 done
 avcodec=libavcodec$(pkg-config --modversion libavcodec | cut -d. -f1)

@@ -27,6 +27,7 @@ public:
         m_open = true;
         return Result::success();
     }
+    void setSources(const CaptureSources& chosen) override { sources = chosen; }
     void requeue(CaptureBuffer& buffer) override {
         const size_t index = static_cast<size_t>(&buffer - m_buffers.data());
         requeued.push_back({static_cast<int>(index), buffer.sequence});
@@ -39,13 +40,17 @@ public:
         m_queue.clear();
     }
     bool isOpen() const override { return m_open; }
+    // While stopped, what the source delivers is dropped, as the real input drops it.
+    void setStopped(bool s) override { stopped = s; }
     bool failed() const override { return inputFailed; }
     uint64_t droppedBytes() const override { return dropped; }
     uint64_t overflows() const override { return overflowCount; }
 
-    // Fills the oldest queued buffer completely from `source`; false when none is queued.
+    // Fills the oldest queued buffer completely from `source`; false when none is queued. A
+    // stopped input takes nothing.
     bool fillNext(const FrameSource& source) {
         if (m_queue.empty()) return false;
+        if (stopped) return true;
         const size_t index = m_queue.front();
         m_queue.pop_front();
         fillBuffer(m_buffers[index], source, true);
@@ -79,6 +84,8 @@ public:
     int openCalls = 0;
     int closeCalls = 0;
     int openedRateHz = 0;
+    CaptureSources sources; // what the last setSources asked for
+    bool stopped = false;
     std::vector<Requeue> requeued; // every requeue, in order
     // What the input reports about itself: stopped for good, and what it could not deliver.
     bool inputFailed = false;

@@ -39,6 +39,32 @@ std::string tail(const std::string& path, size_t maxBytes) {
     return text.size() > maxBytes ? text.substr(text.size() - maxBytes) : text;
 }
 
+bool writeWholeFrames(int fifo, const int16_t* interleaved, size_t frames) {
+    if (fifo < 0) return false;
+    const auto* bytes = reinterpret_cast<const char*>(interleaved);
+    size_t left = frames * kBytesPerFrame;
+    while (left > 0) {
+        // Whole frames and at most PIPE_BUF bytes: each write lands completely or not at all.
+        const size_t chunk = std::min(left, kMaxChunkBytes);
+        const ssize_t written = write(fifo, bytes, chunk);
+        if (written == static_cast<ssize_t>(chunk)) {
+            bytes += chunk;
+            left -= chunk;
+            continue;
+        }
+        if (written >= 0 || (errno != EAGAIN && errno != EINTR)) return false;
+        pollfd waitFor{fifo, POLLOUT, 0};
+        if (errno == EAGAIN && poll(&waitFor, 1, kWriteStallMs) <= 0) return false;
+    }
+    return true;
+}
+
+// Read-write, so that opening never waits for a reader; non-blocking, so that a stalled daemon
+// turns into a failed write instead of a hung test.
+int openFifoFile(const std::string& path) {
+    return open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+}
+
 } // namespace
 
 PrivatePulse::PrivatePulse(int sourceRateHz, std::string sourceDescription) {
@@ -100,30 +126,12 @@ bool PrivatePulse::start(int sourceRateHz, const std::string& sourceDescription)
 
 bool PrivatePulse::openFifo() {
     if (m_fifo >= 0) close(m_fifo);
-    // Read-write, so that opening never waits for a reader; non-blocking, so that a stalled
-    // daemon turns into a failed write instead of a hung test.
-    m_fifo = open(fifoPath().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    m_fifo = openFifoFile(fifoPath());
     return m_fifo >= 0;
 }
 
 bool PrivatePulse::writeFrames(const int16_t* interleaved, size_t frames) {
-    if (m_fifo < 0) return false;
-    const auto* bytes = reinterpret_cast<const char*>(interleaved);
-    size_t left = frames * kBytesPerFrame;
-    while (left > 0) {
-        // Whole frames and at most PIPE_BUF bytes: each write lands completely or not at all.
-        const size_t chunk = std::min(left, kMaxChunkBytes);
-        const ssize_t written = write(m_fifo, bytes, chunk);
-        if (written == static_cast<ssize_t>(chunk)) {
-            bytes += chunk;
-            left -= chunk;
-            continue;
-        }
-        if (written >= 0 || (errno != EAGAIN && errno != EINTR)) return false;
-        pollfd waitFor{m_fifo, POLLOUT, 0};
-        if (errno == EAGAIN && poll(&waitFor, 1, kWriteStallMs) <= 0) return false;
-    }
-    return true;
+    return writeWholeFrames(m_fifo, interleaved, frames);
 }
 
 ProcessOutput PrivatePulse::pactl(const std::vector<std::string>& args) const {
@@ -157,4 +165,38 @@ void PrivatePulse::stopDaemon() {
     for (int i = 0; i < 250 && !processGone(pid); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!processGone(pid)) kill(pid, SIGKILL);
+}
+
+PipeSource::PipeSource(const PrivatePulse& pulse, std::string name, std::string description, int rateHz)
+    : m_pulse(pulse), m_name(std::move(name)), m_description(std::move(description)), m_rateHz(rateHz) {
+    load();
+}
+
+PipeSource::~PipeSource() {
+    unload();
+}
+
+bool PipeSource::load() {
+    if (loaded()) return true;
+    const std::string fifo = m_pulse.m_dir.file(m_name + ".fifo");
+    unlink(fifo.c_str()); // the module refuses to load over an existing file
+    const ProcessOutput out = m_pulse.pactl(
+        {"load-module", "module-pipe-source",
+         "source_name=" + m_name + " file=" + fifo + " format=s16le rate=" + std::to_string(m_rateHz) +
+             " channels=2 source_properties='device.description=\"" + m_description + "\"'"});
+    if (out.exitCode != 0) return false;
+    m_module = out.output.substr(0, out.output.find_first_not_of("0123456789"));
+    m_fifo = openFifoFile(fifo);
+    return m_fifo >= 0;
+}
+
+bool PipeSource::unload() {
+    if (!loaded()) return true;
+    close(m_fifo);
+    m_fifo = -1;
+    return m_pulse.pactl({"unload-module", m_module}).exitCode == 0;
+}
+
+bool PipeSource::writeFrames(const int16_t* interleaved, size_t frames) {
+    return writeWholeFrames(m_fifo, interleaved, frames);
 }

@@ -48,6 +48,7 @@ public:
     bool unloadPipeSource();
 
 private:
+    friend class PipeSource;
     bool start(int sourceRateHz, const std::string& sourceDescription);
     bool openFifo();
     void stopDaemon();
@@ -59,4 +60,27 @@ private:
     int m_fifo = -1;
     bool m_started = false;
     std::string m_error;
+};
+
+// One more pipe source of a PrivatePulse beside "testsrc", with a FIFO of its own in the daemon's
+// folder; loaded on construction, unloaded on destruction. Written as PrivatePulse::writeFrames.
+class PipeSource {
+public:
+    PipeSource(const PrivatePulse& pulse, std::string name, std::string description, int rateHz = 44100);
+    ~PipeSource();
+    PipeSource(const PipeSource&) = delete;
+    PipeSource& operator=(const PipeSource&) = delete;
+
+    bool loaded() const { return m_fifo >= 0; }
+    const std::string& name() const { return m_name; }
+    bool writeFrames(const int16_t* interleaved, size_t frames);
+    bool load();
+    bool unload();
+
+private:
+    const PrivatePulse& m_pulse;
+    std::string m_name, m_description;
+    int m_rateHz;
+    std::string m_module; // the module's index, as pactl printed it
+    int m_fifo = -1;
 };

@@ -59,8 +59,7 @@ protected:
     TForm2& open() {
         form = std::make_unique<TForm2>(
             settings, state, state, [this](const std::string& path) { state.CurrentFile = path; }, user,
-            *media);
-        form->useEdition(ClassicEdition());
+            *media, ClassicEdition());
         // The delete question (under its own title) is answered No, the others as the test says.
         user.onConfirm = [this](const std::string& text, const std::string& title) {
             asked.push_back(QString::fromStdString(text));

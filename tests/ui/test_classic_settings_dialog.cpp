@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
 
 #include <string>
@@ -54,6 +55,31 @@ protected:
     std::vector<Shown> messages;
     int programEnds = 0;
 };
+
+// VBR on: the range and the quality are offered and the constant bit rate is not; VBR off: the
+// reverse, as the dialog opens and at each click of the box.
+TEST_F(ClassicSettingsDialogTest, VbrBoxEnablesEitherTheBitRateOrTheRangeAndQuality) {
+    const auto expectEnabledFor = [this](bool vbr) {
+        SCOPED_TRACE(vbr ? "VBR on" : "VBR off");
+        EXPECT_EQ(dialog.ChBoxMP3VBR->isChecked(), vbr);
+        EXPECT_EQ(dialog.CBoxMP3BitRate->isEnabled(), !vbr);
+        EXPECT_EQ(dialog.CBoxMP3MinBRate->isEnabled(), vbr);
+        EXPECT_EQ(dialog.CBoxMP3MaxBRate->isEnabled(), vbr);
+        EXPECT_EQ(dialog.TBarMP3_VBR_Quality->isEnabled(), vbr);
+        EXPECT_TRUE(dialog.CBoxMP3Mode->isEnabled());
+        EXPECT_TRUE(dialog.ChBoxMP3VBR->isEnabled());
+    };
+    for (const bool stored : {false, true}) {
+        settings.Mp3Vbr = stored;
+        dialog.show();
+        expectEnabledFor(stored);
+        dialog.ChBoxMP3VBR->click();
+        expectEnabledFor(!stored);
+        dialog.ChBoxMP3VBR->click();
+        expectEnabledFor(stored);
+        dialog.BitBtnOK->click();
+    }
+}
 
 TEST_F(ClassicSettingsDialogTest, RadioGroupChoosesTheFormatAndShowsItsTab) {
     struct Case {

@@ -6,6 +6,7 @@
 #include "classic/ClassicEdition.h"
 #include "classic/ClassicRecSettings.h"
 #include "classic/ClassicWindows.h"
+#include "files/Filelist.h"
 #include "player/Player.h"
 #include "player/Tags.h"
 #include "tests/support/MessageBoxAnswerer.h"
@@ -22,9 +23,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -40,12 +44,14 @@ protected:
         const std::string ini = m_dir.file("velqoron-classic.INI");
         m_windows->context.settingsLocation = {ini, ini};
         std::ofstream(ini) << "[文件夹]\n名称=" << folder() << "\n[录制设置]\nMP3=1\n比特率=192\n模式=3\n";
+        prepareFolder();
         m_windows->createAll();
         if (startsCleanly()) {
             ASSERT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
         }
     }
     virtual std::string folder() const { return m_dir.path(); }
+    virtual void prepareFolder() {}
     virtual bool startsCleanly() const { return true; }
     void TearDown() override {
         m_windows.reset();
@@ -78,6 +84,46 @@ TEST_F(ClassicWindowsTest, MainWindowShowsTheFormatsValuesAndHasNoBoostOrMode) {
     EXPECT_TRUE(m_windows->FormTag->CmbBoxGenre->isEditable());
 }
 
+// The format line's labels never overlap, whatever the format's words, and keep their order.
+TEST_F(ClassicWindowsTest, FormatLabelsNeverOverlap) {
+    AppSettingsData& s = m_windows->context.AppSettings;
+    const struct {
+        const char* name;
+        OutputFormat format;
+        int mp3Mode;
+        bool vbr;
+        int sampleRate, bits, channels;
+    } cases[] = {
+        {"MP3 joint stereo", OutputFormat::Mp3, 1, false, 44100, 16, 2},
+        {"MP3 dual channel", OutputFormat::Mp3, 2, false, 44100, 16, 2},
+        {"MP3 VBR joint stereo", OutputFormat::Mp3, 1, true, 44100, 16, 2},
+        {"MP3 stereo", OutputFormat::Mp3, 0, false, 44100, 16, 2},
+        {"WAV 44100 16 bit stereo", OutputFormat::Wav, 0, false, 44100, 16, 2},
+        {"WAV 96000 8 bit mono", OutputFormat::Wav, 0, false, 96000, 8, 1},
+        {"WMA", OutputFormat::Wma, 0, false, 44100, 16, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.Format = c.format;
+        s.Mp3Mode = c.mp3Mode;
+        s.Mp3BitRate = 192;
+        s.Mp3Vbr = c.vbr;
+        s.SampleRate = c.sampleRate;
+        s.BitsPerSample = c.bits;
+        s.Channels = c.channels;
+        main().ShowFormatDescription();
+        std::vector<QLabel*> shown;
+        for (QLabel* label : {main().ui.LabFormat, main().ui.LabRate, main().ui.LabBits, main().ui.LabStereo})
+            if (label->isVisibleTo(&main())) shown.push_back(label);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            const QRect before = shown[i - 1]->geometry(), label = shown[i]->geometry();
+            EXPECT_GT(label.left(), before.right())
+                << shown[i - 1]->text().toStdString() << " | " << shown[i]->text().toStdString();
+        }
+        EXPECT_LE(shown.back()->geometry().right(), main().width());
+    }
+}
+
 TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
     const std::string file = m_dir.file("录制001.wav");
     ASSERT_EQ(makeToneFile(file, {2.0, 1000, 0.5, 44100, 2}), "");
@@ -93,6 +139,71 @@ TEST_F(ClassicWindowsTest, PlayerShowsTheTotalTimeInOneLabelAndTakesNoKeys) {
     QApplication::sendEvent(&player, &escape);
     EXPECT_TRUE(player.isVisible()); // Escape closes the first edition's player, not this one
     player.ClosePlayer();
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// The level slider counts whole percents over 130 pixels: the right end sets 99 %, and 99 %
+// stands at the right end.
+TEST_F(ClassicWindowsTest, LevelSliderMovesInWholePercentsOver130Pixels) {
+    QLabel* knob = main().ui.ImageVol;
+    const RecorderStateData& state = m_windows->context.RecorderState;
+    const QPoint grip(5, 10);
+    sendMouse(knob, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(knob, QEvent::MouseMove, grip - QPoint(300, 0), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(knob->x(), 26);
+    const struct {
+        int pixels, knobLeft;
+        float level;
+    } drags[] = {{500, 155, 0.99f}, {-39, 116, 0.69f}, {-25, 91, 0.5f}};
+    for (const auto& d : drags) {
+        sendMouse(knob, QEvent::MouseMove, grip + QPoint(d.pixels, 0), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(knob->x(), d.knobLeft);
+        EXPECT_FLOAT_EQ(state.InputLevel, d.level) << d.knobLeft;
+    }
+    sendMouse(knob, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+
+    ASSERT_EQ(m_pulse.pactl({"set-source-volume", PrivatePulse::kSourceName, "99%"}).exitCode, 0);
+    main().RefreshStatus();
+    EXPECT_EQ(knob->x(), 155);
+}
+
+// The first scan, made as the program starts, lists only the edition's own three kinds and clears
+// out only those of them under 50 bytes; other recordings in the folder are no business of its.
+class ClassicWindowsWithFilesTest : public ClassicWindowsTest {
+protected:
+    struct File {
+        const char* name;
+        size_t bytes;
+        bool kept, listed;
+    };
+    static constexpr File kFiles[] = {
+        {"short.ogg", 10, true, false},    {"short.flac", 49, true, false}, {"long.ogg", 2000, true, false},
+        {"long.flac", 2000, true, false},  {"short.wav", 10, false, false}, {"short.MP3", 49, false, false},
+        {"short.wma", 0, false, false},    {"long.mp3", 2000, true, true},  {"long.WMA", 2000, true, true},
+        {"exactly50.wav", 50, true, true},
+    };
+    void prepareFolder() override {
+        for (const File& f : kFiles)
+            std::ofstream(m_dir.file(f.name)) << std::string(f.bytes, 'x');
+    }
+};
+
+TEST_F(ClassicWindowsWithFilesTest, FirstScanListsAndClearsOutOnlyItsOwnKinds) {
+    const FileListModel& list = m_windows->Form2->model();
+    std::set<std::string> listed;
+    for (int row = 1; row < list.rowCount(); ++row)
+        listed.insert(list.RowPath(row));
+    for (const File& f : kFiles) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(std::filesystem::exists(m_dir.file(f.name)), f.kept);
+        EXPECT_EQ(listed.count(m_dir.file(f.name)), f.listed ? 1u : 0u);
+    }
 }
 
 // The main window's hints and messages are the earlier edition's words.

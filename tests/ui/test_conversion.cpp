@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -87,15 +90,29 @@ protected:
 TEST_F(ConversionTest, WavBecomesAnMp3OfTheSameLength) {
     ASSERT_TRUE(writeToneWav(dir.file("record001.wav"), 44100, 2, 16, 44100 * 8));
     openList();
-    bool closeRefused = false;
+    // The close box and Esc do nothing while converting; Cancel is the way to stop.
+    const struct {
+        const char* way;
+        std::function<void()> tryToClose;
+    } closings[] = {
+        {"close box", [this] { convert.close(); }},
+        {"Esc",
+         [this] {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&convert, &esc);
+         }},
+    };
+    std::vector<std::string> refused;
     onConverting = [&] {
-        if (closeRefused) return;
-        convert.close(); // the close box does nothing while converting
-        closeRefused = convert.isVisible() && convert.Converting;
+        if (refused.size() == std::size(closings) || convert.ProgressBar1->value() < 10) return;
+        for (const auto& closing : closings) {
+            closing.tryToClose();
+            if (convert.isVisible() && convert.Converting) refused.push_back(closing.way);
+        }
     };
     convertThroughMenu("record001.wav");
 
-    EXPECT_TRUE(closeRefused);
+    EXPECT_EQ(refused, (std::vector<std::string>{"close box", "Esc"}));
     EXPECT_FALSE(gridEnabledWhileConverting);
     EXPECT_GT(passesWhileConverting, 20); // window events ran between the blocks
     EXPECT_FALSE(convert.Converting);
@@ -165,6 +182,7 @@ TEST_F(ConversionTest, MissingEncoderSaysSoAndLeavesNoFile) {
     convertThroughMenu("record001.wav");
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0], "Could not start encoding");
+    EXPECT_EQ(user.shown[0].look, MessageLook::Plain); // a plain box, no mark
     EXPECT_FALSE(fs::exists(dir.file("record001.mp3")));
     EXPECT_FALSE(listed("record001.mp3"));
     EXPECT_FALSE(convert.Converting);

@@ -10,6 +10,7 @@
 #include "tests/support/TestApplication.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -185,6 +187,89 @@ TEST_F(FileListWindowTest, HeaderClicksSortExceptNearAColumnBoundary) {
     EXPECT_EQ(plays, 1);
 }
 
+// Clicks and focus changes that are not on a data row neither sort the list nor choose a file;
+// a click on the top row afterwards still chooses it.
+TEST_F(FileListWindowTest, OnlyTheHeaderSortsAndOnlyARowChoosesAFile) {
+    ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
+    ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 8000, 1, 8, 1600));
+    const auto focusIn = [this](Qt::FocusReason reason) {
+        QFocusEvent e(QEvent::FocusIn, reason);
+        QApplication::sendEvent(form->SGridFiles, &e);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"a click below the last row",
+         [this] {
+             QWidget* viewport = form->SGridFiles->viewport();
+             const QPoint below(40, viewport->height() - 5);
+             mouse(viewport, QEvent::MouseButtonPress, below);
+             mouse(viewport, QEvent::MouseButtonRelease, below);
+         }},
+        {"the window activated", [&] { focusIn(Qt::ActiveWindowFocusReason); }},
+        {"the grid reached by Tab", [&] { focusIn(Qt::TabFocusReason); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.CurrentFile.clear();
+        settings.SortOrder = 1;
+        open();
+        int selections = 0;
+        QObject::connect(form.get(), &TForm2::fileSelected, [&selections] { ++selections; });
+        c.act();
+        EXPECT_EQ(settings.SortOrder, 1);
+        EXPECT_EQ(rowOf("a.wav"), 1);
+        EXPECT_TRUE(state.CurrentFile.empty());
+        EXPECT_EQ(selections, 0);
+        EXPECT_EQ(plays, 0);
+        clickRow(1);
+        EXPECT_EQ(state.CurrentFile, dir.file("a.wav"));
+        plays = 0;
+    }
+}
+
+// A row highlighted while a pause kept the current file is played by a double click or Enter on
+// it once the pause is over: the row becomes the current file first.
+TEST_F(FileListWindowTest, DoubleClickAndEnterPlayTheRowTheyAreOn) {
+    ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
+    ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 8000, 1, 8, 800));
+    const struct {
+        const char* what;
+        std::function<void(int row)> play;
+    } cases[] = {
+        {"double click",
+         [this](int row) {
+             QWidget* viewport = form->SGridFiles->viewport();
+             const QPoint at =
+                 form->SGridFiles->visualRect(form->SGridFiles->model()->index(row - 1, 0)).center();
+             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                       QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+                 mouse(viewport, type, at);
+         }},
+        {"Enter",
+         [this](int) {
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(form->SGridFiles, &enter);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.CurrentFile.clear();
+        open();
+        std::vector<std::string> played;
+        QObject::connect(form.get(), &TForm2::playRequested, [&] { played.push_back(state.CurrentFile); });
+        choose("a.wav");
+        state.Paused = true; // the player's pause
+        clickRow(rowOf("b.wav"));
+        ASSERT_EQ(state.CurrentFile, dir.file("a.wav"));
+        state.Paused = false; // the player closed
+        c.play(rowOf("b.wav"));
+        EXPECT_EQ(played, std::vector<std::string>{dir.file("b.wav")});
+        EXPECT_EQ(form->LabFile->text(), "b.wav");
+    }
+}
+
 TEST_F(FileListWindowTest, PopupOffersConversionOnlyForSixteenBitWavAtTheThreeRates) {
     const struct {
         const char* name;
@@ -282,6 +367,16 @@ TEST_F(FileListWindowTest, MenuItemsAreSilverWithoutPicturesUntilAFileIsCurrent)
     QImage separator = drawnItem(*form, 0, false);
     EXPECT_EQ(separator.pixelColor(40, 3), QColor(150, 150, 150));
     EXPECT_EQ(darkestText(separator), 150); // the line alone, no caption
+
+    // The menu as it opens shows each separator's line.
+    form->PMenuPopup();
+    form->PMenu->popup(QPoint(0, 0));
+    const QImage shown = form->PMenu->grab().toImage();
+    for (QAction* line : {form->N1, form->N2}) {
+        const QRect r = form->PMenu->actionGeometry(line);
+        EXPECT_EQ(shown.pixelColor(40, r.top() + 3), QColor(150, 150, 150)) << r.height();
+    }
+    form->PMenu->hide();
 }
 
 TEST_F(FileListWindowTest, RenameKeepsTheExtensionAndAsksBeforeReplacing) {
@@ -366,6 +461,44 @@ TEST_F(FileListWindowTest, DeletingThreeRowsAsksWithTheCountAndTheNames) {
     EXPECT_TRUE(fs::exists(dir.file("d.wav")));
     EXPECT_TRUE(state.CurrentFile.empty());
     EXPECT_TRUE(form->LabFile->text().isEmpty());
+}
+
+// The question lists up to 20 names and counts the rest, so that its box fits on the screen.
+TEST_F(FileListWindowTest, DeleteQuestionNamesTwentyFilesAndCountsTheRest) {
+    const struct {
+        int files;
+        int namesShown;
+        const char* lastLine;
+    } cases[] = {
+        {20, 20, nullptr},
+        {21, 20, "…… 以及另外 1 个文件"},
+        {999, 20, "…… 以及另外 979 个文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files);
+        TempDir folder;
+        settings.Folder = folder.path();
+        for (int i = 0; i < c.files; ++i)
+            ASSERT_TRUE(writeToneWav(folder.file("f" + std::to_string(1000 + i) + ".wav"), 8000, 1, 8, 80));
+        asked.clear();
+        answerYes = false;
+        open();
+        clickRow(1);
+        form->SGridFiles->selectAll();
+        menu(form->pmDelete);
+        ASSERT_EQ(asked.size(), 1u);
+        QStringList lines = asked[0].split('\r');
+        ASSERT_EQ(lines.takeLast(), ""); // every line ends with a carriage return
+        EXPECT_EQ(lines[0], QString("删除文件|您确定要删除 %1 所选文件吗?").arg(c.files));
+        EXPECT_EQ(lines[1], "");
+        EXPECT_EQ(lines[2], "f1000.wav");
+        EXPECT_EQ(lines[1 + c.namesShown], QString("f%1.wav").arg(1000 + c.namesShown - 1));
+        EXPECT_EQ(lines.size(), 2 + c.namesShown + (c.lastLine ? 1 : 0));
+        if (c.lastLine) {
+            EXPECT_EQ(lines.last(), c.lastLine);
+        }
+        EXPECT_EQ(form->model().ListCount(), c.files);
+    }
 }
 
 TEST_F(FileListWindowTest, DeleteKeyAsksForTheOneSelectedFileAndGoesOnPastAFailure) {
@@ -506,6 +639,42 @@ TEST_F(FileListWindowTest, NamesThatAreNotUtf8CanBeRenamedMovedAndDeleted) {
     EXPECT_FALSE(fs::exists(dir.file(odd)));
 }
 
+// A name that is not UTF-8 is offered with replacement characters: unchanged, it keeps its
+// bytes; a new name that keeps those characters is refused with a word; a new name is taken.
+TEST_F(FileListWindowTest, RenamingANameThatIsNotUtf8KeepsItsBytesOrSaysWhy) {
+    const std::string odd = "rec\xB2\xE2";
+    const QString offered = qs(odd);
+    const struct {
+        QString answer;
+        const char* renamedTo; // nullptr: the file keeps its name
+        size_t messages;
+    } cases[] = {
+        {offered, nullptr, 0},
+        {offered + "x", nullptr, 1},
+        {"x" + offered, nullptr, 1},
+        {"clean", "clean.wav", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        ASSERT_TRUE(writeToneWav(dir.file(odd + ".wav"), 8000, 1, 8, 800));
+        messages.clear();
+        open();
+        choose(odd + ".wav");
+        answerText = c.answer;
+        menu(form->pmRename);
+        EXPECT_EQ(messages.size(), c.messages);
+        if (c.messages) {
+            EXPECT_TRUE(messages[0].contains(QChar::ReplacementCharacter));
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{c.renamedTo ? c.renamedTo : odd + ".wav"});
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+    }
+}
+
 TEST_F(FileListWindowTest, TagButtonTogglesTheEditorOnRelease) {
     open();
     int toggles = 0;
@@ -591,4 +760,30 @@ TEST_F(FileListWindowTest, TheShownListFollowsWhatOtherProgramsDoInTheFolder) {
     form->RefreshFileList();
     ASSERT_TRUE(writeToneWav(other.file("elsewhere.wav"), 8000, 1, 8, 800));
     ASSERT_TRUE(waitListed("elsewhere.wav", true));
-}
+    TEST_F(FileListWindowTest, PopupMenuOpensFromTheKeyboardAtTheCurrentRow) {
+        ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
+        ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 8000, 1, 8, 800));
+        open();
+        choose("b.wav");
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            bool opens;
+        } presses[] = {{Qt::Key_Menu, Qt::NoModifier, true},
+                       {Qt::Key_F10, Qt::ShiftModifier, true},
+                       {Qt::Key_F10, Qt::NoModifier, false},
+                       {Qt::Key_F10, Qt::ControlModifier, false}};
+        const QRect row = form->SGridFiles->visualRect(form->SGridFiles->currentIndex());
+        for (const auto& p : presses) {
+            SCOPED_TRACE(testing::Message() << p.key << " " << p.modifiers);
+            QKeyEvent press(QEvent::KeyPress, p.key, p.modifiers);
+            QApplication::sendEvent(form->SGridFiles, &press);
+            EXPECT_EQ(form->PMenu->isVisible(), p.opens);
+            if (p.opens) {
+                EXPECT_EQ(form->PMenu->pos(), form->SGridFiles->viewport()->mapToGlobal(row.center()));
+                // Its items are decided for the current file as for a right click.
+                EXPECT_TRUE(form->pmRename->isEnabled());
+            }
+            form->PMenu->hide();
+        }
+    }

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QMenu>
@@ -45,13 +46,17 @@ bool hasChinese(const QString& text) {
     });
 }
 
-// Every text a reader can meet in root: captions, texts, hints, list items, tabs, menu entries.
+// Every text a reader can meet in root: captions, texts, hints, list items, tabs, menu entries,
+// and the names and descriptions a screen reader reads out.
 QStringList readableTexts(QWidget* root) {
     QStringList texts{root->windowTitle(), root->toolTip()};
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* w : widgets) {
         texts << shownText(w) << w->toolTip();
+        // What a screen reader reads out.
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w))
+            texts << a->text(QAccessible::Name) << a->text(QAccessible::Description);
         if (auto* box = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < box->count(); ++i)
                 texts << box->itemText(i);

@@ -29,9 +29,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -282,17 +285,52 @@ TEST_F(MainWindowTest, UnwritableSettingsOfferToCloseWithoutSaving) {
 
 TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
     if (!resolveProgram("pavucontrol").empty()) GTEST_SKIP() << "pavucontrol is installed here";
-    QLabel* source = form()->ui.LabSource_;
-    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    QAction* control = form()->ui.PMenu->findChild<QAction*>("pmenuRecControl");
+    ASSERT_NE(control, nullptr);
+    control->trigger();
     ASSERT_EQ(m_boxes.messages.size(), 1);
     EXPECT_TRUE(m_boxes.messages[0].contains("pavucontrol")) << m_boxes.messages[0].toStdString();
     EXPECT_TRUE(m_boxes.messages[0].contains("apt-get install pavucontrol"))
         << m_boxes.messages[0].toStdString();
-    // While recording the source label opens nothing.
+    // While recording it opens nothing.
     state().Recording = true;
-    sendMouse(source, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    control->trigger();
     state().Recording = false;
     EXPECT_EQ(m_boxes.messages.size(), 1);
+}
+
+// The popup menu's source menu offers the server's sources; choosing the null sink's sound moves
+// the capture there and the source label says so. While recording no source can be chosen.
+TEST_F(MainWindowTest, TheSourceMenuOffersTheSourcesAndAChoiceMovesTheCapture) {
+    QLabel* source = form()->ui.LabSource_;
+    QMenu* menu = form()->ui.PmenuSource;
+    ASSERT_TRUE(form()->ui.PMenu->actions().contains(menu->menuAction()));
+    menu->popup(source->mapToGlobal(QPoint(2, 2)));
+    ASSERT_TRUE(menu->isVisible());
+    QAction* sinkSound = nullptr;
+    QStringList texts;
+    for (QAction* a : menu->actions()) {
+        texts << a->text();
+        if (a->text().contains("Test_Sink") && !a->text().contains(" + ")) sinkSound = a;
+    }
+    EXPECT_TRUE(texts.contains("Test_Pipe_Source")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("Test_Pipe_Source + " + (sinkSound ? sinkSound->text() : QString())))
+        << texts.join("|").toStdString();
+    ASSERT_NE(sinkSound, nullptr) << texts.join("|").toStdString();
+    sinkSound->trigger();
+    menu->close();
+    EXPECT_EQ(settings().RecordingSource, "testsink.monitor");
+    EXPECT_TRUE(state().CaptureOpen);
+    form()->RefreshStatus();
+    EXPECT_TRUE(source->text().contains("Test_Sink")) << source->text().toStdString();
+    EXPECT_TRUE(m_boxes.messages.isEmpty());
+
+    state().Recording = true;
+    menu->popup(source->mapToGlobal(QPoint(2, 2)));
+    for (QAction* a : menu->actions())
+        EXPECT_FALSE(a->isEnabled() && !a->isSeparator() && !a->menu()) << a->text().toStdString();
+    menu->close();
+    state().Recording = false;
 }
 
 } // namespace
@@ -811,4 +849,230 @@ TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
         EXPECT_EQ(form()->ui.LabSource_->text(), source);
     }
     EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
+}
+
+// ---- keyboard and screen readers ----
+
+namespace {
+
+QAccessibleInterface* accessible(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+class MainWindowKeyboardTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        form()->show();
+        form()->activateWindow();
+        ASSERT_TRUE(runEventsUntil([this] { return QApplication::activeWindow() == form(); }));
+    }
+    // Tab from the window's focus (or the window) and the widget it lands on.
+    QWidget* tab(int key = Qt::Key_Tab) {
+        QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : form();
+        sendKey(from, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        return QApplication::focusWidget();
+    }
+    void tabTo(QWidget* target) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+            tab();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ControlsTellScreenReadersTheirRoleNameAndValue) {
+    form()->RefreshStatus();
+    struct Case {
+        QWidget* widget;
+        QAccessible::Role role;
+        QString name;  // the start of the name
+        QString value; // empty: none read out
+    };
+    const Form1Widgets& ui = form()->ui;
+    const Case cases[] = {
+        {ui.ImageRecord, QAccessible::Button, "录制", ""},
+        {ui.ImagePause, QAccessible::Button, "暂停/恢复", ""},
+        {ui.ImageStop, QAccessible::Button, "停止", ""},
+        {ui.ImagePlay, QAccessible::Button, "播放", ""},
+        {ui.ImageShowHide, QAccessible::Button, "显示/隐藏文件列表", ""},
+        {ui.ImageClose, QAccessible::Button, "关闭", ""},
+        {ui.LabTime, QAccessible::Clock, "录制时间 " + ui.LabTime->text(), ui.LabTime->text()},
+        {ui.LabStatus, QAccessible::StatusBar, "程序状态 " + ui.LabStatus->text(), ui.LabStatus->text()},
+        {ui.ImageVol, QAccessible::Slider, "录制音量", "100%"}, // the pipe source starts at 100 %
+        {form()->findChild<QWidget*>("LevelMeter"), QAccessible::ProgressBar, "输入电平", ""},
+        {form()->findChild<QWidget*>("Spectrum"), QAccessible::Graphic, "频谱", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.widget, nullptr);
+        SCOPED_TRACE(c.widget->objectName().toStdString());
+        QAccessibleInterface* a = accessible(c.widget);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_TRUE(a->text(QAccessible::Name).startsWith(c.name))
+            << a->text(QAccessible::Name).toStdString();
+        if (!c.value.isEmpty()) {
+            EXPECT_EQ(a->text(QAccessible::Value), c.value);
+        }
+        EXPECT_FALSE(a->state().invisible);
+    }
+    // Every picture button has a name, and its hint (with its key) as the description.
+    for (SkinButton* b : form()->findChildren<SkinButton*>()) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(accessible(b)->role(), QAccessible::Button);
+        EXPECT_FALSE(accessible(b)->text(QAccessible::Name).isEmpty());
+    }
+    EXPECT_EQ(accessible(ui.ImageStop)->text(QAccessible::Description), "停止 F9");
+    // Shadows repeat their label and are not read out.
+    for (QWidget* shadow : {static_cast<QWidget*>(ui.LabTime0), static_cast<QWidget*>(ui.LabStatus0)})
+        EXPECT_TRUE(accessible(shadow)->state().invisible);
+}
+
+TEST_F(MainWindowTest, MeterAndSliderGiveTheirValuesThroughTheValueInterface) {
+    QAccessibleValueInterface* meter =
+        accessible(form()->findChild<QWidget*>("LevelMeter"))->valueInterface();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->minimumValue().toDouble(), 0);
+    EXPECT_EQ(meter->maximumValue().toDouble(), 100);
+    // The private source plays silence or a tone: whatever it is, the meter agrees with the block.
+    const BlockValues& v = m_windows->context.capture->values();
+    EXPECT_EQ(meter->currentValue().toDouble(),
+              std::round(std::max(v.LeftPeak, v.RightPeak) * 100.0 / 32767));
+
+    QAccessibleValueInterface* slider = accessible(form()->ui.ImageVol)->valueInterface();
+    ASSERT_NE(slider, nullptr);
+    struct Set {
+        double percent;
+        int knob;
+        long pactl; // the source's volume as the server reports it
+    };
+    const Set sets[] = {{0, 26, 0}, {50, 91, 32768}, {100, 155, 65536}, {150, 155, 65536}, {-5, 26, 0}};
+    for (const Set& s : sets) {
+        SCOPED_TRACE(s.percent);
+        slider->setCurrentValue(s.percent);
+        EXPECT_EQ(form()->ui.ImageVol->x(), s.knob);
+        EXPECT_NEAR(pactlVolume(m_pulse), s.pactl, 400);
+        EXPECT_EQ(slider->currentValue().toDouble(), std::clamp(s.percent, 0.0, 100.0));
+    }
+}
+
+TEST_F(MainWindowTest, ButtonPressedThroughItsAccessibleActionRunsAsAClick) {
+    QAccessibleActionInterface* record = accessible(form()->ui.ImageRecord)->actionInterface();
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(record->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    record->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(state().Recording);
+    // While recording, Record is out of use and says so.
+    EXPECT_TRUE(accessible(form()->ui.ImageRecord)->state().disabled);
+    EXPECT_FALSE(accessible(form()->ui.ImageStop)->state().disabled);
+    accessible(form()->ui.ImageStop)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(state().Recording);
+    EXPECT_FALSE(accessible(form()->ui.ImageRecord)->state().disabled);
+    EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
+}
+
+TEST_F(MainWindowKeyboardTest, TabRunsThroughTheControlsInOrderBothWays) {
+    const Form1Widgets& ui = form()->ui;
+    QList<QWidget*> order = {ui.ImageRecord, ui.ImagePause, ui.ImageStop,    ui.ImagePlay,   ui.ImageShowHide,
+                             ui.ImageVol,    ui.ImageBoost, ui.ImageControl, ui.ImageFolder, ui.ImageSetting,
+                             ui.ImageHelp,   ui.ImageInfo,  ui.ImageMin,     ui.ImageClose};
+    order.removeIf([](QWidget* w) { return !w->isVisible(); }); // the boost is the edition's
+    tabTo(order.front());
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i]->objectName().toStdString());
+        EXPECT_EQ(tab(), order[i]);
+    }
+    EXPECT_EQ(tab(), order.front()) << "round again";
+    EXPECT_EQ(tab(Qt::Key_Backtab), order.back());
+}
+
+TEST_F(MainWindowKeyboardTest, FocusedButtonShowsItsMarkAndActsOnSpaceAndEnter) {
+    SkinButton* showHide = form()->ui.ImageShowHide;
+    tabTo(showHide);
+    EXPECT_TRUE(showHide->showsFocusMark());
+    const QImage marked = showHide->grab().toImage();
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool acts;
+    };
+    const Press presses[] = {
+        {Qt::Key_Space, Qt::NoModifier, true},     {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, true}, {Qt::Key_Space, Qt::ControlModifier, false},
+        {Qt::Key_A, Qt::NoModifier, false},        {Qt::Key_Return, Qt::AltModifier, false},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(testing::Message() << p.key << " " << p.modifiers);
+        const bool listShown = settings().FileListVisible;
+        sendKey(showHide, p.key, p.modifiers);
+        EXPECT_EQ(settings().FileListVisible != listShown, p.acts);
+    }
+    // The mark is drawn over the picture only while the button has the focus.
+    tab();
+    EXPECT_FALSE(showHide->showsFocusMark());
+    EXPECT_NE(showHide->grab().toImage(), marked);
+}
+
+TEST_F(MainWindowKeyboardTest, ButtonFocusedWithoutTheKeyboardShowsNoMarkAndIgnoresKeys) {
+    SkinButton* showHide = form()->ui.ImageShowHide;
+    const QImage unmarked = showHide->grab().toImage();
+    showHide->setFocus(Qt::ActiveWindowFocusReason); // as the window's first activation does
+    ASSERT_TRUE(showHide->hasFocus());
+    EXPECT_FALSE(showHide->showsFocusMark());
+    EXPECT_EQ(showHide->grab().toImage(), unmarked);
+    const bool listShown = settings().FileListVisible;
+    sendKey(showHide, Qt::Key_Space);
+    EXPECT_EQ(settings().FileListVisible, listShown);
+    // A click never takes the focus.
+    showHide->clearFocus();
+    sendMouse(showHide, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(showHide, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(showHide->hasFocus());
+}
+
+TEST_F(MainWindowKeyboardTest, SliderMovesWithTheArrowPageHomeAndEndKeys) {
+    QLabel* knob = form()->ui.ImageVol;
+    tabTo(knob);
+    struct Step {
+        int key;
+        int knobX;
+    };
+    const Step steps[] = {{Qt::Key_Home, 26},     {Qt::Key_Right, 27}, {Qt::Key_Up, 28},
+                          {Qt::Key_PageUp, 38},   {Qt::Key_Left, 37},  {Qt::Key_Down, 36},
+                          {Qt::Key_PageDown, 26}, {Qt::Key_Left, 26},  {Qt::Key_End, 155},
+                          {Qt::Key_Right, 155}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        sendKey(knob, s.key);
+        EXPECT_EQ(knob->x(), s.knobX);
+        EXPECT_NEAR(pactlVolume(m_pulse), std::lround(SliderMath::levelForKnob(s.knobX) * 65536), 400);
+    }
+}
+
+TEST_F(MainWindowKeyboardTest, PopupMenuOpensWithTheMenuKeyAndShiftF10) {
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    };
+    const Press presses[] = {{Qt::Key_Menu, Qt::NoModifier, true},
+                             {Qt::Key_F10, Qt::ShiftModifier, true},
+                             {Qt::Key_F10, Qt::NoModifier, false}};
+    for (QWidget* focus : {static_cast<QWidget*>(nullptr), static_cast<QWidget*>(form()->ui.ImageStop)}) {
+        if (focus) tabTo(focus);
+        for (const Press& p : presses) {
+            SCOPED_TRACE(testing::Message() << p.key << (focus ? " on Stop" : " on the window"));
+            sendKey(QApplication::focusWidget() ? QApplication::focusWidget() : form(), p.key, p.modifiers);
+            EXPECT_EQ(form()->ui.PMenu->isVisible(), p.opens);
+            form()->ui.PMenu->hide();
+        }
+    }
 }

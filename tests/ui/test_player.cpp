@@ -3,6 +3,7 @@
 // buttons and keys, the end of a file, a file beyond 2^31 bytes of PCM and a file that cannot play.
 #include "app/Main.h"
 #include "app/Windows.h"
+#include "files/Filelist.h"
 #include "player/Player.h"
 #include "player/PlayerTimeText.h"
 #include "tests/support/MessageBoxAnswerer.h"
@@ -13,6 +14,7 @@
 #include "tests/support/Wait.h"
 #include "ui/ContrastPreference.h"
 #include "ui/Hint.h"
+#include "ui/Images.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinPalette.h"
 
@@ -223,7 +225,7 @@ TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
     drag(player()->ImagePP, -400, false);
     EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosLeft);
     EXPECT_EQ(player()->pendingSeek(), 0);
-    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Playback Position - 00:00:00");
+    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Position - 00:00:00");
     sendMouse(player()->ImagePP, QEvent::MouseMove, {5 + 400, 10}, Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(player()->ImagePP->x(), TFormPlayer::kPosRight);
     EXPECT_EQ(player()->pendingSeek(), length);
@@ -234,7 +236,11 @@ TEST_F(PlayerTest, PositionKnobSeeksWhereItStandsAndStopsAtItsBounds) {
               Qt::LeftButton);
     EXPECT_EQ(player()->ImagePP->x(), half);
     EXPECT_EQ(player()->pendingSeek(), length / 2);
-    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Playback Position - 00:00:05");
+    EXPECT_EQ(m_windows->FormHint->LabHint->text(), "Position - 00:00:05");
+    // The whole time fits in the hint window.
+    EXPECT_LE(m_windows->FormHint->LabHint->geometry().right(), m_windows->FormHint->width());
+    EXPECT_LE(QFontMetrics(m_windows->FormHint->LabHint->font()).horizontalAdvance("Position - 00:03:19"),
+              m_windows->FormHint->width());
     sendMouse(player()->ImagePP, QEvent::MouseButtonRelease, {5, 10}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(player()->pendingSeek(), -1);
     EXPECT_EQ(stream->positionBytes(), length / 2);
@@ -315,6 +321,37 @@ TEST_F(PlayerTest, FileThatCannotPlayShowsZeroAndNothingPlays) {
     click(player()->ImageStop);
     EXPECT_EQ(player()->LabTime->text(), "00:00:00");
     EXPECT_TRUE(m_boxes.messages.isEmpty());
+}
+
+// An MP3 cut short states its whole length in its encoder's tag; the player shows, as the list
+// does, the length of the frames it holds, which is what is heard.
+TEST_F(PlayerTest, Mp3CutShortShowsTheLengthThatIsHeardAsTheListDoes) {
+    const std::string whole = tone("whole.mp3", 8);
+    const std::string cut = m_dir.file("cut.mp3");
+    std::filesystem::copy_file(whole, cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(whole) / 2);
+    settings().Folder = m_dir.path();
+    m_windows->Form2->RefreshFileList();
+    std::string listed;
+    for (const auto& entry : m_windows->Form2->model().entries())
+        if (entry.name == "cut.mp3") listed = entry.duration;
+    EXPECT_EQ(listed, "0:00:04");
+    playFromMainWindow(cut);
+    EXPECT_EQ(player()->LabTotalTime->text(), "00:00:04");
+}
+
+TEST_F(PlayerTest, FilePictureIsThatOfTheFilesKind) {
+    const struct {
+        const char* name;
+        const char* picture;
+    } cases[] = {
+        {"a.mp3", "ImageMP3"}, {"b.ogg", "ImageOgg"}, {"c.flac", "ImageFlac"}, {"d.wav", "ImageWav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playFromMainWindow(tone(c.name, 0.5));
+        EXPECT_EQ(player()->ImageFileProp->pixmap().toImage(), Form4().pixmap(c.picture).toImage());
+        key(player(), Qt::Key_Escape);
+    }
 }
 
 TEST_F(PlayerTest, FileLineCutsLongNamesAndFitsTheSummaryAfterShortOnes) {

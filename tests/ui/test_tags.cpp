@@ -251,6 +251,7 @@ TEST_F(TagEditorTest, RefusesACdRomFolderAndReportsAFailedWrite) {
     click(editor.ImageSave);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0], "Could not save to the CDROM drive");
+    EXPECT_EQ(user.shown[0].look, MessageLook::Plain); // a plain box, no mark
     EXPECT_EQ(readFile(path).size(), audio.size());
     EXPECT_FALSE(editor.tags().justSaved);
 

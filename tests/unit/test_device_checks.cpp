@@ -24,7 +24,10 @@ public:
         ++reads;
         return online ? list : std::vector<SourceInfo>{};
     }
-    Result setSourceVolume(const std::string&, float) override { return Result::failure("Access denied"); }
+    Result setSourceVolume(const std::string& name, float) override {
+        levelSetOn = name;
+        return Result::failure("Access denied");
+    }
     Result setSourceMute(const std::string&, bool) override { return Result::success(); }
     uint64_t changeCount() const override { return changes; }
 
@@ -33,9 +36,10 @@ public:
     uint64_t changes = 0;
     int reads = 0;
     int connects = 0;
+    std::string levelSetOn;
 
     static SourceInfo source(const std::string& name, float volume) {
-        return {name, name + " description", 44100, formatMaskForNativeRate(44100), "", volume, false};
+        return {name, name + " description", 44100, formatMaskForNativeRate(44100), "", volume, false, ""};
     }
 };
 
@@ -46,13 +50,16 @@ struct DeviceChecksTest : testing::Test {
     RecordingUserPort user;
     CountingServer server;
     CaptureEngine capture{settings, state, waveIn};
-    RecordingDevice device{state, server, capture, user};
+    RecordingDevice device{settings, state, server, capture, user};
     int restarts = 0;
     int losses = 0;
+    std::vector<std::string> missing; // what the device told of missing sources
 
     void SetUp() override {
         QObject::connect(&device, &RecordingDevice::defaultSourceChanged, [this] { ++restarts; });
         QObject::connect(&device, &RecordingDevice::deviceLost, [this] { ++losses; });
+        QObject::connect(&device, &RecordingDevice::chosenSourceMissing,
+                         [this](const std::string& text) { missing.push_back(text); });
         // As the main window starts: read the table, bind device 0, then the first tick.
         device.RefreshDeviceTable();
         device.InitRecordingDevice();
@@ -109,6 +116,75 @@ TEST_F(DeviceChecksTest, ALevelTheServerRefusedIsReadBackAtTheNextTick) {
     EXPECT_EQ(readsDuring(1), 1);
     EXPECT_FLOAT_EQ(state.InputLevel, 0.5f); // the server kept its level
     EXPECT_EQ(readsDuring(5), 0);
+}
+
+// ---- a source chosen in the program ----
+
+TEST_F(DeviceChecksTest, AChosenSourceIsHeldWhenTheDefaultChanges) {
+    settings.RecordingSource = "line";
+    device.SourceChoiceChanged();
+    EXPECT_EQ(waveIn.sources.source, "line");
+    EXPECT_TRUE(state.CaptureOpen);
+    EXPECT_EQ(state.SourceText, "line description");
+    EXPECT_FLOAT_EQ(state.InputLevel, 1.0f);
+    device.SetInputLevel(0.5f);
+    EXPECT_EQ(server.levelSetOn, "line");
+
+    const int opens = waveIn.openCalls;
+    server.list.insert(server.list.begin(), CountingServer::source("usb", 1.0f));
+    ++server.changes;
+    device.DeviceChecks();
+    device.DeviceChecks();
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(waveIn.openCalls, opens); // the capture stayed where it was
+    EXPECT_EQ(state.SourceText, "line description");
+    EXPECT_TRUE(missing.empty());
+
+    // Back to the default: bound at once, and a new default restarts again.
+    settings.RecordingSource.clear();
+    device.SourceChoiceChanged();
+    EXPECT_EQ(waveIn.sources.source, "");
+    EXPECT_EQ(state.DefaultDeviceName, "usb description");
+    server.list.erase(server.list.begin());
+    ++server.changes;
+    device.DeviceChecks();
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(DeviceChecksTest, AMissingChosenSourceIsToldOnceAndTheDefaultStandsInUntilItReturns) {
+    settings.RecordingSource = "usb";
+    device.SourceChoiceChanged();
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_NE(missing[0].find("usb"), std::string::npos);
+    EXPECT_EQ(waveIn.sources.source, ""); // the default, followed
+    EXPECT_TRUE(state.CaptureOpen);
+    EXPECT_EQ(state.SourceText, "mic description");
+    for (int i = 0; i < 3; ++i)
+        device.DeviceChecks();
+    EXPECT_EQ(missing.size(), 1u);
+
+    // It comes back: the capture moves to it.
+    server.list.push_back(CountingServer::source("usb", 0.75f));
+    ++server.changes;
+    device.DeviceChecks();
+    EXPECT_EQ(waveIn.sources.source, "usb");
+    EXPECT_EQ(state.SourceText, "usb description");
+    EXPECT_FLOAT_EQ(state.InputLevel, 0.75f);
+
+    // It goes away during a recording: told again, and the recording's capture is not moved
+    // by the checks (the lost stream ends it); afterwards the default stands in again.
+    state.Recording = true;
+    const int opens = waveIn.openCalls;
+    server.list.pop_back();
+    ++server.changes;
+    device.DeviceChecks();
+    EXPECT_EQ(missing.size(), 2u);
+    EXPECT_EQ(waveIn.openCalls, opens);
+    state.Recording = false;
+    device.DeviceChecks();
+    EXPECT_EQ(waveIn.sources.source, "");
+    EXPECT_EQ(missing.size(), 2u);
+    EXPECT_EQ(restarts, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -126,6 +127,35 @@ TEST(ConvertBlock, EightBitMonoAt22050TakesHighBytesOfEverySecondFrame) {
     for (int j : {0, 1, 100, 2204}) {
         SCOPED_TRACE(j);
         EXPECT_EQ(v->OutputBlock[j], (2 * j) % 256);
+    }
+}
+
+// A block captured in the recording's own format shows as it is: every width and channel count.
+TEST(DisplaySamples, EveryWidthAndChannelCount) {
+    struct Case {
+        int channels, bits;
+        std::vector<uint8_t> frame;
+        int16_t left, right;
+    } const cases[] = {{2, 16, {0x34, 0x12, 0xCC, 0xED}, 0x1234, -0x1234},
+                       {1, 16, {0x00, 0x80}, -32768, -32768},
+                       {2, 8, {0xFF, 0x00}, 127 * 256, -32768},
+                       {1, 8, {0x80}, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " ch " + std::to_string(c.bits) + " bit");
+        CaptureParams p;
+        p.CaptureBlockFrames = 1102;
+        p.channels = c.channels;
+        p.bitsPerSample = uint16_t(c.bits);
+        std::vector<uint8_t> block;
+        for (int i = 0; i < p.CaptureBlockFrames; ++i)
+            block.insert(block.end(), c.frame.begin(), c.frame.end());
+        auto values = std::make_unique<BlockValues>();
+        DisplaySamples(block.data(), p, *values);
+        EXPECT_EQ(values->LeftSamples[1101], c.left);
+        EXPECT_EQ(values->RightSamples[1101], c.right);
+        EXPECT_EQ(values->LeftSamples[1102], 0); // nothing past the block
+        MeasurePeaks(p, *values);
+        EXPECT_EQ(values->LeftPeak, std::min(32767.0f, float(std::abs(int(c.left)))));
     }
 }
 

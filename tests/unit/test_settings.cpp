@@ -65,7 +65,16 @@ const LoadCase kLoadCases[] = {
          EXPECT_EQ(s.SortOrder, 1);
          EXPECT_FLOAT_EQ(s.PlayerVolume, 0.01f);
          EXPECT_EQ(DescribeFormat(s).text, "MP3 128 kbps stereo");
-         EXPECT_FALSE(s.TagRecordings); // a file of an earlier version has no [Tags] section
+         EXPECT_FALSE(s.TagRecordings);    // a file of an earlier version has no [Tags] section
+         EXPECT_EQ(s.RecordingSource, ""); // nor a [Recording Source]: the default is followed
+         EXPECT_EQ(s.MixedSource, "");
+     }},
+    {"a mix without its source follows the default; levels stay in 0..100",
+     "[Recording Source]\nMixed With=speakers.monitor\nSource Level=250\nMixed Level=-5\n",
+     [](const AppSettingsData& s) {
+         EXPECT_EQ(s.MixedSource, "");
+         EXPECT_FLOAT_EQ(s.SourceMixLevel, 1.0f);
+         EXPECT_FLOAT_EQ(s.MixedMixLevel, 0.0f);
      }},
     {"recordings are tagged when the file says so", "[Tags]\nTag Recordings=1\n",
      [](const AppSettingsData& s) { EXPECT_TRUE(s.TagRecordings); }},
@@ -252,7 +261,8 @@ TEST_F(SettingsFiles, FreshSaveWritesEveryKeyInOrder) {
                           "[FLAC Settings]\nFLAC=0\nCompression=0\n"
                           "[Settings]\nChannels=2\nSort=1\nVolume=1\nFileList=0\nSound Boost=0\n"
                           "[Threshold]\nValue=0\nLevel=50\nMode=1\nRelease=1\n"
-                          "[Tags]\nTag Recordings=0\n");
+                          "[Tags]\nTag Recordings=0\n"
+                          "[Recording Source]\nSource=\nMixed With=\nSource Level=100\nMixed Level=100\n");
 }
 
 TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
@@ -264,6 +274,8 @@ TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     s.Channels = 1, s.SortOrder = 6, s.PlayerVolume = 0.37f, s.FileListVisible = true, s.BoostDb = 12;
     s.ThresholdOn = true, s.ThresholdLevel = 73, s.ThresholdAction = 3, s.ReleaseTime = 9;
     s.TagRecordings = true;
+    s.RecordingSource = "alsa_input.usb-Mic-00.analog-stereo", s.MixedSource = "alsa_output.pci.monitor";
+    s.SourceMixLevel = 0.75f, s.MixedMixLevel = 0.25f;
     std::string error;
     ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
     const AppSettingsData r = load();
@@ -292,6 +304,10 @@ TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     EXPECT_EQ(r.ThresholdAction, 3);
     EXPECT_FLOAT_EQ(r.ReleaseTime, 9);
     EXPECT_TRUE(r.TagRecordings);
+    EXPECT_EQ(r.RecordingSource, "alsa_input.usb-Mic-00.analog-stereo");
+    EXPECT_EQ(r.MixedSource, "alsa_output.pci.monitor");
+    EXPECT_FLOAT_EQ(r.SourceMixLevel, 0.75f);
+    EXPECT_FLOAT_EQ(r.MixedMixLevel, 0.25f);
 }
 
 TEST_F(SettingsFiles, RealsAreWrittenRoundedHalfToEven) {

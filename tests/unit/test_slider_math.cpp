@@ -33,6 +33,26 @@ TEST(SliderMath, KnobAndLineForALevel) {
     }
 }
 
+// The scale of whole percents: 100 % stands past the right end, which therefore sets 99 %.
+TEST(SliderMath, PercentScaleKnobAndLevel) {
+    struct Case {
+        float level;
+        int knobLeft;
+        float levelOfKnob; // what a drag to that knob sets
+    } const cases[] = {
+        {0.0f, 26, 0.0f},     {0.01f, 27, 0.01f},
+        {0.5f, 91, 0.5f},     {0.69f, 116, 0.69f},
+        {0.99f, 155, 0.99f},  {1.0f, 155, 0.99f},
+        {0.989f, 155, 0.99f}, {1.5f, 155, 0.99f},
+        {-0.1f, 26, 0.0f},    {std::numeric_limits<float>::quiet_NaN(), 26, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(knobLeftFor(c.level, true), c.knobLeft);
+        EXPECT_FLOAT_EQ(levelFor(c.knobLeft, true), c.levelOfKnob);
+    }
+}
+
 TEST(SliderMath, LevelOfAKnobPositionRoundTrips) {
     EXPECT_EQ(levelForKnob(26), 0.0f);
     EXPECT_FLOAT_EQ(levelForKnob(155), 1.0f);

@@ -1,6 +1,7 @@
 // The English translation is complete: lupdate over the sources finds no text without a
 // finished English translation, no Chinese text of the program's sources is left unmarked, and
 // the built .qm gives what the .ts says.
+#include "classic/ClassicEdition.h"
 #include "tests/support/PrivateSession.h"
 #include "tests/support/SpawnProcess.h"
 #include "tests/support/TempDir.h"
@@ -139,9 +140,16 @@ std::vector<Literal> stringLiterals(const QString& file, const QString& code) {
     return found;
 }
 
-// Chinese literals of the given source folders that are not the source of any message.
+// Names that are data in one source file (a settings file's sections and keys), never shown.
+struct DataNames {
+    QString file; // relative to the root
+    QSet<QString> names;
+};
+
+// Chinese literals of the given source folders that are neither the source of any message nor,
+// in its file, one of the names that are data.
 QStringList unmarkedChineseTexts(const QString& root, const QStringList& folders,
-                                 const std::vector<TsMessage>& messages) {
+                                 const std::vector<TsMessage>& messages, const DataNames& data = {}) {
     QSet<QString> marked;
     for (const TsMessage& m : messages)
         marked.insert(m.source);
@@ -152,8 +160,10 @@ QStringList unmarkedChineseTexts(const QString& root, const QStringList& folders
             QFile file(files.next());
             if (!file.open(QIODevice::ReadOnly)) continue;
             const QString relative = QDir(root).relativeFilePath(file.fileName());
+            const bool dataFile = relative == data.file;
             for (const Literal& l : stringLiterals(relative, QString::fromUtf8(file.readAll())))
-                if (std::any_of(l.text.begin(), l.text.end(), isChinese) && !marked.contains(l.text))
+                if (std::any_of(l.text.begin(), l.text.end(), isChinese) && !marked.contains(l.text) &&
+                    !(dataFile && data.names.contains(l.text)))
                     unmarked << QStringLiteral("%1:%2: \"%3\"").arg(l.file).arg(l.line).arg(l.text);
         }
     }
@@ -200,8 +210,13 @@ TEST_F(EnglishTranslation, EveryMarkedTextHasAFinishedTranslationWithItsPlacehol
 
 TEST_F(EnglishTranslation, NoChineseTextOfTheProgramIsLeftUnmarked) {
     ASSERT_NE(s_updated, nullptr);
-    const QStringList folders{"app", "session", "config", "engine", "ui", "files", "player", "platform"};
-    const QStringList unmarked = unmarkedChineseTexts(kSourceDir, folders, *s_updated);
+    const QStringList folders{"app",   "session", "config",   "engine", "ui",
+                              "files", "player",  "platform", "classic"};
+    // The earlier edition's settings file has Chinese section and key names: data, never shown.
+    DataNames settingsNames{"classic/ClassicEdition.cpp", {}};
+    for (const SettingsKey& key : ClassicSettingsLayout().keys)
+        settingsNames.names << QString::fromUtf8(key.section) << QString::fromUtf8(key.key);
+    const QStringList unmarked = unmarkedChineseTexts(kSourceDir, folders, *s_updated, settingsNames);
     EXPECT_TRUE(unmarked.isEmpty())
         << "Chinese texts not marked for translation (QCoreApplication::translate or QT_TRANSLATE_NOOP):\n"
         << unmarked.join('\n').toStdString();

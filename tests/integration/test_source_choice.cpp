@@ -1,0 +1,257 @@
+// A source chosen in the program, against a private PulseAudio with two pipe sources: the
+// default "testsrc" and "second". A recording of the chosen source holds exactly what was fed to
+// it, the choice survives a restart through the settings file, and a chosen source that vanishes
+// is told of once, stood in for by the default, and taken again when it comes back.
+#include "app/RecordingDevice.h"
+#include "app/Transport.h"
+#include "engine/WavRecord.h"
+#include "tests/support/PrivatePulse.h"
+#include "tests/support/RecordingUserPort.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kBlockFrames = 4410;
+
+// Frames whose every sample carries `mark` and the frame's number, so that a block of one source
+// cannot pass for a block of the other.
+std::vector<int16_t> markedFrames(int16_t mark, int frames) {
+    std::vector<int16_t> samples;
+    for (int f = 0; f < frames; ++f) {
+        samples.push_back(mark);
+        samples.push_back(static_cast<int16_t>(f % 30000));
+    }
+    return samples;
+}
+
+// The recorder as the main window wires it: device, capture, transport and sinks.
+struct Recorder {
+    explicit Recorder(AppSettingsData& s) : settings(s) {
+        QObject::connect(&capture, &CaptureEngine::blockRecorded, [this] { ++blocksWritten; });
+        QObject::connect(&capture, &CaptureEngine::blockShown, [this] { ++blocksShown; });
+        QObject::connect(&device, &RecordingDevice::chosenSourceMissing,
+                         [this](const std::string& text) { missing.push_back(text); });
+        QObject::connect(&device, &RecordingDevice::mixPartStopped,
+                         [this](const std::string& text) { mixStops.push_back(text); });
+        user.showErrorsOf(capture);
+        user.showErrorsOf(transport);
+        transport.clockSeconds = [] { return 1000.0; };
+        transport.isCdRomFolder = [] { return false; };
+    }
+    void start() {
+        ASSERT_TRUE(server->connect().ok);
+        device.RefreshDeviceTable();
+        device.InitRecordingDevice();
+        statusTick();
+    }
+    void statusTick() {
+        device.DeviceChecks();
+        if (!state.Recording) device.FinishSourceText();
+    }
+    // Drains until `blocks` more blocks were shown, while `write` feeds the pipes on a thread.
+    bool drainWhile(int blocks, const std::function<bool()>& write) {
+        const int target = blocksShown + blocks;
+        bool written = false;
+        std::thread writer([&] { written = write(); });
+        const bool drained = waitUntil([&] {
+            capture.DrainCapture();
+            transport.RecordTick();
+            return blocksShown >= target;
+        });
+        writer.join();
+        return written && drained;
+    }
+
+    AppSettingsData& settings;
+    RecorderStateData state;
+    RecordingUserPort user;
+    std::unique_ptr<SoundServer> server = createPulseSoundServer("Tessivox source test");
+    std::unique_ptr<WaveIn> waveIn = createPulseWaveIn();
+    CaptureEngine capture{settings, state, *waveIn};
+    Sinks sinks{settings, state};
+    Transport transport{settings, state, capture, sinks, user};
+    RecordingDevice device{settings, state, *server, capture, user};
+    std::vector<std::string> missing, mixStops;
+    int blocksWritten = 0, blocksShown = 0;
+};
+
+class SourceChoiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_pulse.started()) << m_pulse.error();
+        ASSERT_TRUE(m_second.loaded());
+        ASSERT_FALSE(m_out.path().empty());
+        settings.Folder = m_out.path();
+        settings.Format = OutputFormat::Wav;
+        settings.BoostFactor = 1.0f;
+        settings.RecordingSource = "second";
+    }
+    // Feeds `blocks` blocks into the chosen source, after three blocks of another mark into the
+    // default one: as many as its pipe holds while no one records from it.
+    bool feedBoth(Recorder& r, int blocks) {
+        const auto other = markedFrames(-2222, 3 * kBlockFrames);
+        if (!m_pulse.writeFrames(other.data(), 3 * kBlockFrames)) return false;
+        return r.drainWhile(blocks, [&] {
+            const auto chosen = markedFrames(1111, blocks * kBlockFrames);
+            return m_second.writeFrames(chosen.data(), static_cast<size_t>(blocks) * kBlockFrames);
+        });
+    }
+
+    PrivatePulse m_pulse;
+    PipeSource m_second{m_pulse, "second", "Second_Source"};
+    TempDir m_out{"tessivox-source"};
+    AppSettingsData settings;
+};
+
+TEST_F(SourceChoiceTest, ARecordingOfTheChosenSourceHoldsExactlyWhatWasFedToIt) {
+    Recorder r(settings);
+    r.start();
+    ASSERT_TRUE(r.state.CaptureOpen);
+    EXPECT_EQ(r.state.SourceText, "Second_Source)");
+
+    r.transport.StartRecording();
+    ASSERT_TRUE(r.state.Recording) << (r.user.messages.empty() ? "" : r.user.messages.back());
+    constexpr int kBlocks = 8;
+    ASSERT_TRUE(feedBoth(r, kBlocks));
+    r.transport.StopCommand();
+    r.transport.CompletePendingFiles();
+    EXPECT_TRUE(r.user.messages.empty()) << r.user.messages.front();
+    ASSERT_EQ(r.blocksWritten, kBlocks);
+
+    const std::vector<uint8_t> bytes = readBytes(r.state.CurrentFile);
+    const std::vector<int16_t> fed = markedFrames(1111, kBlocks * kBlockFrames);
+    ASSERT_EQ(bytes.size(), 44 + fed.size() * 2);
+    EXPECT_EQ(std::memcmp(bytes.data() + 44, fed.data(), fed.size() * 2), 0);
+}
+
+TEST_F(SourceChoiceTest, TheChoiceSurvivesARestartThroughTheSettingsFile) {
+    const std::string ini = m_out.file("velqoron.ini");
+    std::string error;
+    ASSERT_TRUE(SaveSettings(settings, ini, error)) << error;
+
+    AppSettingsData loaded;
+    LoadSettings(loaded, ini);
+    EXPECT_EQ(loaded.RecordingSource, "second");
+    loaded.BoostFactor = 1.0f;
+    Recorder r(loaded);
+    r.start();
+    EXPECT_EQ(r.state.SourceText, "Second_Source)");
+    // The default source changes: no restart is asked for, and the capture stays on the choice.
+    int restarts = 0;
+    QObject::connect(&r.device, &RecordingDevice::defaultSourceChanged, [&] { ++restarts; });
+    ASSERT_EQ(m_pulse.pactl({"set-default-source", "testsink.monitor"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return r.device.takeServerChange(); }));
+    r.statusTick();
+    r.statusTick();
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(r.state.SourceText, "Second_Source)");
+    ASSERT_TRUE(r.drainWhile(2, [&] {
+        const auto frames = markedFrames(1111, 2 * kBlockFrames);
+        return m_second.writeFrames(frames.data(), 2 * kBlockFrames);
+    }));
+    EXPECT_EQ(r.capture.values().OutputBlock[0] | r.capture.values().OutputBlock[1] << 8, 1111);
+}
+
+TEST_F(SourceChoiceTest, AVanishedChoiceIsToldOnceStoodInForAndTakenAgainWhenItReturns) {
+    Recorder r(settings);
+    r.start();
+    ASSERT_EQ(r.state.SourceText, "Second_Source)");
+
+    ASSERT_TRUE(m_second.unload());
+    ASSERT_TRUE(waitUntil([&] {
+        r.capture.DrainCapture(); // notices the lost stream
+        return !r.state.CaptureOpen;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        r.statusTick();
+        return r.state.CaptureOpen;
+    }));
+    EXPECT_EQ(r.state.SourceText, "Test_Pipe_Source)");
+    ASSERT_EQ(r.missing.size(), 1u);
+    EXPECT_NE(r.missing[0].find("second"), std::string::npos);
+    for (int i = 0; i < 3; ++i)
+        r.statusTick();
+    EXPECT_EQ(r.missing.size(), 1u);
+    // The default stands in: its blocks are heard.
+    ASSERT_TRUE(r.drainWhile(1, [&] {
+        const auto frames = markedFrames(-2222, kBlockFrames);
+        return m_pulse.writeFrames(frames.data(), kBlockFrames);
+    }));
+
+    ASSERT_TRUE(m_second.load());
+    ASSERT_TRUE(waitUntil([&] {
+        r.statusTick();
+        return r.state.SourceText == "Second_Source)";
+    }));
+    EXPECT_TRUE(r.state.CaptureOpen);
+    ASSERT_TRUE(r.drainWhile(1, [&] {
+        const auto frames = markedFrames(1111, kBlockFrames);
+        return m_second.writeFrames(frames.data(), kBlockFrames);
+    }));
+    EXPECT_EQ(r.missing.size(), 1u);
+}
+
+// Frames of one constant left and right sample.
+std::vector<int16_t> constantFrames(int16_t left, int16_t right, int frames) {
+    std::vector<int16_t> samples;
+    for (int f = 0; f < frames; ++f) {
+        samples.push_back(left);
+        samples.push_back(right);
+    }
+    return samples;
+}
+
+int16_t shownSample(const Recorder& r, int channel) {
+    const auto& block = r.capture.values().OutputBlock;
+    const size_t at = 2 * static_cast<size_t>(channel);
+    return static_cast<int16_t>(block[at] | block[at + 1] << 8);
+}
+
+// The chosen source mixed with the default one: both are heard, and when the default stops the
+// mix goes on with the chosen one alone, which is told once.
+TEST_F(SourceChoiceTest, AMixHoldsBothPartsAndGoesOnWhenOneStops) {
+    settings.MixedSource = PrivatePulse::kSourceName;
+    Recorder r(settings);
+    r.start();
+    ASSERT_TRUE(r.state.CaptureOpen);
+    EXPECT_EQ(r.state.SourceText, "Second_Source + Test_Pipe_Sourc...)"); // cut to 31 characters
+
+    const auto chosen = constantFrames(1000, 0, kBlockFrames);
+    const auto other = constantFrames(0, 2000, kBlockFrames);
+    ASSERT_TRUE(r.drainWhile(6, [&] {
+        for (int b = 0; b < 12; ++b)
+            if (!m_second.writeFrames(chosen.data(), kBlockFrames) ||
+                !m_pulse.writeFrames(other.data(), kBlockFrames))
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(shownSample(r, 0), 1000);
+    EXPECT_NEAR(shownSample(r, 1), 2000, 4); // through the resampler
+    r.statusTick();
+    EXPECT_TRUE(r.mixStops.empty());
+
+    // The default part stops; the chosen one goes on alone and the stop is told once.
+    ASSERT_TRUE(r.drainWhile(15, [&] {
+        for (int b = 0; b < 20; ++b)
+            if (!m_second.writeFrames(chosen.data(), kBlockFrames)) return false;
+        return true;
+    }));
+    EXPECT_EQ(shownSample(r, 0), 1000);
+    EXPECT_EQ(shownSample(r, 1), 0);
+    r.statusTick();
+    r.statusTick();
+    EXPECT_EQ(r.mixStops.size(), 1u);
+}
+
+} // namespace
