@@ -266,12 +266,13 @@ void TForm1::createMenu() {
     QAction* control = add("pmenuRecControl", QT_TRANSLATE_NOOP("TForm1", "录制控制..."), [this] {
         if (!m_ctx.RecorderState.Recording) m_desktop.openRecordingControl();
     });
-    ui.PmenuSource = new SourceMenu(m_ctx, this);
-    ui.PmenuSource->menuAction()->setVisible(m_ctx.edition.features.sourceChoice);
-    ui.PMenu->addMenu(ui.PmenuSource);
     QAction* mode =
         add("PmenuRecMode", QT_TRANSLATE_NOOP("TForm1", "录制模式..."), [this] { OpenRecMode(); });
     QAction* boost = add("PmenuBoost", QT_TRANSLATE_NOOP("TForm1", "声音升压..."), [this] { OpenBoost(); });
+    // The source menu comes after the items of the earlier layout, so none of them moves.
+    ui.PmenuSource = new SourceMenu(m_ctx, this);
+    ui.PmenuSource->menuAction()->setVisible(m_ctx.edition.features.sourceChoice);
+    ui.PMenu->addMenu(ui.PmenuSource);
     mode->setVisible(m_ctx.edition.features.thresholdMode);
     boost->setVisible(m_ctx.edition.features.soundBoost);
     ui.PMenu->addSeparator();

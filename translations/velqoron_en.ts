@@ -564,6 +564,8 @@
     <message>
         <source>没有能打开输出文件夹的程序。</source>
         <translation>No program can open the output folder.</translation>
+    </message>
+    <message>
         <source>文件名 %1 中有无法显示的字符（显示为 %2）。<byte value="xd"/>请输入不含 %2 的新名称。</source>
         <translation>The name %1 holds characters that cannot be shown (shown as %2).<byte value="xd"/>Type a new name without %2.</translation>
     </message>

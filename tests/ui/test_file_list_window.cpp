@@ -760,30 +760,32 @@ TEST_F(FileListWindowTest, TheShownListFollowsWhatOtherProgramsDoInTheFolder) {
     form->RefreshFileList();
     ASSERT_TRUE(writeToneWav(other.file("elsewhere.wav"), 8000, 1, 8, 800));
     ASSERT_TRUE(waitListed("elsewhere.wav", true));
-    TEST_F(FileListWindowTest, PopupMenuOpensFromTheKeyboardAtTheCurrentRow) {
-        ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
-        ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 8000, 1, 8, 800));
-        open();
-        choose("b.wav");
-        const struct {
-            int key;
-            Qt::KeyboardModifiers modifiers;
-            bool opens;
-        } presses[] = {{Qt::Key_Menu, Qt::NoModifier, true},
-                       {Qt::Key_F10, Qt::ShiftModifier, true},
-                       {Qt::Key_F10, Qt::NoModifier, false},
-                       {Qt::Key_F10, Qt::ControlModifier, false}};
-        const QRect row = form->SGridFiles->visualRect(form->SGridFiles->currentIndex());
-        for (const auto& p : presses) {
-            SCOPED_TRACE(testing::Message() << p.key << " " << p.modifiers);
-            QKeyEvent press(QEvent::KeyPress, p.key, p.modifiers);
-            QApplication::sendEvent(form->SGridFiles, &press);
-            EXPECT_EQ(form->PMenu->isVisible(), p.opens);
-            if (p.opens) {
-                EXPECT_EQ(form->PMenu->pos(), form->SGridFiles->viewport()->mapToGlobal(row.center()));
-                // Its items are decided for the current file as for a right click.
-                EXPECT_TRUE(form->pmRename->isEnabled());
-            }
-            form->PMenu->hide();
+}
+
+TEST_F(FileListWindowTest, PopupMenuOpensFromTheKeyboardAtTheCurrentRow) {
+    ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));
+    ASSERT_TRUE(writeToneWav(dir.file("b.wav"), 8000, 1, 8, 800));
+    open();
+    choose("b.wav");
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } presses[] = {{Qt::Key_Menu, Qt::NoModifier, true},
+                   {Qt::Key_F10, Qt::ShiftModifier, true},
+                   {Qt::Key_F10, Qt::NoModifier, false},
+                   {Qt::Key_F10, Qt::ControlModifier, false}};
+    const QRect row = form->SGridFiles->visualRect(form->SGridFiles->currentIndex());
+    for (const auto& p : presses) {
+        SCOPED_TRACE(testing::Message() << p.key << " " << p.modifiers);
+        QKeyEvent press(QEvent::KeyPress, p.key, p.modifiers);
+        QApplication::sendEvent(form->SGridFiles, &press);
+        EXPECT_EQ(form->PMenu->isVisible(), p.opens);
+        if (p.opens) {
+            EXPECT_EQ(form->PMenu->pos(), form->SGridFiles->viewport()->mapToGlobal(row.center()));
+            // Its items are decided for the current file as for a right click.
+            EXPECT_TRUE(form->pmRename->isEnabled());
         }
+        form->PMenu->hide();
     }
+}
