@@ -1,6 +1,5 @@
 # Sources of config/: list(APPEND PLATFORM_SOURCES|CORE_SOURCES|GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/File.cpp)
 list(APPEND CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp ${CMAKE_CURRENT_LIST_DIR}/AppSettings.cpp
-     ${CMAKE_CURRENT_LIST_DIR}/SettingsLocation.cpp ${CMAKE_CURRENT_LIST_DIR}/Edition.cpp
-     ${CMAKE_CURRENT_LIST_DIR}/DesktopSettings.cpp)
+     ${CMAKE_CURRENT_LIST_DIR}/SettingsLocation.cpp ${CMAKE_CURRENT_LIST_DIR}/Edition.cpp)
 list(APPEND GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DialogHooks.cpp ${CMAKE_CURRENT_LIST_DIR}/RecSettings.cpp
      ${CMAKE_CURRENT_LIST_DIR}/Mode.cpp ${CMAKE_CURRENT_LIST_DIR}/boosting.cpp)

@@ -1,6 +1,5 @@
 // Settings loading and saving over real files in a temporary folder.
 #include "config/AppSettings.h"
-#include "config/DesktopSettings.h"
 #include "config/IniFile.h"
 #include "config/SettingsLocation.h"
 #include "engine/OutputFormats.h"
@@ -470,39 +469,6 @@ TEST(IniInteger, Parsing) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ParseIniInteger(text, -99), expected) << text;
-}
-
-// The [Desktop] section is the user's: read as written (a flag is any number but 0), all off
-// without it, and kept as it is by a save of the settings.
-TEST_F(SettingsFiles, TheDesktopSectionIsReadAndKeptAsWritten) {
-    struct Case {
-        const char* ini; // nullptr: no file at all
-        bool tray, keep, notify;
-    };
-    const Case cases[] = {
-        {nullptr, false, false, false},
-        {"[Settings]\nSort=2\n", false, false, false},
-        {"[desktop]\ntray icon=1\n", true, false, false},
-        {"[Desktop]\nTray Icon=0\nKeep Recording In Tray=2\nNotifications=1\n", false, true, true},
-        {"[Desktop]\nNotifications=yes\n", false, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ini ? c.ini : "no file");
-        fs::remove(m_ini);
-        if (c.ini) writeFile(c.ini);
-        const DesktopSettings d = LoadDesktopSettings(m_ini);
-        EXPECT_EQ(d.trayIcon, c.tray);
-        EXPECT_EQ(d.keepRecordingInTray, c.keep);
-        EXPECT_EQ(d.showsTrayIcon(), c.tray || c.keep);
-        EXPECT_EQ(d.notifications, c.notify);
-    }
-
-    writeFile("[Desktop]\nKeep Recording In Tray=1\nNotifications=1\n");
-    std::string error;
-    ASSERT_TRUE(SaveSettings(AppSettingsData{}, m_ini, error)) << error;
-    EXPECT_NE(readFile().find("[Desktop]\nKeep Recording In Tray=1\nNotifications=1\n"), std::string::npos)
-        << readFile();
-    EXPECT_TRUE(LoadDesktopSettings(m_ini).keepRecordingInTray);
 }
 
 } // namespace
