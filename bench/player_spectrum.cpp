@@ -2,7 +2,7 @@
 // and TSpectrum's Draw of its 279 x 111 picture with the player's offsets. Compare the time per
 // iteration with the 50 ms between ticks.
 #include "platform/SpectrumFft.h"
-#include "ui/BassSpectr.h"
+#include "ui/SpectrumBars.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include "config/Edition.h"
 #include "platform/Playback.h"
 #include "session/RecorderState.h"
-#include "ui/BassSpectr.h"
 #include "ui/SkinWindow.h"
+#include "ui/SpectrumBars.h"
 
 #include <QEvent>
 #include <QImage>

@@ -9,4 +9,4 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DialogPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinWindow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BassSpectr.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SpectrumBars.cpp)

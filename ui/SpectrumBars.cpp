@@ -1,4 +1,4 @@
-#include "ui/BassSpectr.h"
+#include "ui/SpectrumBars.h"
 
 #include "ui/Graph.h" // kSkinBackColor, kGridColor
 #include "ui/PixelCanvas.h"

@@ -1,8 +1,8 @@
 // The player's spectrum analyser drawn with the player's values (279 x 111, X = 5, Y = -3) and read
 // back pixel by pixel.
 #include "tests/support/TestApplication.h"
-#include "ui/BassSpectr.h"
 #include "ui/Graph.h"
+#include "ui/SpectrumBars.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ const QColor kPeak(200, 200, 255), kDark(105, 135, 195), kMid(135, 165, 225), kL
 
 class SpectrumFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testApplication("ui_test_bass_spectr"); }
+    static void SetUpTestSuite() { testApplication("ui_test_spectrum_bars"); }
     void draw(bool playing = true) { spectrum.Draw(screen, data, kX, kY, playing); }
     QColor at(int x, int y) const { return screen.pixelColor(x, y); }
     // The bar of band j: its top row (the first bar pixel), judged from its first column.
