@@ -46,11 +46,13 @@ void QtUserPort::showMessage(const std::string& text, const std::string& caption
     box.exec();
 }
 
-bool QtUserPort::confirm(const std::string& text, const std::string& caption, QuestionOwner owner) {
+bool QtUserPort::confirm(const std::string& text, const std::string& caption, QuestionOwner owner,
+                         QuestionLook look) {
     if (g_displayLost) return true;
     QWidget* parent = owner == QuestionOwner::Window ? m_owner : nullptr;
-    return QMessageBox::question(parent, captionOr(caption), hintText(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    const QMessageBox::Icon icon = look == QuestionLook::Plain ? QMessageBox::NoIcon : QMessageBox::Question;
+    QMessageBox box(icon, captionOr(caption), hintText(text), QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::string QtUserPort::askText(const std::string& caption, const std::string& prompt,

@@ -13,7 +13,8 @@ public:
     void showMessage(const std::string& text, const std::string& caption = {},
                      MessageLook look = MessageLook::Information, const std::string& details = {}) override;
     bool confirm(const std::string& text, const std::string& caption = {},
-                 QuestionOwner owner = QuestionOwner::Window) override;
+                 QuestionOwner owner = QuestionOwner::Window,
+                 QuestionLook look = QuestionLook::QuestionMark) override;
     std::string askText(const std::string& caption, const std::string& prompt,
                         const std::string& defaultText) override;
     std::string chooseSaveFile(const std::string& title, const std::string& folder,

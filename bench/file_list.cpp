@@ -33,7 +33,9 @@ bool run(std::vector<std::string> args) {
 class QuietUser : public UserPort {
 public:
     void showMessage(const std::string&, const std::string&, MessageLook, const std::string&) override {}
-    bool confirm(const std::string&, const std::string&, QuestionOwner) override { return true; }
+    bool confirm(const std::string&, const std::string&, QuestionOwner, QuestionLook) override {
+        return true;
+    }
     std::string askText(const std::string&, const std::string&, const std::string& text) override {
         return text;
     }

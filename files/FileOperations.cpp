@@ -41,6 +41,14 @@ bool isPlainName(const QString& answer) {
            !answer.contains(QChar(0));
 }
 
+// Where an existing MP3 waits while a conversion writes its replacement: a hidden name beside it,
+// so the old file comes back when the conversion is cancelled or fails.
+std::string setAsideName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".replaced";
+}
+
 // The delete question names this many files at most; the rest are counted.
 constexpr size_t kNamesInDeleteQuestion = 20;
 
@@ -95,8 +103,9 @@ void TForm2::RenameCurrent() {
     // deleted as if it were another file.
     const bool same = sameFile(target, current);
     if (!same && exists(target)) {
+        // rename() below replaces the other file in one step; deleting it first would lose it
+        // when the rename then fails.
         if (!m_user.confirm(EditionText(m_edition->texts.renameExists, answer.toStdString()))) return;
-        ::unlink(target.c_str());
     }
     if (::rename(current.c_str(), target.c_str()) == 0)
         m_setCurrentFile(target);
@@ -128,7 +137,7 @@ void TForm2::DeleteSelected() {
                     "\r";
     }
     if (!m_user.confirm(text.toStdString(), QCoreApplication::translate("TForm2", "删除文件").toStdString(),
-                        QuestionOwner::None))
+                        QuestionOwner::None, QuestionLook::Plain))
         return;
     m_user.processEvents();
     QString failures;
@@ -190,15 +199,30 @@ void TForm2::ConvertToMp3() {
     const std::string source = m_state.CurrentFile;
     if (UpperExtension(source) != ".WAV" || !peers.convertForm) return;
     const std::string target = source.substr(0, source.size() - FileExtension(source).size()) + ".mp3";
+    // An MP3 being replaced is set aside until the new one is complete: a cancelled or failed
+    // conversion leaves no file, and the old one comes back.
+    std::string setAside;
     if (exists(target)) {
         if (!m_user.confirm(target + EditionText(m_edition->texts.convertTargetExists))) return;
-        ::unlink(target.c_str());
+        setAside = setAsideName(target);
+        if (::rename(target.c_str(), setAside.c_str()) != 0) {
+            m_user.showMessage(QCoreApplication::translate("TForm2", "无法替换文件 %1：%2")
+                                   .arg(displayName(target), QString::fromLocal8Bit(std::strerror(errno)))
+                                   .toStdString());
+            return;
+        }
     }
     SGridFiles->setEnabled(false);
     peers.convertForm->placeOver(peers.mainWindow);
     peers.convertForm->show();
     m_user.processEvents();
     peers.convertForm->RunConversion(source, target);
+    if (!setAside.empty()) {
+        if (exists(target))
+            ::unlink(setAside.c_str());
+        else
+            ::rename(setAside.c_str(), target.c_str());
+    }
     SGridFiles->setEnabled(true);
     m_user.processEvents();
     RefreshFileList();

@@ -9,7 +9,9 @@
 #include "app/QtText.h"
 #include "engine/OutputFormats.h"
 #include "ui/NamedWidget.h"
+#include "ui/SkinAccess.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -158,6 +160,119 @@ void TFormPlayer::createControls() {
                         QCoreApplication::translate("TFormPlayer", "播放位置"));
     LabTime->setFixedSize(50, 16);
     LabTime->setText("00:00:00");
+    describeControls();
+}
+
+// What a screen reader is told of the window, and the keyboard's way to the two knobs: after
+// the buttons, Tab reaches the position and the volume; the arrows move a knob by a pixel, Page
+// Up and Down by ten, Home and End to the ends, as the main window's level knob does.
+void TFormPlayer::describeControls() {
+    const auto labelAccess = [](QLabel* label, const QString& name) {
+        SkinAccess access;
+        access.name = name;
+        access.valueText = [label] { return label->text(); };
+        setSkinAccess(label, std::move(access));
+    };
+    labelAccess(LabFile, QCoreApplication::translate("TFormPlayer", "文件"));
+    labelAccess(LabProp, QCoreApplication::translate("TFormPlayer", "文件属性"));
+    labelAccess(LabTotalTime, QCoreApplication::translate("TFormPlayer", "文件长度"));
+    labelAccess(LabTime, QCoreApplication::translate("TFormPlayer", "播放位置"));
+    // The caption in front of the length, the file's picture and the tracks repeat other controls.
+    for (QWidget* w : {static_cast<QWidget*>(LabLength), static_cast<QWidget*>(ImageFileProp),
+                       static_cast<QWidget*>(ImagePos), static_cast<QWidget*>(ImageVol)})
+        hideFromScreenReaders(w);
+
+    SkinAccess position;
+    position.role = QAccessible::Slider;
+    position.name = QCoreApplication::translate("TFormPlayer", "播放位置");
+    // Its value is the share of the file played, in percent; what is read out is the time.
+    position.value = [this] {
+        return std::round(100.0 * (ImagePP->x() - kPosLeft) / (kPosRight - kPosLeft));
+    };
+    position.valueText = [this] { return qs(PlayerTimeText(knobSeconds())); };
+    position.setValue = [this](double percent) {
+        if (m_stream && m_bytesPerPixel > 0)
+            seekToKnob(kPosLeft + static_cast<int>(std::lround(percent / 100.0 * (kPosRight - kPosLeft))));
+    };
+    setSkinAccess(ImagePP, std::move(position));
+
+    SkinAccess volume;
+    volume.role = QAccessible::Slider;
+    volume.name = QCoreApplication::translate("TFormPlayer", "播放音量");
+    volume.value = [this] { return std::round(m_settings.PlayerVolume * 100.0); };
+    volume.valueText = [this] { return QString("%1%").arg(std::round(m_settings.PlayerVolume * 100.0)); };
+    volume.setValue = [this](double percent) {
+        setVolumeKnob(kVolLeft + static_cast<int>(std::lround(percent / 100.0 / m_volPerPixel)));
+    };
+    setSkinAccess(ImagePV, std::move(volume));
+
+    for (QLabel* knob : {ImagePP, ImagePV})
+        knob->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(ImagePlay, ImagePause);
+    setTabOrder(ImagePause, ImageStop);
+    setTabOrder(ImageStop, ImagePP);
+    setTabOrder(ImagePP, ImagePV);
+    setTabOrder(ImagePV, ImageCloseP);
+    setTabOrder(ImageCloseP, ImageClose);
+}
+
+double TFormPlayer::knobSeconds() const {
+    if (!m_stream || m_bytesPerPixel <= 0) return 0;
+    return m_stream->bytesToSeconds(std::llround((ImagePP->x() - kPosLeft) * m_bytesPerPixel));
+}
+
+void TFormPlayer::seekToKnob(int x) {
+    placePositionKnob(x);
+    if (m_stream) m_stream->setPosition(std::llround((ImagePP->x() - kPosLeft) * m_bytesPerPixel));
+    QAccessibleValueChangeEvent changed(
+        ImagePP, std::round(100.0 * (ImagePP->x() - kPosLeft) / (kPosRight - kPosLeft)));
+    QAccessible::updateAccessibility(&changed);
+}
+
+void TFormPlayer::setVolumeKnob(int x) {
+    placeVolumeKnob(x);
+    m_settings.PlayerVolume = std::clamp((ImagePV->x() - kVolLeft) * m_volPerPixel, 0.0f, 1.0f);
+    if (m_stream) m_stream->setVolume(m_settings.PlayerVolume);
+    QAccessibleValueChangeEvent changed(ImagePV, std::round(m_settings.PlayerVolume * 100.0));
+    QAccessible::updateAccessibility(&changed);
+}
+
+// A knob's keys; returns whether the key moved it.
+bool TFormPlayer::knobKey(QLabel* knob, const QKeyEvent* e) {
+    const bool isPosition = knob == ImagePP;
+    const int left = isPosition ? kPosLeft : kVolLeft, right = isPosition ? kPosRight : kVolRight;
+    const int x = knob->x();
+    int target = x;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        target = x - 1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        target = x + 1;
+        break;
+    case Qt::Key_PageDown:
+        target = x - 10;
+        break;
+    case Qt::Key_PageUp:
+        target = x + 10;
+        break;
+    case Qt::Key_Home:
+        target = left;
+        break;
+    case Qt::Key_End:
+        target = right;
+        break;
+    default:
+        return false;
+    }
+    if (isPosition) {
+        if (m_stream && m_bytesPerPixel > 0) seekToKnob(std::clamp(target, left, right));
+    } else {
+        setVolumeKnob(target);
+    }
+    return true;
 }
 
 // The skin background: frame, the panel round the spectrum and the two tracks.
@@ -345,6 +460,15 @@ void TFormPlayer::volumeKnobMouse(QEvent::Type type, QMouseEvent* e) {
 
 bool TFormPlayer::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    auto* knob = watched == ImagePP || watched == ImagePV ? static_cast<QLabel*>(watched) : nullptr;
+    if (knob && type == QEvent::KeyPress && knobKey(knob, static_cast<QKeyEvent*>(event))) return true;
+    // A knob shows its hover picture while it has the focus from the keyboard.
+    if (knob && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (type == QEvent::FocusOut || byKeyboard)
+            knob->setPixmap(Form4().pixmap(type == QEvent::FocusIn ? "ImageHandle2" : "ImageHandle1"));
+    }
     const bool mouse =
         type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
     if (!mouse) return SkinWindow::eventFilter(watched, event);

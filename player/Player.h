@@ -111,6 +111,11 @@ private:
     void RestoreSkin();
     void placePositionKnob(int x);
     void placeVolumeKnob(int x);
+    void describeControls();
+    double knobSeconds() const;
+    void seekToKnob(int x);
+    void setVolumeKnob(int x);
+    bool knobKey(QLabel* knob, const QKeyEvent* e);
     void positionKnobMouse(QEvent::Type type, QMouseEvent* e);
     void volumeKnobMouse(QEvent::Type type, QMouseEvent* e);
     void ImagePlayMouseUp();

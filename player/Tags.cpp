@@ -137,6 +137,19 @@ void TFormTag::createControls() {
     ImageClose->setSetsResetPending(false);
     ImageClose->setAccessName(QCoreApplication::translate("TFormTag", "关闭"));
     ImageClose->setAction([this] { close(); });
+    // Each field is named by the label above it, for a screen reader, and Tab goes down the card
+    // to Save and Close.
+    const std::pair<QLabel*, QWidget*> named[] = {{LabTitle, EditTitle},     {LabAlbum, EditAlbum},
+                                                  {LabGenre, CmbBoxGenre},   {LabArtist, EditArtist},
+                                                  {LabComment, EditComment}, {LabYear, EditYear}};
+    QWidget* previous = nullptr;
+    for (const auto& [caption, field] : named) {
+        caption->setBuddy(field);
+        if (previous) setTabOrder(previous, field);
+        previous = field;
+    }
+    setTabOrder(EditYear, ImageSave);
+    setTabOrder(ImageSave, ImageClose);
     DisableTagFields();
 }
 

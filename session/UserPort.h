@@ -16,6 +16,9 @@ enum class MessageLook { Plain, Information, Critical };
 // A question is shown over the window that asks, or on its own, owned by no window.
 enum class QuestionOwner { Window, None };
 
+// A question carries the question mark, or no icon at all.
+enum class QuestionLook { QuestionMark, Plain };
+
 class UserPort {
 public:
     virtual ~UserPort() = default;
@@ -33,9 +36,10 @@ public:
     void showError(const Result& failed, MessageLook look = MessageLook::Information) {
         showError(failed.error, failed.details, look);
     }
-    // A question with a question mark and the buttons Yes and No; true for Yes.
+    // A question with the buttons Yes and No, by default with a question mark; true for Yes.
     virtual bool confirm(const std::string& text, const std::string& caption = {},
-                         QuestionOwner owner = QuestionOwner::Window) = 0;
+                         QuestionOwner owner = QuestionOwner::Window,
+                         QuestionLook look = QuestionLook::QuestionMark) = 0;
     // An input box: caption, prompt and the text it starts with; that text when cancelled.
     virtual std::string askText(const std::string& caption, const std::string& prompt,
                                 const std::string& defaultText) = 0;

@@ -492,6 +492,10 @@
         <translation>Could not rename the file %1: %2</translation>
     </message>
     <message>
+        <source>无法替换文件 %1：%2</source>
+        <translation>Could not replace the file %1: %2</translation>
+    </message>
+    <message>
         <source>您确定要删除 %1 所选文件吗?<byte value="xd"/><byte value="xd"/></source>
         <translation>Are you sure you want to delete the %1 selected files?<byte value="xd"/><byte value="xd"/></translation>
     </message>
@@ -712,6 +716,10 @@
     <message>
         <source>文件属性</source>
         <translation>File properties</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
     </message>
     <message>
         <source>播放音量</source>

@@ -20,7 +20,9 @@ public:
 class NoUser : public UserPort {
 public:
     void showMessage(const std::string&, const std::string&, MessageLook, const std::string&) override {}
-    bool confirm(const std::string&, const std::string&, QuestionOwner) override { return false; }
+    bool confirm(const std::string&, const std::string&, QuestionOwner, QuestionLook) override {
+        return false;
+    }
     std::string askText(const std::string&, const std::string&, const std::string& defaultText) override {
         return defaultText;
     }

@@ -1,7 +1,8 @@
 // A source chosen in the program, against a private PulseAudio with two pipe sources: the
 // default "testsrc" and "second". A recording of the chosen source holds exactly what was fed to
 // it, the choice survives a restart through the settings file, and a chosen source that vanishes
-// is told of once, stood in for by the default, and taken again when it comes back.
+// is told of once, stood in for by the default, and taken again when it comes back. A mix of the
+// two has a level for each part, and the threshold mode listens to the mix.
 #include "app/RecordingDevice.h"
 #include "app/Transport.h"
 #include "engine/WavRecord.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -252,6 +255,73 @@ TEST_F(SourceChoiceTest, AMixHoldsBothPartsAndGoesOnWhenOneStops) {
     r.statusTick();
     r.statusTick();
     EXPECT_EQ(r.mixStops.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Each part of a mix has its own level, changed while the capture runs; and the threshold mode
+// listens to the mix: a silent chosen source with a loud computer sound resumes the recording.
+TEST_F(SourceChoiceTest, EachPartHasItsLevelAndTheThresholdListensToTheMix) {
+    settings.MixedSource = PrivatePulse::kSourceName;
+    settings.ThresholdOn = true;
+    settings.ThresholdAction = 1; // pause in silence, resume when the level rises
+    settings.ThresholdLevel = 50;
+    settings.ReleaseTime = 1;
+    Recorder r(settings);
+    r.start();
+    ASSERT_TRUE(r.state.CaptureOpen);
+
+    // Feeds both parts, a block at a time, while the capture drains, until `reached` holds.
+    const auto feedUntil = [&](const std::vector<int16_t>& chosen, const std::vector<int16_t>& other,
+                               const std::function<bool()>& reached) {
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            for (int b = 0; b < 600 && !stop; ++b)
+                if (!m_second.writeFrames(chosen.data(), kBlockFrames) ||
+                    !m_pulse.writeFrames(other.data(), kBlockFrames))
+                    return;
+        });
+        const bool ok = waitUntil([&] {
+            r.capture.DrainCapture();
+            r.transport.RecordTick();
+            return reached();
+        });
+        stop = true;
+        writer.join();
+        return ok;
+    };
+    const auto silent = constantFrames(0, 0, kBlockFrames);
+    const auto chosenQuiet = constantFrames(1000, 0, kBlockFrames);
+    const auto otherLoud = constantFrames(0, 20000, kBlockFrames);
+    const auto otherLoudBoth = constantFrames(20000, 20000, kBlockFrames);
+    const auto shows = [&](int16_t left, int16_t right) {
+        return shownSample(r, 0) == left && std::abs(shownSample(r, 1) - right) <= 10;
+    };
+
+    settings.SourceMixLevel = 0.5f;
+    settings.MixedMixLevel = 0.25f;
+    r.device.MixLevelsChanged();
+    EXPECT_TRUE(feedUntil(chosenQuiet, otherLoud, [&] { return shows(500, 5000); }))
+        << shownSample(r, 0) << " " << shownSample(r, 1);
+
+    settings.SourceMixLevel = settings.MixedMixLevel = 1.0f;
+    r.device.MixLevelsChanged();
+    ASSERT_TRUE(feedUntil(silent, silent, [&] { return shows(0, 0); }));
+    r.transport.StartRecording();
+    ASSERT_TRUE(r.state.Recording);
+    EXPECT_TRUE(r.state.Paused);
+    const int shownAtStart = r.blocksShown;
+    ASSERT_TRUE(feedUntil(silent, silent, [&] { return r.blocksShown >= shownAtStart + 6; }));
+    EXPECT_TRUE(r.state.Paused) << "silence on both parts keeps the recording paused";
+    EXPECT_EQ(r.blocksWritten, 0);
+
+    EXPECT_TRUE(feedUntil(silent, otherLoudBoth, [&] { return !r.state.Paused; }))
+        << "the computer's sound alone resumes the recording";
+    EXPECT_TRUE(feedUntil(silent, otherLoudBoth, [&] { return r.blocksWritten > 0; }));
+    r.transport.StopCommand();
+    EXPECT_TRUE(r.user.messages.empty()) << r.user.messages.front();
 }
 
 } // namespace

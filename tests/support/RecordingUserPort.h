@@ -26,7 +26,9 @@ public:
         if (onMessage) onMessage(text, caption);
     }
     bool confirm(const std::string& text, const std::string& caption = {},
-                 QuestionOwner = QuestionOwner::Window) override {
+                 QuestionOwner = QuestionOwner::Window,
+                 QuestionLook look = QuestionLook::QuestionMark) override {
+        questionLooks.push_back(look);
         return onConfirm ? onConfirm(text, caption) : true;
     }
     std::string askText(const std::string& caption, const std::string& prompt,
@@ -53,8 +55,9 @@ public:
             [this](const std::string& text, const std::string& details) { showError(text, details); });
     }
 
-    std::vector<std::string> messages; // the texts, in order
-    std::vector<Shown> shown;          // the same messages with caption, details and look
+    std::vector<std::string> messages;       // the texts, in order
+    std::vector<Shown> shown;                // the same messages with caption, details and look
+    std::vector<QuestionLook> questionLooks; // the look of each question asked, in order
     int eventPasses = 0;
 
     // The test's answers and observers; each may stay empty.

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -172,6 +173,34 @@ TEST_F(ConversionTest, AnExistingMp3IsReplacedOnlyWhenTheUserSaysYes) {
     answerYes = true;
     form->pmWav2MP3->trigger();
     EXPECT_EQ(decodedBytes(dir.file("record001.mp3")), 44100u * 2);
+}
+
+// An MP3 the user agreed to replace stays until its replacement is complete: a cancelled or failed
+// conversion gives it back unchanged, and nothing set aside is left behind.
+TEST_F(ConversionTest, AReplacedMp3ComesBackWhenTheConversionDoesNotComplete) {
+    ASSERT_TRUE(writeToneWav(dir.file("record001.wav"), 44100, 2, 16, 44100 * 40));
+    const struct {
+        const char* name;
+        bool cancel;
+        bool encoderMissing;
+    } cases[] = {{"cancelled", true, false}, {"encoder missing", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFileOfSize(dir.file("record001.mp3"), 777));
+        openList();
+        answerYes = true;
+        onConverting = [&] {
+            if (c.cancel && convert.ProgressBar1->value() >= 10) convert.BtnCancel->click();
+        };
+        TempDir emptyPath;
+        std::optional<ScopedEnv> path;
+        if (c.encoderMissing) path.emplace("PATH", emptyPath.path());
+        convertThroughMenu("record001.wav");
+        ASSERT_TRUE(fs::exists(dir.file("record001.mp3")));
+        EXPECT_EQ(fs::file_size(dir.file("record001.mp3")), 777u);
+        EXPECT_FALSE(fs::exists(dir.file(".record001.mp3.replaced")));
+        EXPECT_TRUE(listed("record001.mp3"));
+    }
 }
 
 TEST_F(ConversionTest, MissingEncoderSaysSoAndLeavesNoFile) {

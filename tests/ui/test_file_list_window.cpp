@@ -406,6 +406,29 @@ TEST_F(FileListWindowTest, RenameKeepsTheExtensionAndAsksBeforeReplacing) {
     EXPECT_TRUE(fs::exists(dir.file("take1.flac")));
 }
 
+// Replacing a file by a rename that then fails (here the file went away from outside meanwhile)
+// keeps the file that would have been replaced.
+TEST_F(FileListWindowTest, AFailedRenameKeepsTheFileItWouldHaveReplaced) {
+    ASSERT_TRUE(writeFileOfSize(dir.file("record001.flac"), 300));
+    ASSERT_TRUE(writeFileOfSize(dir.file("take.flac"), 200));
+    open();
+    choose("record001.flac");
+    answerText = "take";
+    std::vector<std::string> questions;
+    user.onConfirm = [&](const std::string& text, const std::string&) {
+        questions.push_back(text);
+        fs::remove(dir.file("record001.flac")); // while the question is up
+        return true;
+    };
+    messages.clear();
+    menu(form->pmRename);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "take 已存在。\r你想替换它吗?");
+    ASSERT_TRUE(fs::exists(dir.file("take.flac")));
+    EXPECT_EQ(fs::file_size(dir.file("take.flac")), 200u);
+    EXPECT_EQ(messages.size(), 1u); // the rename's failure is said
+}
+
 TEST_F(FileListWindowTest, RenameNeverLosesTheFileItRenames) {
     ASSERT_TRUE(writeToneWav(dir.file("rec.wav"), 8000, 1, 8, 800));
     const std::string content = contentOf(dir.file("rec.wav"));
@@ -451,6 +474,7 @@ TEST_F(FileListWindowTest, DeletingThreeRowsAsksWithTheCountAndTheNames) {
                                                  FileNamePart(form->model().RowPath(2)) + "\r" +
                                                  FileNamePart(form->model().RowPath(3)) + "\r");
     EXPECT_EQ(asked[0], "删除文件|您确定要删除 3 所选文件吗?\r\r" + names);
+    EXPECT_EQ(user.questionLooks.back(), QuestionLook::Plain); // a plain Yes/No box, no question mark
     EXPECT_EQ(form->model().ListCount(), 4);
 
     answerYes = true;

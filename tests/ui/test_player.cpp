@@ -1,6 +1,7 @@
 // The player window inside the real program, offscreen, over a private PulseAudio daemon whose null
 // sink is the default output: opening from the main window, the timers' display, the knobs, the
-// buttons and keys, the end of a file, a file beyond 2^31 bytes of PCM and a file that cannot play.
+// buttons and keys, the end of a file, a file beyond 2^31 bytes of PCM and a file that cannot play,
+// and the window driven from the keyboard and read by a screen reader.
 #include "app/Main.h"
 #include "app/Windows.h"
 #include "files/Filelist.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -31,6 +33,13 @@
 #include <thread>
 
 namespace {
+
+// The control Tab moves to from w: the next in the focus chain that takes focus by Tab.
+QWidget* nextTabStop(QWidget* w) {
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled()) return next;
+    return nullptr;
+}
 
 constexpr int64_t kBytesPerSecond = 44100 * 4;
 
@@ -343,4 +352,73 @@ TEST_F(PlayerTest, FileLineCutsLongNamesAndFitsTheSummaryAfterShortOnes) {
     key(player(), Qt::Key_Delete);
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(state().PlayerOpen);
+}
+
+// The player without a mouse: Tab goes Play, Pause, Stop, position, volume, the two close
+// buttons; the knobs move with the keys and through a screen reader's value interface, which
+// reads their names and values; the labels tell their name and text.
+TEST_F(PlayerTest, KnobsWorkFromTheKeyboardAndTellAScreenReaderTheirValues) {
+    playFromMainWindow(tone("long.wav", 10));
+    ASSERT_TRUE(runEventsUntil([&] { return knobMoved(); }));
+    TFormPlayer* p = player();
+
+    std::vector<QWidget*> order{p->ImagePlay, p->ImagePause,  p->ImageStop, p->ImagePP,
+                                p->ImagePV,   p->ImageCloseP, p->ImageClose};
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
+
+    const struct {
+        QWidget* widget;
+        QAccessible::Role role;
+        QString name;
+    } described[] = {
+        {p->ImagePP, QAccessible::Slider, "播放位置"},
+        {p->ImagePV, QAccessible::Slider, "播放音量"},
+        {p->LabFile, QAccessible::StaticText, "文件"},
+        {p->LabTotalTime, QAccessible::StaticText, "文件长度"},
+        {p->LabTime, QAccessible::StaticText, "播放位置"},
+    };
+    for (const auto& c : described) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(access, nullptr);
+        EXPECT_EQ(access->role(), c.role) << c.widget->objectName().toStdString();
+        EXPECT_TRUE(access->text(QAccessible::Name).startsWith(c.name))
+            << access->text(QAccessible::Name).toStdString();
+    }
+    EXPECT_TRUE(
+        QAccessible::queryAccessibleInterface(p->LabFile)->text(QAccessible::Name).contains("long.wav"));
+
+    // Volume: End, Home, arrows and Page keys, then a screen reader sets 50 %.
+    const struct {
+        int key;
+        int knobX;
+    } volumeKeys[] = {
+        {Qt::Key_Home, TFormPlayer::kVolLeft},        {Qt::Key_Right, TFormPlayer::kVolLeft + 1},
+        {Qt::Key_PageUp, TFormPlayer::kVolLeft + 11}, {Qt::Key_Down, TFormPlayer::kVolLeft + 10},
+        {Qt::Key_End, TFormPlayer::kVolRight},        {Qt::Key_Right, TFormPlayer::kVolRight}};
+    for (const auto& c : volumeKeys) {
+        key(p->ImagePV, c.key);
+        EXPECT_EQ(p->ImagePV->x(), c.knobX) << c.key;
+    }
+    EXPECT_EQ(settings().PlayerVolume, 1.0f);
+    QAccessibleInterface* volume = QAccessible::queryAccessibleInterface(p->ImagePV);
+    volume->valueInterface()->setCurrentValue(50.0);
+    EXPECT_NEAR(settings().PlayerVolume, 0.5f, 0.01f);
+    EXPECT_NEAR(volume->valueInterface()->currentValue().toDouble(), 50.0, 1.0);
+
+    // Position: Home seeks to the start, End to the end; half-way through the value interface.
+    click(p->ImagePause);
+    key(p->ImagePP, Qt::Key_Home);
+    EXPECT_EQ(p->ImagePP->x(), TFormPlayer::kPosLeft);
+    EXPECT_EQ(p->stream()->positionBytes(), 0);
+    QAccessibleInterface* position = QAccessible::queryAccessibleInterface(p->ImagePP);
+    position->valueInterface()->setCurrentValue(50.0);
+    EXPECT_EQ(p->ImagePP->x(), (TFormPlayer::kPosLeft + TFormPlayer::kPosRight) / 2);
+    EXPECT_NEAR(static_cast<double>(p->stream()->positionBytes()), 5.0 * kBytesPerSecond,
+                0.05 * kBytesPerSecond);
+    EXPECT_TRUE(position->text(QAccessible::Value).contains("00:00:05"))
+        << position->text(QAccessible::Value).toStdString();
+    key(p->ImagePP, Qt::Key_PageDown);
+    EXPECT_EQ(p->ImagePP->x(), (TFormPlayer::kPosLeft + TFormPlayer::kPosRight) / 2 - 10);
+    EXPECT_TRUE(state().Paused); // keys seek, they never start playback
 }

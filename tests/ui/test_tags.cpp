@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +27,13 @@
 #include <vector>
 
 namespace {
+
+// The control Tab moves to from w: the next in the focus chain that takes focus by Tab.
+QWidget* nextTabStop(QWidget* w) {
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled()) return next;
+    return nullptr;
+}
 
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -366,4 +374,30 @@ TEST_F(TagEditorTest, DocksRightOfTheFileListAndTogglesWithTheTagButton) {
     click(editor.ImageClose);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_FALSE(state.TagEditorDocked);
+}
+
+// Without a mouse: Tab goes down the card, field by field, to Save and Close, and a screen reader
+// names each field by the label above it.
+TEST_F(TagEditorTest, TabGoesDownTheFieldsAndEachFieldIsNamedByItsLabel) {
+    const Id3v1Block tag = tagWith("Keys", 8);
+    select(mp3("keys.mp3", &tag));
+    ASSERT_TRUE(editor.EditTitle->isEnabled());
+    const std::vector<QWidget*> order{editor.EditTitle,  editor.EditAlbum,   editor.CmbBoxGenre,
+                                      editor.EditArtist, editor.EditComment, editor.EditYear,
+                                      editor.ImageSave,  editor.ImageClose};
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+        EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
+    const std::pair<QWidget*, QString> names[] = {{editor.EditTitle, "标题"},   {editor.EditAlbum, "专辑"},
+                                                  {editor.CmbBoxGenre, "流派"}, {editor.EditArtist, "艺术家"},
+                                                  {editor.EditComment, "注释"}, {editor.EditYear, "年代"}};
+    for (const auto& [field, name] : names) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(access, nullptr);
+        // Linux readers take a field's name from the label it is labelled by; a list box's own
+        // name is its current entry.
+        QString labelledBy;
+        for (const auto& [other, relation] : access->relations(QAccessible::Label))
+            labelledBy = other->text(QAccessible::Name);
+        EXPECT_EQ(labelledBy, name) << field->objectName().toStdString();
+    }
 }

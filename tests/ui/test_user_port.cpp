@@ -70,6 +70,16 @@ TEST_F(UserPortTest, QuestionsAnswerYesOrNoOverTheirWindowOrAlone) {
         EXPECT_EQ(m_boxes.owners.back(), nullptr);
         EXPECT_EQ(m_boxes.captions.back(), "删除文件");
     }
+    // A question shows the question mark unless it asks to be plain.
+    const struct {
+        QuestionLook look;
+        QMessageBox::Icon icon;
+    } looks[] = {{QuestionLook::QuestionMark, QMessageBox::Question},
+                 {QuestionLook::Plain, QMessageBox::NoIcon}};
+    for (const auto& c : looks) {
+        m_port.confirm("删除?", "删除文件", QuestionOwner::None, c.look);
+        EXPECT_EQ(m_boxes.icons.back(), c.icon);
+    }
 }
 
 TEST_F(UserPortTest, FolderChooserGivesTheChosenFolderOrNothing) {
