@@ -180,6 +180,9 @@ void TForm1::createButtons() {
                                  ui.ImageMin,      ui.ImageClose};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The window's first activation puts the focus at the start of that order (unmarked, as
+    // the mouse's user never sees it): the first Tab then goes to Pause, Shift+Tab to Close.
+    ui.ImageRecord->setFocus(Qt::OtherFocusReason);
     ui.ImageRecord->setOnHover([this] { refreshRecordHint(); });
     ui.ImageBoost->setOnHover([this] {
         ui.ImageBoost->setToolTip(

@@ -8,6 +8,7 @@
 #include "ui/SkinButton.h"
 #include "ui/SkinFont.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -277,10 +278,35 @@ void TForm2::syncGrid() {
     m_syncing = true;
     const int rows = m_model.rowCount() - 1;
     if (SGridFiles->rowCount() != rows) SGridFiles->setRowCount(rows);
+    describeGridForReaders();
     selectGridRows(m_model.selectionTop(), m_model.selectionBottom());
     SGridFiles->viewport()->update();
     m_header->viewport()->update();
     m_syncing = false;
+}
+
+// The grid's cells are painted by the window and hold no text of their own; while a screen reader
+// (or other assistive technology) is listening, each cell also carries its text for it, and the
+// columns their titles. Without one nothing is stored, so a long list costs nothing extra.
+void TForm2::describeGridForReaders() {
+    if (!QAccessible::isActive()) return;
+    QStringList titles;
+    for (const char* title : {QT_TRANSLATE_NOOP("TForm2", " 名称"), QT_TRANSLATE_NOOP("TForm2", "持续时间"),
+                              m_edition->texts.listDateHeader})
+        titles << QCoreApplication::translate("TForm2", title).simplified();
+    SGridFiles->setHorizontalHeaderLabels(titles);
+    for (int row = 1; row <= SGridFiles->rowCount() && row < m_model.rowCount(); ++row) {
+        const auto& cells = m_model.cells(row);
+        for (int col = 0; col < FileListModel::kColumns; ++col) {
+            QTableWidgetItem* item = SGridFiles->item(row - 1, col);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                SGridFiles->setItem(row - 1, col, item);
+            }
+            item->setData(Qt::AccessibleTextRole, qs(cells[static_cast<size_t>(col)]).simplified());
+        }
+    }
 }
 
 void TForm2::selectGridRows(int top, int bottom) {

@@ -119,6 +119,7 @@ private:
     void createControls();
     void createMenu();
     void syncGrid();
+    void describeGridForReaders();
     void selectGridRows(int top, int bottom);
     // Top and bottom grid row (1-based) of the selection; 0, 0 when nothing is selected.
     std::pair<int, int> selectedRows() const;

@@ -1,6 +1,7 @@
 #include "ui/SkinAccess.h"
 
 #include <QAccessibleWidget>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -59,8 +60,10 @@ public:
 
     void doAction(const QString& action) override {
         if (m_access.enabled && !m_access.enabled()) return;
+        // A press runs from the event loop, after the reader has its answer: the action may open
+        // a dialog that waits for the user, and the reader must not wait with it.
         if (action == pressAction() && m_access.press)
-            m_access.press();
+            QTimer::singleShot(0, widget(), m_access.press);
         else if (action == increaseAction() && m_access.setValue)
             setCurrentValue(m_access.value() + m_access.step);
         else if (action == decreaseAction() && m_access.setValue)

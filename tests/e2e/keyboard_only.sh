@@ -2,13 +2,15 @@
 # The whole program from the keyboard alone, as someone who cannot use a mouse runs it: Tab to
 # Record and Space, Tab to Stop and Space, Tab to the file list's button, the recording chosen in
 # the list with the arrows and played with Enter, the player closed with Escape, and the program
-# closed with Tab and Space. No pointer event is sent.
+# closed from the popup menu. No button is clicked: a window manager that gives the focus to the
+# window under the pointer stands in for the user's Alt+Tab.
 source "$(dirname "$0")/../support/e2e-lib.sh"
 start_pulse
 start_x
 install_copy
 printf '[Settings]\nFileList=0\n[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n' >"$APP/velqoron.ini"
 start_recorder QT_QPA_PLATFORM=xcb
+start_window_manager '^Tessivox$'
 
 wait_state() { # pattern what
   for _ in $(seq 100); do command_state | grep -q "$1" && return 0; sleep 0.1; done
@@ -16,6 +18,7 @@ wait_state() { # pattern what
 }
 visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
 focus() { # window
+  xdotool mousemove --window "$1" 3 3 || fail "could not point at window $1"
   xdotool windowfocus --sync "$1" || fail "could not give the focus to window $1"
   sleep 0.3 # the window takes its focus event before the first key
 }
@@ -43,16 +46,19 @@ focus "$list"
 xdotool key Home Return
 for _ in $(seq 100); do playing && break; sleep 0.1; done
 playing || fail "Enter on the recording did not play it"
-player=$(visible_windows '^播放器$' | head -n1)
+player=$(visible_windows '^(播放器|Player)$' | head -n1)
 [ -n "$player" ] || fail "no player window"
 focus "$player"
 xdotool key Escape
 for _ in $(seq 100); do playing || break; sleep 0.1; done
 ! playing || fail "Escape did not close the player"
 
-# Back in the main window the focus is on the list's button; nine Tabs reach Close.
+# Back in the main window: the Menu key opens the popup menu, Up goes round to its last item,
+# Exit, and Enter chooses it.
 focus "$main"
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+xdotool key Menu
+sleep 0.5
+xdotool key Up Return
 wait_exit "$RECORDER_PID"
 [ -s "$file" ] || fail "the recording is gone"
 echo PASS

@@ -25,23 +25,23 @@ check_language() { # LANG record-name stop-name play-name
   out="$TESSIVOX_BIN/../accessibility-${lang%%.*}.txt"
   printf '[Settings]\nFileList=1\n[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n' >"$APP/velqoron.ini"
   start_recorder QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LANGUAGE= LC_ALL= LANG="$lang"
-  python3 "$tree" "$RECORDER_PID" press "push button" "$record" || fail "$lang: no $record button: $(cat "$T/atspi.log")"
+  /usr/bin/python3 "$tree" "$RECORDER_PID" press "push button" "$record" || fail "$lang: no $record button: $(cat "$T/atspi.log")"
   for _ in $(seq 50); do command_state | grep -q "Recording=1" && break; sleep 0.1; done
   command_state | grep -q "Recording=1" || fail "$lang: the reader's press did not record: $(command_state)"
   feed_tone 1 0.5
-  python3 "$tree" "$RECORDER_PID" press "push button" "$stop" || fail "$lang: no $stop button"
+  /usr/bin/python3 "$tree" "$RECORDER_PID" press "push button" "$stop" || fail "$lang: no $stop button"
   for _ in $(seq 50); do command_state | grep -q "Recording=0" && break; sleep 0.1; done
   command_state | grep -q "Recording=0" || fail "$lang: the reader's press did not stop: $(command_state)"
   # Play the recording, so that the player's window is listed too.
-  python3 "$tree" "$RECORDER_PID" press "push button" "$play" >/dev/null || fail "$lang: no $play button"
+  /usr/bin/python3 "$tree" "$RECORDER_PID" press "push button" "$play" >/dev/null || fail "$lang: no $play button"
   sleep 1
-  python3 "$tree" "$RECORDER_PID" tree >"$out" || fail "$lang: no tree"
+  /usr/bin/python3 "$tree" "$RECORDER_PID" tree >"$out" || fail "$lang: no tree"
   cat "$out"
   grep -q "push button: $record" "$out" || fail "$lang: the tree has no $record button"
   grep -q "slider: " "$out" || fail "$lang: the tree has no slider"
   grep -q "progress bar: " "$out" || fail "$lang: the level meter is not listed"
   grep -q "^  *table: " "$out" || fail "$lang: the file list is not listed"
-  grep -q "record001.wav" "$out" || fail "$lang: the recording is not listed"
+  grep -q "table cell: record001.wav" "$out" || fail "$lang: the recording is not listed in the file list"
   "$APP/velqoron" --command quit >/dev/null
   wait_exit "$RECORDER_PID"
   rm -f "$HOME"/Music/record*.wav

@@ -1,9 +1,9 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """What a screen reader sees of a running program, through AT-SPI on the accessibility bus.
 
   atspi_tree.py PID tree              prints each shown window's tree: role, name, value
   atspi_tree.py PID press ROLE NAME   performs the first action of the first object of that role
-                                      whose name starts with NAME
+                                      and name
 Waits up to 15 s for the program to appear on the bus. Exits 1 when the object is not found.
 """
 import sys
@@ -62,6 +62,8 @@ def objects(acc):
 
 def main():
     pid, command = int(sys.argv[1]), sys.argv[2]
+    # A loaded machine may take seconds to answer; the library's default waits about one.
+    Atspi.set_timeout(20000, 30000)
     app = find_application(pid)
     if command == "tree":
         out = []
@@ -74,7 +76,7 @@ def main():
     if command == "press":
         role, name = sys.argv[3], sys.argv[4]
         for acc in objects(app):
-            if acc.get_role_name() == role and (acc.get_name() or "").startswith(name):
+            if acc.get_role_name() == role and acc.get_name() == name:
                 if acc.get_n_actions() < 1:
                     sys.exit(f"{role} {name} offers no action")
                 acc.do_action(0)

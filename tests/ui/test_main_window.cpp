@@ -908,12 +908,13 @@ TEST_F(MainWindowTest, ButtonPressedThroughItsAccessibleActionRunsAsAClick) {
     ASSERT_NE(record, nullptr);
     ASSERT_TRUE(record->actionNames().contains(QAccessibleActionInterface::pressAction()));
     record->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(state().Recording);
+    EXPECT_FALSE(state().Recording); // the press runs once the reader has its answer
+    ASSERT_TRUE(runEventsUntil([&] { return state().Recording; }));
     // While recording, Record is out of use and says so.
     EXPECT_TRUE(accessible(form()->ui.ImageRecord)->state().disabled);
     EXPECT_FALSE(accessible(form()->ui.ImageStop)->state().disabled);
     accessible(form()->ui.ImageStop)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_FALSE(state().Recording);
+    ASSERT_TRUE(runEventsUntil([&] { return !state().Recording; }));
     EXPECT_FALSE(accessible(form()->ui.ImageRecord)->state().disabled);
     EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
 }
