@@ -215,7 +215,7 @@ void TForm1::TimerRecTimer() {
     m_ctx.capture->DrainCapture();
     m_ctx.transport->RecordTick();
     m_inCaptureTick = false;
-    showTime();
+    if (m_displayShown) showTime();
 }
 
 void TForm1::showTime() {
@@ -373,8 +373,27 @@ void TForm1::changeEvent(QEvent* e) {
             st.AppMinimized = false;
             setWindowTitle("Tessivox");
         }
+        followVisibility();
     }
     QWidget::changeEvent(e);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    followVisibility();
+}
+
+void TForm1::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    followVisibility();
+}
+
+void TForm1::followVisibility() {
+    const bool shown = isVisible() && !isMinimized();
+    if (shown == m_displayShown) return;
+    m_displayShown = shown;
+    if (shown) showTime();
+    m_ctx.capture->setDisplayShown(shown);
 }
 
 bool TForm1::closeQuery() {

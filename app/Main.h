@@ -104,9 +104,14 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Follows whether the window can be seen (shown and not minimised): while it cannot, the
+    // live display and the time label are neither computed nor drawn.
+    void followVisibility();
     // MainLayout.cpp: the widgets; MainMouse.cpp: the mouse handlers and the slider's drag.
     void createControls();
     void createButtons();
@@ -149,6 +154,7 @@ private:
     StatusLabels m_status{ui, m_ctx};
     bool m_created = false;       // creation ran to the end (the output folder existed)
     bool m_soundStarted = false;  // startSound() ran
+    bool m_displayShown = true;   // the window can be seen: the live display and time are drawn
     bool m_inCaptureTick = false; // TimerRecTimer is draining and ticking the recording
     bool m_inCommand = false;     // a command is answered: its client gets the answer before a message
     Result m_folder;              // success, or why the output folder could not be made

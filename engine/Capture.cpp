@@ -86,7 +86,15 @@ void CaptureEngine::GiveBack() {
 
 void CaptureEngine::showBlock() {
     MeasurePeaks(m_params, m_values);
-    if (m_state.PlayerOpen) return;
+    if (m_state.PlayerOpen || !m_displayShown) return;
+    m_spectrum.ComputeSpectrum(m_params, m_values);
+    emit blockShown();
+}
+
+void CaptureEngine::setDisplayShown(bool shown) {
+    if (shown == m_displayShown) return;
+    m_displayShown = shown;
+    if (!shown || m_state.PlayerOpen || !m_own.CaptureOpen) return;
     m_spectrum.ComputeSpectrum(m_params, m_values);
     emit blockShown();
 }

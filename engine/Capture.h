@@ -87,6 +87,12 @@ public:
         m_values.RightClipHold = right;
     }
 
+    // Whether anyone can see the live display. While nobody can (the window minimised or hidden)
+    // a block's peaks are still measured, for the threshold and the meter's reader, but no
+    // spectrum is computed and blockShown() is not sent; when it can be seen again the last
+    // block is shown at once, so the display is complete on its first frame.
+    void setDisplayShown(bool shown);
+
 signals:
     void opened(const CaptureParams& params);
     void blockShown();
@@ -108,6 +114,7 @@ private:
     uint32_t m_formatMask = 0;
     ParamsRule m_paramsRule = ComputeCaptureParams;
     bool m_lent = false;
+    bool m_displayShown = true;
     CaptureParams m_params;
     uint32_t m_sequence = 0;
     std::vector<std::byte> m_area;

@@ -753,6 +753,42 @@ TEST_F(MainWindowRecordingTest, CaptureDrainsWhileAFullDiskIsShown) {
     EXPECT_GE(drainedWhileShown, 10) << "the capture stood still while the message was up";
 }
 
+// A minimised window is not drawn while it records: no spectrum, no display, no time label; the
+// recording goes on, and the first frame after the window comes back shows the display and the
+// time as they are then.
+TEST_F(MainWindowRecordingTest, AMinimisedWindowDrawsNothingWhileRecordingAndIsWholeWhenRestored) {
+    form()->show();
+    int drawn = 0;
+    QObject::connect(m_windows->context.capture.get(), &CaptureEngine::blockShown, [&] { ++drawn; });
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        const std::vector<int16_t> tone(2 * 4410, 8000);
+        while (feeding && m_pulse.writeFrames(tone.data(), tone.size() / 2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    form()->remote().HandleCommand("record");
+    ASSERT_TRUE(state().Recording);
+    form()->setWindowState(Qt::WindowMinimized);
+    const QString timeWhenMinimised = form()->ui.LabTime->text();
+    drawn = 0;
+    const bool recorded =
+        runEventsUntil([&] { return state().ElapsedSeconds >= 1.0f; }, std::chrono::seconds(15));
+    EXPECT_TRUE(recorded);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(form()->ui.LabTime->text(), timeWhenMinimised);
+
+    form()->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(drawn, 1); // at once, before the next block
+    EXPECT_EQ(form()->ui.LabTime->text(),
+              QString::fromStdString(m_windows->context.edition.elapsedText(state().ElapsedSeconds)));
+    runEventsUntil([&] { return drawn >= 3; }, std::chrono::seconds(5));
+    EXPECT_GE(drawn, 3);
+    feeding = false;
+    feeder.join();
+    form()->remote().HandleCommand("stop");
+    EXPECT_FALSE(state().Recording);
+}
+
 TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
     form()->TimerStatus.stop(); // the ticks are run by hand here
     form()->RefreshStatus();

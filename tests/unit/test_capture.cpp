@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,7 @@ struct GateCase {
     bool recording, paused, playerOpen;
     int written;
     int shown;
+    bool displayShown = true;
 };
 
 const GateCase kGateCases[] = {
@@ -146,6 +148,7 @@ const GateCase kGateCases[] = {
     {"Recording", true, false, false, 2, 2},
     {"Paused", true, true, false, 0, 2},
     {"RecordingWithPlayerOpen", true, false, true, 2, 0},
+    {"RecordingWithTheWindowMinimised", true, false, false, 2, 0, false},
 };
 
 class CaptureGateTest : public CaptureFixture, public testing::WithParamInterface<GateCase> {};
@@ -160,6 +163,7 @@ TEST_P(CaptureGateTest, WritesOnlyWhileRecordingAndNotPaused) {
     state.Recording = c.recording;
     state.Paused = c.paused;
     state.PlayerOpen = c.playerOpen;
+    engine->setDisplayShown(c.displayShown);
     waveIn.fill(0, 1);
     waveIn.fill(1, 2);
     EXPECT_EQ(engine->DrainCapture(), 2);
@@ -174,5 +178,33 @@ INSTANTIATE_TEST_SUITE_P(Table, CaptureGateTest, testing::ValuesIn(kGateCases),
                          [](const testing::TestParamInfo<GateCase>& caseInfo) {
                              return caseInfo.param.name;
                          });
+
+// Nobody sees a minimised window: blocks are measured (the threshold needs their peaks) but no
+// spectrum is computed and nothing is drawn; shown again, the last block is drawn at once, whole.
+TEST_F(CaptureFixture, AHiddenDisplayComputesNoSpectrumAndIsCompleteWhenShownAgain) {
+    const auto anyBand = [this] {
+        const auto& bands = engine->values().LeftBands;
+        return std::any_of(bands.begin(), bands.end(), [](float b) { return b != 0.0f; });
+    };
+    engine->OpenCapture();
+    engine->setDisplayShown(false);
+    // A square wave of a few hundred hertz: energy in the spectrum's bands.
+    const auto square = [](int frame) {
+        const int16_t v = (frame / 50) % 2 ? 12000 : -12000;
+        return std::pair<int16_t, int16_t>{v, v};
+    };
+    ASSERT_TRUE(waveIn.fillNext(square));
+    ASSERT_TRUE(waveIn.fillNext(square));
+    EXPECT_EQ(engine->DrainCapture(), 2);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(engine->values().LeftPeak, 12000.0f);
+    EXPECT_FALSE(anyBand());
+
+    engine->setDisplayShown(true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(anyBand());
+    engine->setDisplayShown(true); // no change, nothing drawn twice
+    EXPECT_EQ(shown, 1);
+}
 
 } // namespace
