@@ -6,6 +6,7 @@
 #include "app/QtText.h"
 #include "app/RemoteControl.h"
 #include "app/SliderMath.h"
+#include "app/ThresholdHandle.h"
 #include "app/WindowDock.h"
 #include "app/Windows.h"
 #include "config/Mode.h"
@@ -14,6 +15,7 @@
 #include "player/Player.h"
 #include "ui/About.h"
 #include "ui/DialogPlacement.h"
+#include "ui/Graph.h"
 #include "ui/Images.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinPalette.h"
@@ -23,6 +25,8 @@
 #include <QDir>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 TForm1::TForm1(ProgramContext& context, Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_ctx(context), m_windows(windows) {
@@ -139,6 +143,16 @@ void TForm1::centreWindow() {
 void TForm1::InitLevelDisplay() {
     m_thresholdMarkerX = ThresholdMarkerXFor(m_ctx.AppSettings.ThresholdLevel);
     new LevelView(m_ctx, *this, [this] { return m_thresholdMarkerX; });
+    m_thresholdHandle = new ThresholdHandle(
+        this, [this] { return m_thresholdMarkerX; },
+        [this](int x) {
+            m_thresholdMarkerX = std::clamp(x, 14, 360);
+            m_ctx.AppSettings.ThresholdLevel = ThresholdLevelFor(m_thresholdMarkerX);
+        },
+        [this] { return m_ctx.AppSettings.ThresholdLevel; });
+    setTabOrder(ui.ImageVol, m_thresholdHandle);
+    setTabOrder(m_thresholdHandle, ui.ImageBoost);
+    followThresholdMode();
     ui.ImageVolLine->resize(0, 5);
 }
 
@@ -241,7 +255,12 @@ void TForm1::RefreshStatus() {
     startSound(); // a window that was never painted (started minimised) starts it here
     if (m_soundStarted) m_ctx.device->DeviceChecks();
     refreshSlider();
+    followThresholdMode();
     st.StatusBlink = m_status.show(true).nextBlink;
+}
+
+void TForm1::followThresholdMode() {
+    m_thresholdHandle->follow(m_ctx.edition.features.thresholdMode && m_ctx.AppSettings.ThresholdOn);
 }
 
 void TForm1::refreshSlider() {

@@ -24,6 +24,7 @@
 
 class SkinButton;
 class RemoteControl;
+class ThresholdHandle;
 struct ProgramContext;
 class Windows;
 
@@ -112,6 +113,8 @@ private:
     // Follows whether the window can be seen (shown and not minimised): while it cannot, the
     // live display and the time label are neither computed nor drawn.
     void followVisibility();
+    // Shows the threshold handle's keyboard control while the threshold mode is on.
+    void followThresholdMode();
     // MainLayout.cpp: the widgets; MainMouse.cpp: the mouse handlers and the slider's drag.
     void createControls();
     void createButtons();
@@ -160,6 +163,7 @@ private:
     Result m_folder;              // success, or why the output folder could not be made
     std::string m_lastFolder;
     int m_thresholdMarkerX = 187;
+    ThresholdHandle* m_thresholdHandle = nullptr; // the handle for the keyboard and readers
     bool m_dragging = false;
     int m_dragStartX = 0;
     int m_dragStartMarkerX = 0;

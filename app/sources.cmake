@@ -20,6 +20,7 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StandardWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowDock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThresholdHandle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusLabels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopPrograms.cpp

@@ -245,6 +245,10 @@
 <context>
     <name>TForm1</name>
     <message>
+        <source>阈值电平</source>
+        <translation>Threshold level</translation>
+    </message>
+    <message>
         <source>未找到声音设置程序 pavucontrol。请安装它（Debian: apt-get install pavucontrol），或在桌面的声音设置中选择并启用录音设备。</source>
         <translation>The sound settings program pavucontrol was not found. Please install it (Debian: apt-get install pavucontrol), or select and enable a recording device in the desktop&apos;s sound settings.</translation>
     </message>

@@ -1033,6 +1033,46 @@ TEST_F(MainWindowKeyboardTest, SliderMovesWithTheArrowPageHomeAndEndKeys) {
     }
 }
 
+// In threshold mode the handle in the level meter is a Tab stop after the level slider: the keys
+// move it as the mouse's drag does, and a screen reader reads and sets the threshold level.
+// Without the mode it is no stop at all.
+TEST_F(MainWindowKeyboardTest, ThresholdHandleMovesFromTheKeyboardInThresholdMode) {
+    auto* handle = form()->findChild<QWidget*>("ThresholdHandle");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(handle->isVisible());
+    tabTo(form()->ui.ImageVol);
+    EXPECT_EQ(tab(), form()->ui.ImageBoost);
+
+    settings().ThresholdOn = true;
+    settings().ThresholdLevel = 50;
+    form()->RefreshStatus(); // the status tick notices the mode
+    ASSERT_TRUE(handle->isVisible());
+    tabTo(form()->ui.ImageVol);
+    ASSERT_EQ(tab(), handle);
+    struct Step {
+        int key;
+        int markerX;
+    };
+    const int start = form()->thresholdMarkerX();
+    const Step steps[] = {{Qt::Key_Right, start + 1}, {Qt::Key_PageDown, start - 9},
+                          {Qt::Key_Home, 14},         {Qt::Key_Left, 14},
+                          {Qt::Key_End, 360},         {Qt::Key_Up, 360}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        sendKey(handle, s.key);
+        EXPECT_EQ(form()->thresholdMarkerX(), s.markerX);
+        EXPECT_NEAR(settings().ThresholdLevel, (s.markerX - 14) * 100.0f / 346, 0.01f);
+        EXPECT_EQ(handle->x(), 14 + s.markerX - 3); // over the handle the mouse drags
+    }
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(handle);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Slider);
+    EXPECT_EQ(access->text(QAccessible::Name), "阈值电平");
+    access->valueInterface()->setCurrentValue(25.0);
+    EXPECT_NEAR(settings().ThresholdLevel, 25.0f, 0.3f);
+    EXPECT_NEAR(access->valueInterface()->currentValue().toDouble(), 25.0, 0.3);
+}
+
 TEST_F(MainWindowKeyboardTest, PopupMenuOpensWithTheMenuKeyAndShiftF10) {
     struct Press {
         int key;
