@@ -83,33 +83,10 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
 // The slider's keys: one step of the knob (a pixel) with the arrows, ten with Page Up and Down,
 // the ends with Home and End. Returns whether the key moved it.
 bool TForm1::volKey(QKeyEvent* e) {
-    const int knob = ui.ImageVol->x();
-    int target = knob;
-    switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-        target = knob - 1;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-        target = knob + 1;
-        break;
-    case Qt::Key_PageDown:
-        target = knob - 10;
-        break;
-    case Qt::Key_PageUp:
-        target = knob + 10;
-        break;
-    case Qt::Key_Home:
-        target = SliderMath::kKnobMin;
-        break;
-    case Qt::Key_End:
-        target = SliderMath::kKnobMax;
-        break;
-    default:
-        return false;
-    }
-    setLevelFromKeyboard(SliderMath::levelForKnob(target));
+    const std::optional<int> target =
+        sliderKeyTarget(e, ui.ImageVol->x(), SliderMath::kKnobMin, SliderMath::kKnobMax);
+    if (!target) return false;
+    setLevelFromKeyboard(SliderMath::levelForKnob(*target));
     return true;
 }
 

@@ -13,6 +13,8 @@ namespace {
 // The handle's reach in the window, as the mouse finds it: three pixels either side of the
 // marker's column in the meter strip.
 constexpr int kMeterLeft = 14, kStripTop = 231, kStripHeight = 29, kReach = 3;
+// The marker's columns at level 0 and 100 %.
+constexpr int kMarkerMin = 14, kMarkerMax = 360;
 } // namespace
 
 ThresholdHandle::ThresholdHandle(QWidget* window, std::function<int()> markerX,
@@ -47,34 +49,12 @@ void ThresholdHandle::place() {
 }
 
 void ThresholdHandle::keyPressEvent(QKeyEvent* e) {
-    const int x = m_markerX();
-    int target = x;
-    switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-        target = x - 1;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-        target = x + 1;
-        break;
-    case Qt::Key_PageDown:
-        target = x - 10;
-        break;
-    case Qt::Key_PageUp:
-        target = x + 10;
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = 1000;
-        break;
-    default:
+    const std::optional<int> target = sliderKeyTarget(e, m_markerX(), kMarkerMin, kMarkerMax);
+    if (!target) {
         QWidget::keyPressEvent(e);
         return;
     }
-    m_moveMarker(target);
+    m_moveMarker(*target);
     place();
     QAccessibleValueChangeEvent changed(this, std::round(m_level() * 10.0) / 10.0);
     QAccessible::updateAccessibility(&changed);

@@ -241,32 +241,9 @@ void TFormPlayer::setVolumeKnob(int x) {
 bool TFormPlayer::knobKey(QLabel* knob, const QKeyEvent* e) {
     const bool isPosition = knob == ImagePP;
     const int left = isPosition ? kPosLeft : kVolLeft, right = isPosition ? kPosRight : kVolRight;
-    const int x = knob->x();
-    int target = x;
-    switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-        target = x - 1;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-        target = x + 1;
-        break;
-    case Qt::Key_PageDown:
-        target = x - 10;
-        break;
-    case Qt::Key_PageUp:
-        target = x + 10;
-        break;
-    case Qt::Key_Home:
-        target = left;
-        break;
-    case Qt::Key_End:
-        target = right;
-        break;
-    default:
-        return false;
-    }
+    const std::optional<int> moved = sliderKeyTarget(e, knob->x(), left, right);
+    if (!moved) return false;
+    const int target = *moved;
     if (isPosition) {
         if (m_stream && m_bytesPerPixel > 0) seekToKnob(std::clamp(target, left, right));
     } else {

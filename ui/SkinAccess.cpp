@@ -121,3 +121,24 @@ void hideFromScreenReaders(QWidget* widget) {
     access.hidden = true;
     setSkinAccess(widget, std::move(access));
 }
+
+std::optional<int> sliderKeyTarget(const QKeyEvent* e, int x, int low, int high) {
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        return x - 1;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        return x + 1;
+    case Qt::Key_PageDown:
+        return x - 10;
+    case Qt::Key_PageUp:
+        return x + 10;
+    case Qt::Key_Home:
+        return low;
+    case Qt::Key_End:
+        return high;
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,5 +1,5 @@
 #pragma once
-// In this file: `SkinAccess`, `setSkinAccess` and `isMenuKey`.
+// In this file: `SkinAccess`, `setSkinAccess`, `isMenuKey` and `sliderKeyTarget`.
 // What assistive technology (a screen reader, through Qt's accessibility interface) is told of
 // the skin's own controls, which are pictures and labels drawn to look like buttons, a slider, a
 // meter or a clock: their role, their name in the window's language, their current value and
@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -36,3 +37,7 @@ void hideFromScreenReaders(QWidget* widget);
 inline bool isMenuKey(const QKeyEvent* e) {
     return e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier);
 }
+
+// Where a skin slider's knob goes for a key: a pixel with the arrows (Left and Down lower it),
+// ten with Page Up and Down, to `low` or `high` with Home and End; nullopt for any other key.
+std::optional<int> sliderKeyTarget(const QKeyEvent* e, int x, int low, int high);
