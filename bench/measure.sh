@@ -14,11 +14,17 @@
 # and the one that connected first is charged for waking the idle CPU (on these machines 1.3 %
 # against 6-10 % of a core for the same reader), which would measure the order, not the program.
 #
-# Usage: bench/measure.sh [-d SECONDS] [-r REPEATS] [-s STARTS] [-c CALLS] [-b BUILD_DIR] [-p BIN_DIR]
+# The CPU stretches run once for each size of the pieces the input arrives in (-P): 10 ms pieces
+# wake every reader 100 times a second, 100 ms pieces are what a server delivers when it can
+# batch; the recorder recording WAV is also measured with its window minimised (a window manager,
+# twm, is started for that stretch only).
+#
+# Usage: bench/measure.sh [-d SECONDS] [-r REPEATS] [-s STARTS] [-c CALLS] [-P "MS MS"] [-b BUILD_DIR] [-p BIN_DIR]
 #   -d  length of each measured stretch (default 60)
 #   -r  repeats of the CPU stretches (default 3)
 #   -s  timed starts of each program (default 5)
 #   -c  timed `--command state` calls (default 20)
+#   -P  the sizes of the input's pieces in milliseconds (default "10 100")
 #   -b  build folder holding bin/ and bench/ (default: build beside this script's folder)
 #   -p  program folder to measure (default: BUILD_DIR/bin), e.g. an older build's, while the
 #       helpers still come from BUILD_DIR/bench
@@ -28,14 +34,16 @@ SECONDS_PER_RUN=60
 REPEATS=3
 STARTS=5
 CALLS=20
+PIECES="10 100"
 BUILD=$(cd "$(dirname "$0")/.." && pwd)/build
 PROGRAM_DIR=""
-while getopts "d:r:s:c:b:p:h" opt; do
+while getopts "d:r:s:c:P:b:p:h" opt; do
   case $opt in
     d) SECONDS_PER_RUN=$OPTARG ;;
     r) REPEATS=$OPTARG ;;
     s) STARTS=$OPTARG ;;
     c) CALLS=$OPTARG ;;
+    P) PIECES=$OPTARG ;;
     b) BUILD=$(cd "$OPTARG" && pwd) ;;
     p) PROGRAM_DIR=$(cd "$OPTARG" && pwd) ;;
     *) awk 'NR > 1 && /^#/ {sub(/^# ?/, ""); print; next} NR > 1 {exit}' "$0"; exit 2 ;;
@@ -56,12 +64,12 @@ export XDG_RUNTIME_DIR=$T/run XDG_CONFIG_HOME=$T/cfg HOME=$T/home
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME/Music" "$T/res"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
-XVFB="" PACER="" RECORDER="" PAREC="" LAME=""
+XVFB="" PACER="" RECORDER="" PAREC="" LAME="" WM=""
 
 cleanup() {
   set +e
   # Only the processes this script started and that still run.
-  for p in $RECORDER $PAREC $LAME $PACER $XVFB; do kill "$p" 2>/dev/null; done
+  for p in $RECORDER $PAREC $LAME $PACER $WM $XVFB; do kill "$p" 2>/dev/null; done
   [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null
   exec 9>&- 2>/dev/null
   sleep 0.3
@@ -92,10 +100,20 @@ for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done
 DISPLAY=":$(head -n1 "$T/display")"
 export DISPLAY
 
-"$BENCH/bench_pace_fifo" "$T/src.fifo" 100000 &
-PACER=$!
-"$BENCH/bench_pace_fifo" "$T/src2.fifo" 100000 &
-PACER="$PACER $!"
+# Paces both sources in pieces of $1 ms until stop_pacers.
+start_pacers() {
+  "$BENCH/bench_pace_fifo" "$T/src.fifo" 100000 "$1" &
+  PACER=$!
+  "$BENCH/bench_pace_fifo" "$T/src2.fifo" 100000 "$1" &
+  PACER="$PACER $!"
+}
+stop_pacers() {
+  # shellcheck disable=SC2086
+  kill $PACER 2>/dev/null || true
+  # shellcheck disable=SC2086
+  wait $PACER 2>/dev/null || true
+  PACER=""
+}
 
 # The program from a copy of its folder: its settings file lives beside it.
 APP=$T/app
@@ -156,7 +174,8 @@ children() { # the processes whose parent is $1
     awk -v parent="$1" '{sub(/^.*\) /, ""); if ($2 == parent) print FILENAME}' "$f" 2>/dev/null || true
   done | sed 's|/proc/\([0-9]*\)/stat|\1|'
 }
-record() { echo "$2" >>"$T/res/$1"; } # figure value
+TAG="" # the prefix of the figures recorded now: the piece size's, during the CPU stretches
+record() { echo "$2" >>"$T/res/$TAG$1"; } # figure value
 
 # Measures groups of processes over the same stretch; arguments are pairs of a name and a
 # "pid pid ..." string. Records <name>_cpu (% of a core) and <name>_csw (switches per second).
@@ -232,8 +251,29 @@ stop_pid() { kill -INT "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; 
 
 # ---- CPU, context switches and memory while running ------------------------------------------
 
+# The recorder's window minimised through a window manager started for the purpose; stopped again
+# with stop_window_manager.
+minimise_recorder() {
+  local id
+  id=$(xdotool search --onlyvisible --name '^Tessivox$' | head -n1)
+  [ -n "$id" ] || fail "no recorder window to minimise"
+  for font in TitleFont ResizeFont MenuFont IconFont IconManagerFont; do echo "$font \"fixed\""; done >"$HOME/.twmrc"
+  printf 'NoTitle\nUsePPosition "on"\n' >>"$HOME/.twmrc"
+  LC_ALL=C twm >"$T/twm.log" 2>&1 &
+  WM=$!
+  for _ in $(seq 100); do
+    xwininfo -children -id "$id" | grep -q '^  Parent window id: .*(the root window)' || break
+    sleep 0.1
+  done
+  xdotool windowminimize --sync "$id" || fail "the window was not minimised: $(cat "$T/twm.log")"
+}
+stop_window_manager() { kill "$WM" 2>/dev/null || true; wait "$WM" 2>/dev/null || true; WM=""; }
+
+for PIECE in $PIECES; do
+TAG="p${PIECE}_"
+start_pacers "$PIECE"
 for rep in $(seq "$REPEATS"); do
-  note "repeat $rep of $REPEATS: recorder monitoring, recording WAV; parecord to WAV (${SECONDS_PER_RUN} s each)"
+  note "$PIECE ms pieces, repeat $rep of $REPEATS: recorder monitoring, recording WAV (shown, minimised); parecord to WAV (${SECONDS_PER_RUN} s each)"
   settings wav
   start_recorder
   sleep 3 # past the start-up work
@@ -243,8 +283,12 @@ for rep in $(seq "$REPEATS"); do
   sleep 1
   measure_groups wav "$RECORDER"
   record rss_wav_kb "$(rss_kb "$RECORDER")"
+  minimise_recorder
+  sleep 1
+  measure_groups wav_minimised "$RECORDER"
   command_ok stop "Recording=0"
   stop_recorder
+  stop_window_manager
 
   start_parecord_wav "$rep"
   sleep 1
@@ -277,6 +321,7 @@ for rep in $(seq "$REPEATS"); do
   record rss_mp3_kb "$(rss_kb "$RECORDER")"
 
   if [ "$rep" -eq "$REPEATS" ]; then
+    TAG=""
     note "--command state as a whole process, $CALLS calls"
     for _ in $(seq "$CALLS"); do
       # Wall time, and the client's own CPU time (user + system) from the shell's timing.
@@ -285,6 +330,7 @@ for rep in $(seq "$REPEATS"); do
       record command_state_ms "$(echo "$times" | awk '{printf "%.1f", $1 * 1000}')"
       record command_state_cpu_ms "$(echo "$times" | awk '{printf "%.1f", ($2 + $3) * 1000}')"
     done
+    TAG="p${PIECE}_"
   fi
   command_ok stop "Recording=0"
   stop_recorder
@@ -296,6 +342,10 @@ for rep in $(seq "$REPEATS"); do
   wait "$LAME" 2>/dev/null || true
   LAME=""
 done
+stop_pacers
+done
+TAG=""
+start_pacers 10 # the starts below read the source as before
 
 # ---- start to window mapped, memory after start ---------------------------------------------
 
@@ -318,34 +368,44 @@ median() { sort -g "$T/res/$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR +
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.1fx", a / b; else print "-"}'; }
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 
-mon=$(median monitor_cpu); wav=$(median wav_cpu); pwav=$(median parecord_wav_cpu); mix=$(median mix_wav_cpu)
-mp3p=$(median mp3_program_cpu); mp3l=$(median mp3_lame_cpu)
-pipep=$(median parecord_pipe_parecord_cpu); pipel=$(median parecord_pipe_lame_cpu)
-mp3=$(awk -v a="$mp3p" -v b="$mp3l" 'BEGIN {printf "%.3f", a + b}')
-pipe=$(awk -v a="$pipep" -v b="$pipel" 'BEGIN {printf "%.3f", a + b}')
 rmap=$(median recorder_map_ms); hmap=$(median hello_map_ms)
 rmapc=$(median recorder_map_cpu_ms); hmapc=$(median hello_map_cpu_ms)
 
 echo
 echo "Tessivox beside command-line tools, each alone in turn: ${SECONDS_PER_RUN} s stretches, medians of $REPEATS (starts: $STARTS, calls: $CALLS)"
 printf '%-44s %-22s %-30s %s\n' "figure" "tessivox" "same run" "ratio"
-printf '%-44s %-22s %-30s %s\n' "CPU % of a core, monitoring" "$mon" "parecord to WAV $pwav" "$(ratio "$mon" "$pwav")"
-printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording WAV" "$wav" "parecord to WAV $pwav" "$(ratio "$wav" "$pwav")"
-printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording the mix to WAV" "$mix" "one source to WAV $wav" "$(ratio "$mix" "$wav")"
-printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording MP3 128" "$mp3 ($mp3p + $mp3l)" \
-  "parecord|lame $pipe ($pipep + $pipel)" "$(ratio "$mp3" "$pipe")"
-for group in monitor wav mix_wav mp3_program; do
-  printf '%-44s %s\n' "  $group, by thread (% of a core)" "$(for f in "$T/res/${group}_thread_"*; do
-    [ -e "$f" ] || continue
-    n=${f##*_thread_}
-    v=$(median "${group}_thread_$n")
-    awk -v v="$v" 'BEGIN {exit !(v >= 0.05)}' && printf '%s %s  ' "$n" "$v"
-  done)"
+for PIECE in $PIECES; do
+  P="p${PIECE}_"
+  mon=$(median "${P}monitor_cpu"); wav=$(median "${P}wav_cpu"); wavmin=$(median "${P}wav_minimised_cpu")
+  pwav=$(median "${P}parecord_wav_cpu"); mix=$(median "${P}mix_wav_cpu")
+  mp3p=$(median "${P}mp3_program_cpu"); mp3l=$(median "${P}mp3_lame_cpu")
+  pipep=$(median "${P}parecord_pipe_parecord_cpu"); pipel=$(median "${P}parecord_pipe_lame_cpu")
+  mp3=$(awk -v a="$mp3p" -v b="$mp3l" 'BEGIN {printf "%.3f", a + b}')
+  pipe=$(awk -v a="$pipep" -v b="$pipel" 'BEGIN {printf "%.3f", a + b}')
+  echo "-- input in $PIECE ms pieces"
+  printf '%-44s %-22s %-30s %s\n' "CPU % of a core, monitoring" "$mon" "parecord to WAV $pwav" "$(ratio "$mon" "$pwav")"
+  printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording WAV" "$wav" "parecord to WAV $pwav" "$(ratio "$wav" "$pwav")"
+  printf '%-44s %-22s %-30s %s\n' "  recording WAV beside monitoring" "$wav" "monitoring $mon" "$(ratio "$wav" "$mon")"
+  printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording WAV, minimised" "$wavmin" "parecord to WAV $pwav" \
+    "$(ratio "$wavmin" "$pwav")"
+  printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording the mix to WAV" "$mix" "one source to WAV $wav" "$(ratio "$mix" "$wav")"
+  printf '%-44s %-22s %-30s %s\n' "CPU % of a core, recording MP3 128" "$mp3 ($mp3p + $mp3l)" \
+    "parecord|lame $pipe ($pipep + $pipel)" "$(ratio "$mp3" "$pipe")"
+  for group in monitor wav wav_minimised mix_wav mp3_program; do
+    printf '%-44s %s\n' "  $group, by thread (% of a core)" "$(for f in "$T/res/${P}${group}_thread_"*; do
+      [ -e "$f" ] || continue
+      n=${f##*_thread_}
+      v=$(median "${P}${group}_thread_$n")
+      awk -v v="$v" 'BEGIN {exit !(v >= 0.05)}' && printf '%s %s  ' "$n" "$v"
+    done)"
+  done
+  printf '%-44s %-22s %-30s %s\n' "context switches/s, monitoring" "$(median "${P}monitor_csw")" \
+    "parecord $(median "${P}parecord_wav_csw")" "$(ratio "$(median "${P}monitor_csw")" "$(median "${P}parecord_wav_csw")")"
+  printf '%-44s %-22s %-30s %s\n' "context switches/s, recording WAV" "$(median "${P}wav_csw")" \
+    "parecord $(median "${P}parecord_wav_csw")" "$(ratio "$(median "${P}wav_csw")" "$(median "${P}parecord_wav_csw")")"
 done
-printf '%-44s %-22s %-30s %s\n' "context switches/s, monitoring" "$(median monitor_csw)" \
-  "parecord $(median parecord_wav_csw)" "$(ratio "$(median monitor_csw)" "$(median parecord_wav_csw)")"
-printf '%-44s %-22s %-30s %s\n' "context switches/s, recording WAV" "$(median wav_csw)" \
-  "parecord $(median parecord_wav_csw)" "$(ratio "$(median wav_csw)" "$(median parecord_wav_csw)")"
+P="p${PIECES%% *}_"
+echo "--"
 printf '%-44s %-22s %-30s %s\n' "start to window mapped, warm (ms)" "$rmap" "hello window $hmap" "$(ratio "$rmap" "$hmap")"
 printf '%-44s %-22s %-30s %s\n' "  its CPU time until then (ms)" "$rmapc" "hello window $hmapc" "$(ratio "$rmapc" "$hmapc")"
 printf '%-44s %-22s %-30s %s\n' "velqoron --command state, whole process (ms)" "$(median command_state_ms)" "" ""
@@ -353,6 +413,6 @@ printf '%-44s %-22s %-30s %s\n' "  its CPU time (ms, 10 ms steps)" "$(median com
 printf '%-44s %-22s %-30s %s\n' "resident MB, 2 s after window mapped" "$(mb "$(median recorder_map_rss_kb)")" \
   "hello window $(mb "$(median hello_map_rss_kb)")" \
   "$(ratio "$(median recorder_map_rss_kb)" "$(median hello_map_rss_kb)")"
-printf '%-44s %-22s %-30s %s\n' "resident MB, 3 s after start (monitoring)" "$(mb "$(median rss_start_kb)")" "" ""
-printf '%-44s %-22s %-30s %s\n' "resident MB, recording WAV" "$(mb "$(median rss_wav_kb)")" "" ""
-printf '%-44s %-22s %-30s %s\n' "resident MB, recording MP3 (program only)" "$(mb "$(median rss_mp3_kb)")" "" ""
+printf '%-44s %-22s %-30s %s\n' "resident MB, 3 s after start (monitoring)" "$(mb "$(median "${P}rss_start_kb")")" "" ""
+printf '%-44s %-22s %-30s %s\n' "resident MB, recording WAV" "$(mb "$(median "${P}rss_wav_kb")")" "" ""
+printf '%-44s %-22s %-30s %s\n' "resident MB, recording MP3 (program only)" "$(mb "$(median "${P}rss_mp3_kb")")" "" ""

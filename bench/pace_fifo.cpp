@@ -1,6 +1,8 @@
 // Feeds a PulseAudio pipe source in real time: a 440 Hz tone, 16-bit stereo at 44100 Hz, written
-// in 10 ms pieces against absolute deadlines, so whatever reads the source is paced like a sound
-// card. Usage: bench_pace_fifo FIFO SECONDS. Ends after SECONDS or on SIGTERM.
+// in pieces of PIECE_MS milliseconds (default 10) against absolute deadlines, so whatever reads
+// the source is paced like a sound card that delivers that much at a time (10 ms wakes every
+// reader 100 times a second; 100 ms is what a server delivers when it can batch).
+// Usage: bench_pace_fifo FIFO SECONDS [PIECE_MS]. Ends after SECONDS or on SIGTERM.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,7 +18,6 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kFramesPerPiece = 441; // 10 ms; whole frames, well below the 4096-byte limit
 
 void addNs(timespec& t, long ns) {
     t.tv_nsec += ns;
@@ -29,22 +30,29 @@ void addNs(timespec& t, long ns) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FIFO SECONDS\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s FIFO SECONDS [PIECE_MS]\n", argv[0]);
         return 2;
     }
+    const long pieceMs = argc == 4 ? std::atol(argv[3]) : 10;
+    if (pieceMs < 1 || pieceMs > 1000) {
+        std::fprintf(stderr, "PIECE_MS must be 1 to 1000\n");
+        return 2;
+    }
+    // Whole frames; a piece above the pipe's atomic size is written in parts, as a server would.
+    const int framesPerPiece = static_cast<int>(kRate * pieceMs / 1000);
     const int fd = open(argv[1], O_WRONLY);
     if (fd < 0) {
         std::perror(argv[1]);
         return 1;
     }
-    const long pieces = std::lround(std::atof(argv[2]) * 100);
-    std::vector<int16_t> piece(2 * kFramesPerPiece);
+    const long pieces = std::lround(std::atof(argv[2]) * 1000 / static_cast<double>(pieceMs));
+    std::vector<int16_t> piece(2 * framesPerPiece);
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     long frame = 0;
     for (long n = 0; n < pieces; ++n) {
-        for (int i = 0; i < kFramesPerPiece; ++i, ++frame) {
+        for (int i = 0; i < framesPerPiece; ++i, ++frame) {
             const double t = static_cast<double>(frame) / kRate;
             const auto s = static_cast<int16_t>(9800 * std::sin(2 * std::numbers::pi * 440 * t));
             piece[2 * i] = s;
@@ -62,7 +70,7 @@ int main(int argc, char** argv) {
             bytes += written;
             left -= static_cast<size_t>(written);
         }
-        addNs(deadline, 10'000'000L);
+        addNs(deadline, pieceMs * 1'000'000L);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
         }
     }
