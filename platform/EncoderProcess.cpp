@@ -405,7 +405,7 @@ public:
         Ending ending = Ending::ByItself;
         if (!inputTaken)
             ending = stopChild(Ending::StoppedForInput);
-        else if (!waitExit(m_limits.exitMs))
+        else if (!waitExit(m_limits.exitMs, true))
             ending = stopChild(Ending::StoppedForTime);
         m_feed->readStderr();
         m_finished = true;
@@ -473,11 +473,23 @@ private:
     }
 
     // True when the child exited within ms; reads its stderr meanwhile so it never blocks there.
-    bool waitExit(int ms) {
-        const auto deadline = Clock::now() + milliseconds(ms);
+    // With whileWorking, an encoder still at work writing its last frames (see
+    // ChildProcess::working) gets ms more from each look, up to drainMs beyond the first ms: a
+    // starved encoder cut short would leave its file without its end.
+    bool waitExit(int ms, bool whileWorking = false) {
+        const auto start = Clock::now();
+        auto deadline = start + milliseconds(ms);
+        const auto latest = deadline + milliseconds(m_limits.drainMs);
+        auto lastLook = start;
         while (!m_child.poll()) {
             m_feed->sideWork();
-            if (Clock::now() >= deadline) return false;
+            const auto now = Clock::now();
+            if (whileWorking && now - lastLook >= milliseconds(kPollIntervalMs)) {
+                lastLook = now;
+                if (m_child.working())
+                    deadline = std::max(deadline, std::min(now + milliseconds(ms), latest));
+            }
+            if (now >= deadline) return false;
             std::this_thread::sleep_for(milliseconds(kExitPollMs));
         }
         return true;

@@ -3,8 +3,9 @@
 # program and the pipe source at the pace of real time. The parts follow each other with no
 # sample lost or repeated: concatenated, WAV and FLAC parts hold exactly the fed samples; MP3
 # and Ogg Vorbis, whose headers state their exact length, decode to exactly as many samples; WMA
-# to as many within one encoder frame (2048 samples) per part. The MP3 case runs beside two
-# busy processes, so that the finishing encoder of each part competes for the processor.
+# to as many within one encoder frame (2048 samples) per part. The MP3 and Ogg Vorbis cases run
+# beside two busy processes, so that each part's encoder is slow to finish its file and slow to
+# write the first bytes of the next, while the file list looks at the folder.
 source "$(dirname "$0")/../support/e2e-lib.sh"
 start_pulse
 start_x
@@ -46,11 +47,17 @@ check_length() { # name settings seconds slack-per-part
   local parts total=0 fed
   parts=$(record_parts "$3" "$2")
   [ "$(echo "$parts" | wc -l)" -ge 2 ] || fail "$1: expected at least two parts, got: $parts"
-  for p in $parts; do total=$((total + $(decoded_frames "$p"))); done
+  local each=""
+  for p in $parts; do
+    local n
+    n=$(decoded_frames "$p")
+    total=$((total + n))
+    each="$each $(basename "$p"):$(stat -c %s "$p")B:$n"
+  done
   fed=$(($(stat -c %s "$T/fed.raw") / 4))
   local slack=$(($4 * $(echo "$parts" | wc -l)))
   [ $((total - fed)) -le "$slack" ] && [ $((fed - total)) -le "$slack" ] ||
-    fail "$1: the parts decode to $total frames, $fed were fed (slack $slack)"
+    fail "$1: the parts decode to $total frames, $fed were fed (slack $slack);$each; $(tail -c 1500 "$T/velqoron.log")"
   echo "$1: $(echo "$parts" | wc -l) parts, $total frames decoded for $fed fed"
 }
 
@@ -60,9 +67,14 @@ check_exact FLAC "[FLAC Settings]\nFLAC=1\n[MP3 Settings]\nMP3=0\n$split" 3
 check_exact "WAV at its limit" "[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n" 3 VELQORON_TEST_WAV_LIMIT=176400
 [ "$(ls "$HOME/Music"/record* | wc -l)" -eq 3 ] || fail "a 1 s limit gave $(ls "$HOME/Music") for 3 s"
 
-for _ in 1 2; do (while :; do :; done) & PIDS+=($!); done
+busy=()
+for _ in 1 2; do
+  (while :; do :; done) &
+  busy+=($!)
+  PIDS+=($!)
+done
 check_length MP3 "[MP3 Settings]\nMP3=1\nBitRate=320\n$split" 8 0
-kill "${PIDS[@]: -2}" 2>/dev/null || true
 check_length OGG "[OGG Settings]\nOGG=1\nOggRate=320\n[MP3 Settings]\nMP3=0\n$split" 8 0
+kill "${busy[@]}"
 check_length WMA "[WMA Settings]\nWMA=1\nWMARate=192\n[MP3 Settings]\nMP3=0\n$split" 8 2048
 echo PASS
