@@ -45,6 +45,17 @@ public:
     virtual std::vector<EncoderCompletions::Completed> takeCompleted() { return {}; }
     // Blocks until every file is complete (the session ends).
     virtual void waitForCompletions() {}
+
+    // Whether a recording may go on in another file between two blocks without losing a sample:
+    // close, then open the next file, and the next block is the new file's first.
+    virtual bool continuesInNextFile() const { return false; }
+    // Whether a block of bytes bytes still fits the open file's format (see Sinks::fits).
+    virtual bool fits(int bytes) const {
+        (void)bytes;
+        return true;
+    }
+    // The open file's size so far (see Sinks::fileBytes).
+    virtual uint64_t fileBytes() const { return 0; }
 };
 
 class SinkRecordingPath : public RecordingPath {
@@ -57,6 +68,9 @@ public:
     bool completing() const override { return m_sinks.completing(); }
     std::vector<EncoderCompletions::Completed> takeCompleted() override { return m_sinks.takeCompleted(); }
     void waitForCompletions() override { m_sinks.waitForCompletions(); }
+    bool continuesInNextFile() const override { return true; }
+    bool fits(int bytes) const override { return m_sinks.fits(bytes); }
+    uint64_t fileBytes() const override { return m_sinks.fileBytes(); }
 
 private:
     Sinks& m_sinks;

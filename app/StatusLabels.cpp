@@ -5,12 +5,37 @@
 #include "app/Windows.h"
 #include "ui/SkinPalette.h"
 
+#include <QCoreApplication>
+
 namespace {
 void setTextColor(QLabel* l, QColor color) {
     QPalette p = l->palette();
     if (p.color(QPalette::WindowText) == color) return;
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
+}
+
+// The file's name, and which file of the recording it is once the recording went on in another.
+QString fileText(const StatusLook& look) {
+    if (look.fileName.empty() || look.filePart <= 1) return qs(look.fileName);
+    return qs(look.fileName) +
+           QCoreApplication::translate("StatusLabels", "（第 %1 个文件）").arg(look.filePart);
+}
+
+// Why the recording went on in this file; empty for a recording's first file.
+QString fileHint(const StatusLook& look) {
+    if (look.fileName.empty() || look.filePart <= 1) return {};
+    switch (look.partReason) {
+    case FilePartReason::Minutes:
+        return QCoreApplication::translate("StatusLabels", "录音按设定的分钟数分成多个文件");
+    case FilePartReason::Megabytes:
+        return QCoreApplication::translate("StatusLabels", "录音按设定的文件大小分成多个文件");
+    case FilePartReason::WavLimit:
+        return QCoreApplication::translate("StatusLabels", "WAV 文件最大为 4 GB，录音在下一个文件中继续");
+    case FilePartReason::None:
+        break;
+    }
+    return {};
 }
 } // namespace
 
@@ -36,7 +61,8 @@ StatusLook StatusLabels::show(bool finishSource) {
     ui.LabStatus0->setText(qs(look.word));
     if (look.sourceLine) showSourceLine(finishSource);
     showFolderLine();
-    ui.LabFile->setText(qs(look.fileName));
+    ui.LabFile->setText(fileText(look));
+    ui.LabFile->setToolTip(fileHint(look));
     ui.LabFile->adjustSize();
     return look;
 }

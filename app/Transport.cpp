@@ -9,9 +9,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
+constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
+
+// Makes an empty file at path when nothing is there, so that choosing the next free name passes
+// over a name whose encoder has not made its file yet.
+void ReserveFileName(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+}
+
 double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -67,8 +78,64 @@ void Transport::reportLoss() {
 }
 
 void Transport::recordBlock(const uint8_t* block, int bytes) {
+    if (const FilePartReason reason = nextFileDue(bytes); reason != FilePartReason::None) {
+        continueInNextFile(reason);
+        if (!m_state.Recording) return; // the next file could not open: the recording has ended
+    }
     if (!m_path.elapsedSeconds()) m_own.ElapsedSeconds += kBlockSeconds;
     m_path.block(block, bytes);
+    ++m_fileBlocks;
+}
+
+FilePartReason Transport::nextFileDue(int bytes) const {
+    // Only a path that changes files between two blocks without a gap splits; a file that has
+    // nothing yet always takes the block, so no split ever leaves an empty file.
+    if (!m_state.Recording || m_fileBlocks == 0 || !m_path.continuesInNextFile()) return FilePartReason::None;
+    if (!m_path.fits(bytes)) return FilePartReason::WavLimit;
+    if (m_settings.SplitMinutes > 0 &&
+        static_cast<double>(m_fileBlocks + 1) * kBlockSeconds > double(m_settings.SplitMinutes) * 60.0 + 1e-3)
+        return FilePartReason::Minutes;
+    if (m_settings.SplitMegabytes > 0) {
+        const double limit = double(m_settings.SplitMegabytes) * kBytesPerMegabyte;
+        // A WAV file's size is known before the block goes in; an encoder's output follows its
+        // input, so its file moves on once it has reached the size.
+        const uint64_t size = m_path.fileBytes();
+        const bool pcm = FormatRow(m_settings.Format).writtenBy == WriteMethod::PcmFile;
+        if (pcm ? double(size + static_cast<uint64_t>(bytes)) > limit : double(size) >= limit)
+            return FilePartReason::Megabytes;
+    }
+    return FilePartReason::None;
+}
+
+void Transport::continueInNextFile(FilePartReason reason) {
+    // The finished part is completed (an encoder in the background), tagged and listed as a
+    // stopped recording's file is; the recording itself goes on.
+    const RecordingPath::Closed closed = m_path.close();
+    m_own.Completing = m_path.completing();
+    if (!closed.problem) emit error(closed.problem.error, closed.problem.details);
+    if (closed.kept) {
+        if (!tagFinishedFile()) emit fileListStale();
+        // An encoder may not have made its file yet: the name stays taken for the next choice.
+        ReserveFileName(m_state.CurrentFile);
+    }
+    nextFileName();
+    m_fileStarted = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+    m_fileBlocks = 0;
+    if (const Result opened = m_path.open(m_state.CurrentFile); !opened) {
+        m_own.Recording = false;
+        m_own.Paused = false;
+        emit error(opened.error, opened.details);
+        return;
+    }
+    ++m_own.FilePart;
+    m_own.PartReason = reason;
+}
+
+void Transport::writePreRoll(std::vector<PreRollStore::Block> blocks) {
+    for (const PreRollStore::Block& block : blocks) {
+        if (!m_state.Recording || m_state.Paused) return;
+        recordBlock(block.data(), static_cast<int>(block.size()));
+    }
 }
 
 void Transport::StartRecording() {
@@ -94,6 +161,8 @@ void Transport::StartRecording() {
     if (!m_settings.ThresholdOn) {
         m_own.Paused = false;
         openSink();
+        // The seconds before the press come first.
+        if (m_state.Recording) writePreRoll(m_capture.preRoll().takeBeforeNow());
     } else if (const ThresholdAction action = ThresholdActionOf(m_settings);
                action == ThresholdAction::PauseResume || action == ThresholdAction::Stop) {
         m_own.Paused = true;
@@ -238,8 +307,14 @@ void Transport::RecordTick() {
     in.thresholdLevel = m_settings.ThresholdLevel;
     in.action = ThresholdActionOf(m_settings);
     in.releaseSeconds = m_settings.ReleaseTime;
+    const bool waiting = m_state.Recording && m_state.Paused;
     ThresholdStep(in, m_capture.values().LeftPeak, clockSeconds(), m_lastAboveSeconds, m_own.Recording,
                   m_own.Paused, *this);
+    // The threshold ended its waiting: the recording resumes with the seconds before the first
+    // loud block, and that block and the ones drained after it.
+    if (in.thresholdOn && waiting && m_state.Recording && !m_state.Paused)
+        writePreRoll(m_capture.preRoll().takeBeforeFirstLoud(
+            [&in](float leftPeak) { return ThresholdLoud(in, leftPeak); }));
 }
 
 std::string Transport::StatusWord() const {
@@ -257,6 +332,9 @@ void Transport::nextFileName() {
 // A sink that cannot open ends the recording; the user is told why.
 void Transport::openSink() {
     if (m_state.CaptureOpen) m_own.ElapsedSeconds = 0; // the new file's time starts with its first block
+    m_own.FilePart = 1;
+    m_own.PartReason = FilePartReason::None;
+    m_fileBlocks = 0;
     m_fileStarted = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
     if (const Result opened = m_path.open(m_state.CurrentFile); !opened) {
         m_own.Recording = false;

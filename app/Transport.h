@@ -99,6 +99,13 @@ private:
     // StopRecording without counting a stop request: the threshold step's own file split.
     void endRecording();
     void recordBlock(const uint8_t* block, int bytes);
+    // Whether the block of bytes bytes must go to the next file, and why: the WAV format's size
+    // limit, or the split the settings ask for.
+    FilePartReason nextFileDue(int bytes) const;
+    // Completes the open file and goes on in the next free name, with no sample lost between.
+    void continueInNextFile(FilePartReason reason);
+    // Hands the pre-roll's blocks on as recorded blocks, in order.
+    void writePreRoll(std::vector<PreRollStore::Block> blocks);
     // The capture input stopped for good: a running recording is completed and the user told.
     void inputLost(const std::string& reason);
     // Tells the user once how much sound the capture lost during the recording that ended.
@@ -129,6 +136,7 @@ private:
     uint64_t m_droppedAtStart = 0, m_overflowsAtStart = 0;
     std::unique_ptr<RecordingTagger> m_tagger;
     std::string m_fileStarted; // when the current file opened, ISO 8601 local time
+    uint64_t m_fileBlocks = 0; // blocks the current file took
     // Recordings to tag once their encoder has completed them in the background.
     std::vector<RecordingTagJob> m_tagsAfterCompletion;
 };

@@ -16,6 +16,8 @@
 #include "ui/Hint.h"
 #include "ui/Images.h"
 
+#include <cstdlib>
+
 ProgramContext::ProgramContext(const Edition& programEdition)
     : edition(programEdition), programPath(ProgramFileAt(programFile()).path),
       programFolder(ProgramFileAt(programPath).folder), shell(createLinuxShellServices()),
@@ -24,6 +26,9 @@ ProgramContext::ProgramContext(const Edition& programEdition)
       waveIn(createPulseWaveIn()),
       capture(std::make_unique<CaptureEngine>(AppSettings, RecorderState, *waveIn)),
       sinks(std::make_unique<Sinks>(AppSettings, RecorderState)) {
+    // End-to-end tests reach the WAV format's size limit in seconds instead of hours.
+    if (const char* limit = std::getenv("VELQORON_TEST_WAV_LIMIT"); limit != nullptr && *limit != '\0')
+        sinks->setWavDataLimit(std::strtoull(limit, nullptr, 10));
     recordingPath = edition.recording->makePath(
         {AppSettings, RecorderState, *capture, *sinks, [] { return createPulseWaveIn(); }, programFolder});
     transport = std::make_unique<Transport>(AppSettings, RecorderState, *capture, *recordingPath, user);

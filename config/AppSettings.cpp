@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -16,7 +17,7 @@
 namespace {
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<SettingsKey, 33> kKeys{{
+const std::array<SettingsKey, 36> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", FormatFlag{OutputFormat::Wav}},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -50,6 +51,9 @@ const std::array<SettingsKey, 33> kKeys{{
     {"Recording Source", "Mixed With", &AppSettingsData::MixedSource},
     {"Recording Source", "Source Level", &AppSettingsData::SourceMixLevel, SettingsRepr::Percent},
     {"Recording Source", "Mixed Level", &AppSettingsData::MixedMixLevel, SettingsRepr::Percent},
+    {"Recording", "Pre-roll", &AppSettingsData::PreRollSeconds, SettingsRepr::Decimal, true},
+    {"Recording", "Split Minutes", &AppSettingsData::SplitMinutes, SettingsRepr::Decimal, true},
+    {"Recording", "Split MB", &AppSettingsData::SplitMegabytes, SettingsRepr::Decimal, true},
 }};
 
 // When a file sets several format flags, the last one set in this order is the output format;
@@ -73,13 +77,49 @@ struct FlagsRead {
     }
 };
 
+// A real with up to three decimals and no trailing zeros: "1.5", "0.1", "10".
+std::string decimalText(float value) {
+    if (!std::isfinite(value)) return "0";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", double(value));
+    std::string out = text;
+    while (out.back() == '0')
+        out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+
+// A decimal number as decimalText writes it (a point, never a comma, whatever the locale);
+// fallback for anything else.
+float parseDecimal(const std::string& text, float fallback) {
+    size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    double whole = 0, scale = 1;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9' && whole < 1e9) {
+            digits = true;
+            if (point) scale /= 10;
+            whole = point ? whole + (c - '0') * scale : whole * 10 + (c - '0');
+        } else {
+            return fallback;
+        }
+    }
+    if (!digits) return fallback;
+    return float(!text.empty() && text[0] == '-' ? -whole : whole);
+}
+
 template <typename T> std::string memberText(const T& value, SettingsRepr repr) {
     if constexpr (std::is_same_v<T, std::string>)
         return value;
     else if constexpr (std::is_same_v<T, bool>)
         return value ? "1" : "0";
     else if constexpr (std::is_same_v<T, float>)
-        return std::to_string(RoundHalfEven(repr == SettingsRepr::Percent ? value * 100.0f : value));
+        return repr == SettingsRepr::Decimal
+                   ? decimalText(value)
+                   : std::to_string(RoundHalfEven(repr == SettingsRepr::Percent ? value * 100.0f : value));
     else
         return std::to_string(value);
 }
@@ -112,7 +152,10 @@ void readKey(AppSettingsData& s, const SettingsKey& entry, const IniFile& ini,
                 else if constexpr (std::is_same_v<T, bool>)
                     value = number() != 0;
                 else if constexpr (std::is_same_v<T, float>)
-                    value = entry.repr == SettingsRepr::Percent ? float(number()) / 100.0f : float(number());
+                    value = entry.repr == SettingsRepr::Decimal
+                                ? parseDecimal(text, parseDecimal(fallback, 0))
+                            : entry.repr == SettingsRepr::Percent ? float(number()) / 100.0f
+                                                                  : float(number());
                 else
                     value = static_cast<T>(number()); // BitsPerSample keeps the low 16 bits
             }
@@ -189,6 +232,10 @@ void LoadSettings(AppSettingsData& s, const std::string& iniPath, const Settings
     s.SourceMixLevel = std::clamp(s.SourceMixLevel, 0.0f, 1.0f);
     s.MixedMixLevel = std::clamp(s.MixedMixLevel, 0.0f, 1.0f);
     if (s.RecordingSource.empty()) s.MixedSource.clear(); // a mix needs its source
+    // The pre-roll in half seconds from 0 to 10; splits of less than nothing are off.
+    s.PreRollSeconds = std::clamp(std::round(s.PreRollSeconds * 2.0f) / 2.0f, 0.0f, 10.0f);
+    s.SplitMinutes = std::max(s.SplitMinutes, 0.0f);
+    s.SplitMegabytes = std::max(s.SplitMegabytes, 0.0f);
     BoostFactorFor(s);
 }
 
@@ -197,8 +244,14 @@ bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::str
     // Every key in memory, then the file written once: a large file is not rewritten per key.
     IniFile ini(iniPath);
     bool ok = true;
-    for (const SettingsKey& entry : layout.keys)
-        ok = ini.setString(entry.section, entry.key, fileText(s, entry)) && ok;
+    for (const SettingsKey& entry : layout.keys) {
+        const std::string text = fileText(s, entry);
+        // A line break never reads back from the file, so it tells a missing key.
+        if (entry.writtenOnceSet && text == fileText(layout.defaults, entry) &&
+            ini.readString(entry.section, entry.key, "\n") == "\n")
+            continue;
+        ok = ini.setString(entry.section, entry.key, text) && ok;
+    }
     if (ok && ini.save()) return true;
     error = "Unable to write to " + iniPath;
     return false;

@@ -47,6 +47,12 @@ struct AppSettingsData {
     std::string MixedSource;
     float SourceMixLevel = 1.0f;
     float MixedMixLevel = 1.0f;
+    // [Recording] Pre-roll: seconds of sound from before a recording starts that it begins with
+    // (0 to 10 in half seconds; 0 keeps none). Split Minutes and Split MB: a recording goes on
+    // in the next file every so many minutes or megabytes (MiB); 0 never splits.
+    float PreRollSeconds = 0;
+    float SplitMinutes = 0;
+    float SplitMegabytes = 0;
     // Kept only by layouts that have keys for them (the earlier edition's file).
     bool Mp3Copyright = false; // MP3 copyright flag
     bool Mp3Original = false;  // MP3 original flag
@@ -79,6 +85,7 @@ enum class SettingsRepr {
     Plain,       // text, boolean "1"/"0" or decimal integer
     WholeNumber, // a real written rounded and read back as an integer
     Percent,     // a real 0..1 written as a rounded percentage
+    Decimal,     // a real written with up to three decimals ("1.5"), read as written
 };
 // A key that holds one format's flag: "1" for the output format, "0" for the others. A file
 // edited by hand may set several flags (or none): loading takes the last one set in the order
@@ -94,6 +101,9 @@ struct SettingsKey {
     const char* key;
     SettingsField field;
     SettingsRepr repr = SettingsRepr::Plain;
+    // Written only while it differs from the layout's default or the file already holds it, so
+    // that a file from before the key existed is saved as it always was.
+    bool writtenOnceSet = false;
 };
 // A settings file's layout: its keys in the order they are read and written, and the values a
 // missing key takes. Fields without a key keep the defaults.

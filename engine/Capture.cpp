@@ -8,6 +8,9 @@
 
 #include "platform/WaveFormatBits.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // Device 0 must offer at least the 44.1 kHz stereo 16-bit format class.
 constexpr uint32_t kMinFormatMask = WaveFormatBits::k44S16;
@@ -29,6 +32,7 @@ void CaptureEngine::OpenCapture() {
     if (m_own.CaptureOpen || !deviceUsable()) return;
     m_params = m_paramsRule(m_settings);
     m_sequence = 0;
+    m_preRoll.clear(); // an earlier opening's blocks may differ in size, and a gap follows them
 
     const auto bufferBytes = static_cast<size_t>(m_params.CaptureBufferBytes);
     m_area.resize(kCaptureBuffers * bufferBytes); // keeps the allocation when it is big enough
@@ -111,6 +115,11 @@ CaptureBuffer* CaptureEngine::nextFilledBuffer() {
 
 int CaptureEngine::DrainCapture() {
     if (!monitoring()) return 0;
+    // The pre-roll's length follows the settings; 0 (the default) keeps nothing.
+    const float preRoll =
+        m_settings.PreRollSeconds > 0 ? std::min(m_settings.PreRollSeconds, kMaxPreRollSeconds) : 0.0f;
+    m_preRoll.setLength(static_cast<size_t>(std::lround(preRoll / kBlockSeconds)), kCaptureBuffers);
+    m_preRoll.beginDrain();
     int processed = 0;
     while (processed < kCaptureBuffers) {
         CaptureBuffer* buffer = nextFilledBuffer();
@@ -119,8 +128,13 @@ int CaptureEngine::DrainCapture() {
         ConvertBlock(reinterpret_cast<const uint8_t*>(buffer->data), m_params, m_settings.BoostFactor,
                      m_values);
         showBlock();
-        if (m_state.Recording && !m_state.Paused)
+        if (m_state.Recording && !m_state.Paused) {
+            m_preRoll.clear();
             emit blockRecorded(m_values.OutputBlock.data(), m_params.OutputBlockBytes);
+        } else {
+            m_preRoll.keep(m_values.OutputBlock.data(), static_cast<size_t>(m_params.OutputBlockBytes),
+                           m_values.LeftPeak);
+        }
 
         buffer->sequence = ++m_sequence;
         buffer->bytesRecorded.store(0, std::memory_order_release);

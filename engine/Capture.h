@@ -14,6 +14,7 @@
 // platform/WaveIn.h).
 #include "config/AppSettings.h"
 #include "engine/CaptureParams.h"
+#include "engine/PreRoll.h"
 #include "engine/Processing.h"
 #include "platform/WaveIn.h"
 #include "session/RecorderState.h"
@@ -27,6 +28,7 @@
 
 constexpr int kCaptureBuffers = 40;
 constexpr float kBlockSeconds = 0.1f;
+constexpr float kMaxPreRollSeconds = 10.0f;
 // The reason given when the sound server connection broke.
 inline constexpr const char* kSoundServerGone = "The sound server went away";
 
@@ -78,6 +80,9 @@ public:
     bool isOpen() const { return m_own.CaptureOpen; }
     const CaptureParams& params() const { return m_params; }
     const BlockValues& values() const { return m_values; }
+    // The converted blocks that no recording took, as long as the settings' pre-roll (see
+    // engine/PreRoll.h); a recording that starts takes them from here.
+    PreRollStore& preRoll() { return m_preRoll; }
     // Forgets the last block's values (samples, peaks, spectrum), as when the device is gone. The
     // clip holds stay: a lit clip lamp fades with the blocks that follow, as it always does.
     void resetValues() {
@@ -121,4 +126,5 @@ private:
     std::array<CaptureBuffer, kCaptureBuffers> m_buffers;
     BlockValues m_values;
     SpectrumAnalyzer m_spectrum;
+    PreRollStore m_preRoll;
 };

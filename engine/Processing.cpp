@@ -273,12 +273,16 @@ void SpectrumAnalyzer::ComputeSpectrum(const CaptureParams& p, BlockValues& v) {
     transform(v.RightSamples.data() + 1, n, v.RightSpectrum, v.RightBands);
 }
 
+bool ThresholdLoud(const ThresholdInputs& in, float leftPeak) {
+    const float level = leftPeak / kFullScale;
+    const float threshold = in.thresholdLevel / 100.0f;
+    return level > threshold;
+}
+
 void ThresholdStep(const ThresholdInputs& in, float leftPeak, double nowSeconds, double& lastAboveSeconds,
                    bool& recording, bool& paused, ThresholdHost& host) {
     if (!recording || !in.thresholdOn) return;
-    const float level = leftPeak / kFullScale;
-    const float threshold = in.thresholdLevel / 100.0f;
-    const bool loud = level > threshold;
+    const bool loud = ThresholdLoud(in, leftPeak);
     // Re-evaluated per rule: an earlier rule may just have moved lastAboveSeconds.
     const auto releaseRunOut = [&] { return nowSeconds >= lastAboveSeconds + in.releaseSeconds; };
 

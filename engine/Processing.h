@@ -84,6 +84,9 @@ struct ThresholdInputs {
     float releaseSeconds = 1;
 };
 
+// Whether a block with this left peak counts as sound that ends the threshold's waiting.
+bool ThresholdLoud(const ThresholdInputs& in, float leftPeak);
+
 // One tick of threshold mode. nowSeconds is a monotonic clock in seconds; lastAboveSeconds is
 // the time of the last resumption, kept by the caller between ticks. Reads and changes
 // Recording and Paused through the references.

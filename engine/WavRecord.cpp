@@ -6,6 +6,7 @@
 #include "platform/FlacHeader.h"
 #include "platform/OutputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -72,7 +73,7 @@ std::array<uint8_t, 44> WavHeader(uint32_t dataLength, int channels, int sampleR
 }
 
 Sinks::Sinks(const AppSettingsData& settings, const RecorderStateData& state)
-    : m_settings(settings), m_state(state) {}
+    : m_settings(settings), m_state(state), m_wavMaxData(kWavMaxData) {}
 
 Sinks::~Sinks() {
     if (m_kind != Kind::None) static_cast<void>(finishSink()); // nobody is left to keep or list it
@@ -80,6 +81,24 @@ Sinks::~Sinks() {
 
 bool Sinks::isOpen() const {
     return m_kind != Kind::None;
+}
+
+bool Sinks::fits(int length) const {
+    return m_kind != Kind::Wav || m_wavWritten + static_cast<uint64_t>(std::max(length, 0)) <= m_wavMaxData;
+}
+
+uint64_t Sinks::fileBytes() const {
+    switch (m_kind) {
+    case Kind::None:
+        return 0;
+    case Kind::Wav:
+        return kWavHeaderBytes + m_wavWritten;
+    case Kind::Encoder:
+    case Kind::Writer:
+        break;
+    }
+    struct stat st {};
+    return ::stat(m_file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 Result Sinks::OpenSink(const CaptureParams& p) {
@@ -190,7 +209,7 @@ void Sinks::WriteBlock(const uint8_t* block, int length) {
 }
 
 void Sinks::writeWav(const uint8_t* block, int length) {
-    if (m_wavWritten + static_cast<uint64_t>(length) > kWavMaxData) {
+    if (m_wavWritten + static_cast<uint64_t>(length) > m_wavMaxData) {
         fail("The file " + m_file + " has reached the 4 GB limit of the WAV format", {});
         return;
     }

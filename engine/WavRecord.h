@@ -55,6 +55,15 @@ public:
     void waitForCompletions() { m_completions.waitAll(); }
     bool isOpen() const;
 
+    // Whether a block of length bytes still fits the open file: false only when it would take a
+    // WAV file past the format's size limit (the 32-bit lengths of its header).
+    bool fits(int length) const;
+    // How large the open file is so far: a WAV file's header and data; an encoder's or writer's
+    // file as the file system has it (an encoder writes its frames a little after their input).
+    uint64_t fileBytes() const;
+    // Lowers the largest data length a WAV file takes, so that tests reach the limit quickly.
+    void setWavDataLimit(uint64_t bytes) { m_wavMaxData = bytes; }
+
     // A failure when the open sink can no longer write (the encoder exited, the disk is full),
     // reported once; the owner then stops the recording. After CloseSink it also reports an
     // encoder that ended badly, until the next OpenSink.
@@ -87,6 +96,7 @@ private:
     uint32_t m_wavDataLength = 0;
     uint64_t m_wavWritten = 0;     // data bytes written so far
     uint64_t m_wavRefreshedAt = 0; // m_wavWritten when the header last took it
+    uint64_t m_wavMaxData;
     int m_wavChannels = 2, m_wavRateHz = 44100, m_wavBits = 16, m_wavByteRate = 176400, m_wavAlign = 4;
 
     std::unique_ptr<EncoderProcess> m_encoder;

@@ -6,7 +6,8 @@ list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OutputFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EncoderCompletion.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WavRepair.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/WavRepair.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PreRoll.cpp)
 
 # The block processing runs ten times a second for as long as the window is open. Let the
 # compiler vectorise its loops, but never fuse a multiply and an add into one rounding: the

@@ -117,6 +117,10 @@ void FileListModel::ScanFolder() {
     const std::string folder = m_settings.Folder;
     std::vector<FileEntry> table;
     std::unique_ptr<DIR, DirCloser> dir(folder.empty() ? nullptr : ::opendir(folder.c_str()));
+    // While a recording runs or an encoder still completes a file, a small file may be one whose
+    // encoder has not written its first frames yet (the next part of a split recording): empty
+    // recordings are removed only by a scan when none is in the making.
+    const bool filesInTheMaking = m_state.Recording || m_state.Completing;
     // A folder that cannot be read gives an empty list.
     while (dir) {
         const dirent* e = ::readdir(dir.get());
@@ -127,7 +131,7 @@ void FileListModel::ScanFolder() {
         const std::string path = folder + "/" + name;
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (st.st_size < kSmallestRecording && ::unlink(path.c_str()) == 0) continue;
+        if (st.st_size < kSmallestRecording && !filesInTheMaking && ::unlink(path.c_str()) == 0) continue;
         m_user.processEvents();
         FileEntry entry;
         entry.path = path;

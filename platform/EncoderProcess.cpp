@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -106,6 +107,32 @@ public:
     void signal(int sig) {
         if (m_pid > 0 && !m_exited) ::kill(m_pid, sig);
     }
+    // Whether the child is at work: running or waiting for the disk, or its CPU time moved since
+    // the last look. An encoder that a loaded machine gives little time still counts as working,
+    // so its queued input is never taken for stuck; one that sleeps or is stopped does not.
+    bool working() {
+        if (m_pid <= 0 || m_exited) return false;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(m_pid));
+        UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+        if (!fd) return false;
+        char buf[1024];
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf - 1);
+        if (n <= 0) return false;
+        buf[n] = '\0';
+        // "pid (comm) state ppid ... utime stime ...": the name may hold blanks and brackets,
+        // so the fields are counted from the last ')'.
+        const char* p = std::strrchr(buf, ')');
+        if (p == nullptr || p[1] == '\0') return false;
+        const char state = p[2];
+        unsigned long long utime = 0, stime = 0;
+        if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+            return state == 'R' || state == 'D';
+        const unsigned long long cpu = utime + stime;
+        const bool moved = cpu != m_lastCpu;
+        m_lastCpu = cpu;
+        return moved || state == 'R' || state == 'D';
+    }
     // Gives up on a child that even SIGKILL did not end in time.
     void abandon() {
         if (m_pid > 0 && !m_exited) reapLater(m_pid);
@@ -121,6 +148,7 @@ private:
     pid_t m_pid = -1;
     bool m_exited = false;
     int m_status = 0;
+    unsigned long long m_lastCpu = 0;
 };
 
 std::string statusText(int status) {
@@ -377,7 +405,7 @@ public:
         Ending ending = Ending::ByItself;
         if (!inputTaken)
             ending = stopChild(Ending::StoppedForInput);
-        else if (!waitExit(m_limits.exitMs))
+        else if (!waitExit(m_limits.exitMs, true))
             ending = stopChild(Ending::StoppedForTime);
         m_feed->readStderr();
         m_finished = true;
@@ -416,14 +444,25 @@ private:
     }
 
     // Waits while the writer moves the queued input into the encoder. False when the encoder
-    // took nothing for stallMs, or the whole drain took longer than drainMs.
+    // took nothing for stallMs while it was not at work either (see ChildProcess::working), or
+    // the whole drain took longer than drainMs. A busy encoder on a loaded machine may take
+    // nothing for seconds; its input is still what the file must hold, so it is waited for.
     bool waitForDrain() {
         const auto deadline = Clock::now() + milliseconds(m_limits.drainMs);
+        auto lastLook = Clock::now();
         std::unique_lock lock(m_feed->mutex);
         for (;;) {
             if (m_feed->writerDone) return true;
             const auto now = Clock::now();
-            if (now - m_feed->lastProgress >= milliseconds(m_limits.stallMs) || now >= deadline) return false;
+            if (now >= deadline) return false;
+            if (now - lastLook >= milliseconds(kPollIntervalMs)) {
+                lastLook = now;
+                lock.unlock();
+                const bool working = m_child.working();
+                lock.lock();
+                if (working) m_feed->lastProgress = std::max(m_feed->lastProgress, now);
+            }
+            if (now - m_feed->lastProgress >= milliseconds(m_limits.stallMs)) return false;
             m_feed->cv.wait_for(lock, milliseconds(kExitPollMs * 4));
         }
     }
@@ -434,11 +473,23 @@ private:
     }
 
     // True when the child exited within ms; reads its stderr meanwhile so it never blocks there.
-    bool waitExit(int ms) {
-        const auto deadline = Clock::now() + milliseconds(ms);
+    // With whileWorking, an encoder still at work writing its last frames (see
+    // ChildProcess::working) gets ms more from each look, up to drainMs beyond the first ms: a
+    // starved encoder cut short would leave its file without its end.
+    bool waitExit(int ms, bool whileWorking = false) {
+        const auto start = Clock::now();
+        auto deadline = start + milliseconds(ms);
+        const auto latest = deadline + milliseconds(m_limits.drainMs);
+        auto lastLook = start;
         while (!m_child.poll()) {
             m_feed->sideWork();
-            if (Clock::now() >= deadline) return false;
+            const auto now = Clock::now();
+            if (whileWorking && now - lastLook >= milliseconds(kPollIntervalMs)) {
+                lastLook = now;
+                if (m_child.working())
+                    deadline = std::max(deadline, std::min(now + milliseconds(ms), latest));
+            }
+            if (now >= deadline) return false;
             std::this_thread::sleep_for(milliseconds(kExitPollMs));
         }
         return true;

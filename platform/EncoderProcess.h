@@ -16,9 +16,13 @@
 
 // The bounds of finish(), in milliseconds.
 struct EncoderLimits {
-    int stallMs = 2000;     // queued input that the encoder takes none of for this long is dropped
-    int drainMs = 15000;    // the longest wait for queued input to go into the encoder
-    int exitMs = 3000;      // after the end of input, the wait for the encoder to complete its file
+    // Queued input that the encoder takes none of for this long, while it is not at work either
+    // (running, or using processor time), is dropped.
+    int stallMs = 2000;
+    int drainMs = 15000; // the longest wait for queued input to go into the encoder
+    // After the end of input, the wait for the encoder to complete its file; an encoder at work
+    // gets up to drainMs more.
+    int exitMs = 3000;
     int termGraceMs = 1000; // after SIGTERM, the wait before SIGKILL
 };
 

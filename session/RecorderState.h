@@ -13,12 +13,20 @@
 #include <cstdint>
 #include <string>
 
+// Why a recording went on in another file: a split the settings ask for, or the size limit of the
+// WAV format.
+enum class FilePartReason { None, Minutes, Megabytes, WavLimit };
+
 struct RecordingState {
     bool Recording = false;
     bool Paused = false;
     float ElapsedSeconds = 0;
     std::string CurrentFile;
     bool Completing = false; // an encoder still completes the file of a stopped recording
+    // Which file of the running recording CurrentFile is (1 for the first), and why the last
+    // one after the first began.
+    int FilePart = 1;
+    FilePartReason PartReason = FilePartReason::None;
 };
 
 struct CaptureState {

@@ -32,6 +32,8 @@ StatusLook DecideStatus(const RecorderStateData& st, const AppSettingsData& s, c
         look.tone = st.StatusBlink ? StatusTone::RecordingLit : StatusTone::RecordingDim;
         look.thresholdBadge = s.ThresholdOn;
         look.fileName = std::filesystem::path(st.CurrentFile).filename().string();
+        look.filePart = st.FilePart;
+        look.partReason = st.PartReason;
     }
     look.sourceLine = !st.Recording;
     look.nextBlink = st.Paused ? st.StatusBlink : !st.StatusBlink;

@@ -33,6 +33,10 @@ struct StatusLook {
     bool sourceLine = false;     // the source line is refreshed (never while recording)
     std::string fileName;        // the file being recorded, without its folder; empty when idle
     bool nextBlink = false;      // the blink phase after this refresh (held while paused)
+    // Which file of the recording that is, and why the recording went on in it (1 and None for
+    // its first file, and when idle).
+    int filePart = 1;
+    FilePartReason partReason = FilePartReason::None;
 };
 
 StatusLook DecideStatus(const RecorderStateData& st, const AppSettingsData& s,

@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CaptureOptionsPage</name>
+    <message>
+        <source>预录</source>
+        <translation>Pre-roll</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>录音开始时先写入之前的</source>
+        <translation>A recording begins with the sound of the last</translation>
+    </message>
+    <message>
+        <source>声音控制开始录音、按录音键时都有效；0 为不预录。</source>
+        <translation>Used when the sound control starts a recording and when Record is pressed; 0 keeps none.</translation>
+    </message>
+    <message>
+        <source>分割录音文件</source>
+        <translation>Split recordings into files</translation>
+    </message>
+    <message>
+        <source>不分割</source>
+        <translation>Do not split</translation>
+    </message>
+    <message>
+        <source>每隔</source>
+        <translation>Every</translation>
+    </message>
+    <message>
+        <source>每达到</source>
+        <translation>Whenever a file reaches</translation>
+    </message>
+    <message>
+        <source> 分钟</source>
+        <translation> minutes</translation>
+    </message>
+    <message>
+        <source>下一个文件紧接着上一个文件，不丢失声音。</source>
+        <translation>Each file continues exactly where the last one ended; no sound is lost.</translation>
+    </message>
+</context>
+<context>
     <name>ClassicFormatLists</name>
     <message>
         <source>立体声</source>
@@ -240,6 +283,25 @@
     <message>
         <source>电脑声音的音量</source>
         <translation>Level of the computer&apos;s sound</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLabels</name>
+    <message>
+        <source>（第 %1 个文件）</source>
+        <translation> (file %1)</translation>
+    </message>
+    <message>
+        <source>录音按设定的分钟数分成多个文件</source>
+        <translation>The recording is split into files of the minutes set</translation>
+    </message>
+    <message>
+        <source>录音按设定的文件大小分成多个文件</source>
+        <translation>The recording is split into files of the size set</translation>
+    </message>
+    <message>
+        <source>WAV 文件最大为 4 GB，录音在下一个文件中继续</source>
+        <translation>A WAV file holds at most 4 GB: the recording goes on in the next file</translation>
     </message>
 </context>
 <context>

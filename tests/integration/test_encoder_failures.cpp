@@ -80,6 +80,11 @@ const StandInCase kStandInCases[] = {
     {"CompletesItsFile", "/bin/cat > \"$OUT\"", 30, true, ""},
     // Nothing moved for longer than the stall limit before Stop: the wait starts at Stop.
     {"SlowAfterALongPause", WAIT_FOR_STOP "/bin/cat > \"$OUT\"", 30, true, "", withStall(2000), 2100},
+    // Busy for far longer than the stall limit before it reads again, as a starved encoder on a
+    // loaded machine is: it is at work, so none of its queued input may be dropped.
+    {"BusyLongBeforeReading",
+     WAIT_FOR_STOP "i=0\nwhile [ $i -lt 400000 ]; do i=$((i+1)); done\n/bin/cat > \"$OUT\"", 30, true, "",
+     withStall(300)},
     {"NeverReadsItsInput", "exec /bin/sleep 600", 30, false,
      "enc stopped taking its input (no progress for several seconds)", withStall(800)},
     {"NeverReadsAndIgnoresTerm", "trap '' TERM\nexec /bin/sleep 600", 30, false,

@@ -133,3 +133,31 @@ wav_data_length() { # file
   [ "$data" -eq $((size - 44)) ] || fail "data length $data for a file of $size bytes"
   echo "$data"
 }
+
+# Writes a raw 16-bit stereo 44.1 kHz file into the pipe source at the pace of real time, in
+# whole frames, so that the recorder drains it as it would a microphone.
+feed_paced() { # file
+  python3 - "$1" <<'PY'
+import os, sys, time
+data = open(sys.argv[1], "rb").read()
+chunk, rate = 4096, 44100 * 4
+start = time.monotonic()
+for at in range(0, len(data), chunk):
+    due = start + at / rate
+    wait = due - time.monotonic()
+    if wait > 0:
+        time.sleep(wait)
+    os.write(9, data[at:at + chunk])
+PY
+}
+
+# Waits until the recording's time reaches the given text (as "Elapsed=0:00:03.0" shows it).
+wait_elapsed() { # text seconds-to-wait
+  for _ in $(seq $((${2:-30} * 10))); do command_state | grep -q "Elapsed=$1 " && return 0; sleep 0.1; done
+  fail "the recording's time did not reach $1: $(command_state)"
+}
+
+# Decodes a recording to raw 16-bit stereo 44.1 kHz on standard output.
+decode_raw() { # file
+  ffmpeg -v error -i "$1" -f s16le -acodec pcm_s16le -ar 44100 -ac 2 -
+}

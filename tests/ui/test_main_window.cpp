@@ -826,6 +826,27 @@ TEST_F(MainWindowRecordingTest, TransportCommandsUpdateOnlyTheLabels) {
     EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
 }
 
+// A recording that went on in another file says which file of the recording it is, and why.
+TEST_F(MainWindowRecordingTest, TheFileLabelSaysWhichFileOfTheRecordingItIs) {
+    form()->TimerStatus.stop(); // the ticks are run by hand here
+    form()->remote().HandleCommand("record");
+    ASSERT_TRUE(state().Recording);
+    form()->RefreshStatus();
+    EXPECT_EQ(form()->ui.LabFile->text(), "record001.wav");
+    EXPECT_TRUE(form()->ui.LabFile->toolTip().isEmpty());
+
+    // What the transport sets when the first file reached the WAV format's limit.
+    state().CurrentFile = m_out.file("record002.wav");
+    state().FilePart = 2;
+    state().PartReason = FilePartReason::WavLimit;
+    form()->RefreshStatus();
+    EXPECT_EQ(form()->ui.LabFile->text(), QString::fromUtf8("record002.wav（第 2 个文件）"));
+    EXPECT_EQ(form()->ui.LabFile->toolTip(),
+              QString::fromUtf8("WAV 文件最大为 4 GB，录音在下一个文件中继续"));
+    form()->remote().HandleCommand("stop");
+    EXPECT_TRUE(form()->ui.LabFile->toolTip().isEmpty());
+}
+
 // ---- keyboard and screen readers ----
 
 namespace {

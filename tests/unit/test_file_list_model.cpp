@@ -76,6 +76,28 @@ TEST_F(FileListModelTest, ListsTheFiveKindsInAnyCaseAndRemovesEmptyRecordings) {
     EXPECT_EQ(user.eventPasses, 6);
 }
 
+// A recording that goes on in its next file has the list scanned while that file's encoder may
+// not have written anything yet: no small file goes while a recording runs or a file is still
+// being completed, and the next scan after that removes what is still empty.
+TEST_F(FileListModelTest, EmptyRecordingsStayWhileFilesAreInTheMaking) {
+    struct Case {
+        const char* name;
+        bool recording, completing;
+    };
+    for (const Case c : {Case{"recording", true, false}, Case{"completing", false, true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFileOfSize(dir.file("record002.ogg"), 0));
+        state.Recording = c.recording;
+        state.Completing = c.completing;
+        model.RefreshFileList();
+        EXPECT_TRUE(fs::exists(dir.file("record002.ogg")));
+        EXPECT_EQ(scanOrder(), std::vector<std::string>{"record002.ogg"});
+        state.Recording = state.Completing = false;
+        model.RefreshFileList();
+        EXPECT_FALSE(fs::exists(dir.file("record002.ogg")));
+    }
+}
+
 TEST_F(FileListModelTest, EmptyOrMissingFolderGivesOneEmptyRow) {
     for (const std::string& folder : {dir.path(), dir.file("missing")}) {
         settings.Folder = folder;

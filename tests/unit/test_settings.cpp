@@ -275,9 +275,13 @@ TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     s.TagRecordings = true;
     s.RecordingSource = "alsa_input.usb-Mic-00.analog-stereo", s.MixedSource = "alsa_output.pci.monitor";
     s.SourceMixLevel = 0.75f, s.MixedMixLevel = 0.25f;
+    s.PreRollSeconds = 1.5f, s.SplitMinutes = 45, s.SplitMegabytes = 0.1f;
     std::string error;
     ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
     const AppSettingsData r = load();
+    EXPECT_FLOAT_EQ(r.PreRollSeconds, 1.5f);
+    EXPECT_FLOAT_EQ(r.SplitMinutes, 45);
+    EXPECT_FLOAT_EQ(r.SplitMegabytes, 0.1f);
     EXPECT_EQ(r.Folder, s.Folder);
     EXPECT_EQ(r.Format, OutputFormat::Ogg);
     EXPECT_TRUE(r.OggQualityMode);
@@ -307,6 +311,63 @@ TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     EXPECT_EQ(r.MixedSource, "alsa_output.pci.monitor");
     EXPECT_FLOAT_EQ(r.SourceMixLevel, 0.75f);
     EXPECT_FLOAT_EQ(r.MixedMixLevel, 0.25f);
+}
+
+// The [Recording] keys are new: a file written before them is saved without them until one of
+// them differs from its default, and a key the file holds is kept even when it returns to it.
+TEST_F(SettingsFiles, RecordingKeysAreWrittenOnlyOnceSet) {
+    struct Case {
+        const char* name;
+        const char* stored; // the file before the load
+        std::function<void(AppSettingsData&)> change;
+        const char* section; // the saved file's [Recording] section, "" for none
+    };
+    const Case cases[] = {
+        {"an older file stays as it was", "[Threshold]\nValue=1\n", [](AppSettingsData&) {}, ""},
+        {"a pre-roll set is written alone", "[Threshold]\nValue=1\n",
+         [](AppSettingsData& s) { s.PreRollSeconds = 2.5f; }, "[Recording]\nPre-roll=2.5\n"},
+        {"a size split set", "", [](AppSettingsData& s) { s.SplitMegabytes = 0.1f; },
+         "[Recording]\nSplit MB=0.1\n"},
+        {"a key back at its default is kept", "[Recording]\nPre-roll=3\nSplit Minutes=30\n",
+         [](AppSettingsData& s) { s.PreRollSeconds = 0, s.SplitMinutes = 0; },
+         "[Recording]\nPre-roll=0\nSplit Minutes=0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.stored);
+        AppSettingsData s = load();
+        c.change(s);
+        std::string error;
+        ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
+        const std::string text = readFile();
+        const size_t at = text.find("[Recording]\n");
+        std::string section = at == std::string::npos ? std::string() : text.substr(at);
+        if (const size_t next = section.find("\n["); next != std::string::npos) section.resize(next + 1);
+        EXPECT_EQ(section, c.section);
+    }
+}
+
+TEST_F(SettingsFiles, RecordingKeysAreReadWithinTheirRange) {
+    struct Case {
+        const char* text;
+        float preRoll, minutes, megabytes;
+    };
+    const Case cases[] = {
+        {"Pre-roll=1.5\nSplit Minutes=0.05\nSplit MB=0.1", 1.5f, 0.05f, 0.1f},
+        {"Pre-roll=0.7\nSplit Minutes=-3\nSplit MB=-0.5", 0.5f, 0, 0}, // half seconds; no negative split
+        {"Pre-roll=12", 10, 0, 0},
+        {"Pre-roll=-1", 0, 0, 0},
+        {"Pre-roll=1,5\nSplit Minutes=ten\nSplit MB=1e3", 0, 0, 0}, // not a number: the default
+        {"Pre-roll=+2\nSplit MB=4000", 2, 0, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(std::string("[Recording]\n") + c.text + "\n");
+        const AppSettingsData s = load();
+        EXPECT_FLOAT_EQ(s.PreRollSeconds, c.preRoll);
+        EXPECT_FLOAT_EQ(s.SplitMinutes, c.minutes);
+        EXPECT_FLOAT_EQ(s.SplitMegabytes, c.megabytes);
+    }
 }
 
 TEST_F(SettingsFiles, RealsAreWrittenRoundedHalfToEven) {

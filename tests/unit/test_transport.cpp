@@ -12,7 +12,11 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -538,5 +542,214 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputTroubleTest, testing::ValuesIn(kInputTroubl
                          [](const testing::TestParamInfo<InputTroubleCase>& param) {
                              return param.param.name;
                          });
+
+// Recordings that take in blocks from before their start, or go on in further files. Every block
+// carries its number (1, 2, ... in the order the input delivered them) in each sample: quiet
+// blocks as 100 + n, loud ones as 20000 + n, so the files tell exactly which blocks they hold.
+class BlockScriptTest : public TransportTest {
+protected:
+    // Runs the script, one step per word: "S" Record, "X" Stop, "P" the Pause button, "q3" or
+    // "L2" so many ticks of one quiet or loud block each, "d:qqL" one tick that drains several.
+    void run(const std::string& script) {
+        std::istringstream words(script);
+        std::string word;
+        while (words >> word) {
+            if (word == "S") {
+                transport.StartRecording();
+            } else if (word == "X") {
+                transport.StopRecording();
+            } else if (word == "P") {
+                transport.PauseButton();
+            } else if (word.rfind("d:", 0) == 0) {
+                drain(word.substr(2));
+            } else {
+                for (int i = 0; i < std::stoi(word.substr(1)); ++i)
+                    drain(word.substr(0, 1));
+            }
+        }
+    }
+    void drain(const std::string& kinds) {
+        for (const char kind : kinds) {
+            ++m_number;
+            const int16_t value = static_cast<int16_t>((kind == 'L' ? 20000 : 100) + m_number);
+            ASSERT_TRUE(waveIn.fillConstant(value, value));
+        }
+        ASSERT_EQ(capture.DrainCapture(), static_cast<int>(kinds.size()));
+        nowSeconds += 0.1000001 * double(kinds.size());
+        transport.RecordTick();
+    }
+    // The numbers of the blocks a WAV file holds, in order; a block whose samples differ shows -1.
+    std::vector<int> blockNumbers(const std::string& name) const {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<int> numbers;
+        for (size_t at = 44; at + kBlockBytes <= bytes.size(); at += kBlockBytes) {
+            std::vector<int16_t> samples(kBlockBytes / 2);
+            std::memcpy(samples.data(), bytes.data() + at, kBlockBytes);
+            const bool even =
+                std::all_of(samples.begin(), samples.end(), [&](int16_t v) { return v == samples[0]; });
+            numbers.push_back(!even ? -1 : samples[0] >= 20000 ? samples[0] - 20000 : samples[0] - 100);
+        }
+        EXPECT_EQ((bytes.size() - 44) % kBlockBytes, 0u) << name;
+        return numbers;
+    }
+    // Every kept file's block numbers, by file name.
+    std::vector<std::vector<int>> everyFile() const {
+        std::vector<std::vector<int>> all;
+        for (const std::string& name : files())
+            all.push_back(blockNumbers(name));
+        return all;
+    }
+
+    int m_number = 0;
+};
+
+std::vector<int> numbers(int first, int last) {
+    std::vector<int> range;
+    for (int n = first; n <= last; ++n)
+        range.push_back(n);
+    return range;
+}
+std::vector<int> joined(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct PreRollCase {
+    const char* name;
+    float preRoll;
+    int32_t thresholdAction; // 0: normal mode
+    const char* script;
+    std::vector<std::vector<int>> files;
+};
+
+// The release is 1 s: ten ticks after the last loud block, threshold mode waits again.
+const PreRollCase kPreRollCases[] = {
+    {"NoneByDefault", 0, 0, "q8 S q3 X", {numbers(9, 11)}},
+    {"RecordBeginsWithTheSecondsBeforeThePress", 0.5f, 0, "q8 S q3 X", {numbers(4, 11)}},
+    {"RecordSoonAfterTheStartTakesWhatThereIs", 1, 0, "q3 S q2 X", {numbers(1, 5)}},
+    {"AUsersResumeGetsNone", 0.5f, 0, "S q2 P q4 P q2 X", {{1, 2, 7, 8}}},
+    {"ASecondRecordingNeverRepeatsTheFirst", 0.5f, 0, "S q4 X q2 S q1 X", {numbers(1, 4), numbers(5, 7)}},
+    {"ThresholdBeginsBeforeTheLoudBlock", 0.3f, 1, "S q6 L2 X", {numbers(4, 8)}},
+    // Blocks 8 to 17 are written until the release runs out; the next resumption takes only
+    // what no file holds yet.
+    {"EveryResumptionWritesNoBlockTwice",
+     0.3f,
+     1,
+     "S q6 L1 q15 L1 X",
+     {joined(numbers(4, 17), numbers(20, 23))}},
+    {"ResumptionsFollowEachOtherClosely", 0.5f, 1, "S q6 L1 q11 L1 X", {numbers(2, 19)}},
+    // One tick drained a quiet block and three loud ones: the pre-roll counts from the first.
+    {"ThresholdCountsFromTheFirstLoudBlockOfATick", 0.2f, 1, "S q3 d:qLLL q1 X", {numbers(3, 8)}},
+    {"EachNewFileOfTheThreshold", 0.2f, 2, "S q4 L1 q10 q3 L1 X", {numbers(3, 15), numbers(17, 19)}},
+    {"StopAfterTheFirstStretch", 0.2f, 3, "S q4 L1 q2 X", {numbers(3, 7)}},
+};
+
+class PreRollTest : public BlockScriptTest, public testing::WithParamInterface<PreRollCase> {};
+
+TEST_P(PreRollTest, FilesHoldEveryBlockOnceFromThePreRollOn) {
+    const PreRollCase& c = GetParam();
+    settings.PreRollSeconds = c.preRoll;
+    settings.ThresholdOn = c.thresholdAction != 0;
+    settings.ThresholdAction = c.thresholdAction;
+    run(c.script);
+    EXPECT_EQ(everyFile(), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreRollTest, testing::ValuesIn(kPreRollCases),
+                         [](const testing::TestParamInfo<PreRollCase>& param) { return param.param.name; });
+
+struct SplitCase {
+    const char* name;
+    float minutes, megabytes;
+    uint64_t wavLimit; // data bytes a WAV file takes at most; 0: the format's own
+    const char* taken; // a file already in the folder, or ""
+    std::vector<std::string> names;
+    std::vector<std::vector<int>> files;
+    FilePartReason reason;
+};
+
+// A header and five blocks, with room to spare for the rounding of the setting.
+constexpr float kFiveBlocksOfWav = float((44 + 5 * kBlockBytes + 100) / (1024.0 * 1024.0));
+
+const SplitCase kSplitCases[] = {
+    {"EveryMinutes",
+     0.01f,
+     0,
+     0,
+     "",
+     {"record001.wav", "record002.wav", "record003.wav"},
+     {numbers(1, 6), numbers(7, 12), {13}},
+     FilePartReason::Minutes},
+    {"EveryMegabytes",
+     0,
+     kFiveBlocksOfWav,
+     0,
+     "",
+     {"record001.wav", "record002.wav", "record003.wav"},
+     {numbers(1, 5), numbers(6, 10), numbers(11, 13)},
+     FilePartReason::Megabytes},
+    {"AtTheWavLimit",
+     0,
+     0,
+     4 * kBlockBytes,
+     "",
+     {"record001.wav", "record002.wav", "record003.wav", "record004.wav"},
+     {numbers(1, 4), numbers(5, 8), numbers(9, 12), {13}},
+     FilePartReason::WavLimit},
+    {"TheLimitComesBeforeTheSplit",
+     0.01f,
+     0,
+     4 * kBlockBytes,
+     "",
+     {"record001.wav", "record002.wav", "record003.wav", "record004.wav"},
+     {numbers(1, 4), numbers(5, 8), numbers(9, 12), {13}},
+     FilePartReason::WavLimit},
+    {"NextFreeNumber",
+     0.01f,
+     0,
+     0,
+     "record002.mp3",
+     {"record001.wav", "record002.mp3", "record003.wav", "record004.wav"},
+     {numbers(1, 6), {}, numbers(7, 12), {13}},
+     FilePartReason::Minutes},
+};
+
+class SplitTest : public BlockScriptTest, public testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SplitTest, PartsFollowEachOtherWithoutAGap) {
+    const SplitCase& c = GetParam();
+    settings.SplitMinutes = c.minutes;
+    settings.SplitMegabytes = c.megabytes;
+    if (c.wavLimit != 0) sinks.setWavDataLimit(c.wavLimit);
+    if (*c.taken) std::ofstream(dir.file(c.taken)) << "x";
+    run("S q13");
+    EXPECT_EQ(state.FilePart, static_cast<int>(c.files.size()) - (*c.taken ? 1 : 0));
+    EXPECT_EQ(state.PartReason, c.reason);
+    EXPECT_NEAR(state.ElapsedSeconds, 1.3f, 1e-4f); // one recording's time across its files
+    run("X");
+    EXPECT_EQ(files(), c.names);
+    std::vector<std::vector<int>> held;
+    for (const std::string& name : c.names)
+        held.push_back(name == c.taken ? std::vector<int>{} : blockNumbers(name));
+    EXPECT_EQ(held, c.files);
+    EXPECT_GE(count("refresh"), c.files.size() - 1); // the list hears of every finished part
+
+    // The next recording starts as its first file again.
+    run("S q1");
+    EXPECT_EQ(state.FilePart, 1);
+    EXPECT_EQ(state.PartReason, FilePartReason::None);
+    run("X");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, testing::ValuesIn(kSplitCases),
+                         [](const testing::TestParamInfo<SplitCase>& param) { return param.param.name; });
+
+TEST_F(BlockScriptTest, PreRollAndSplitTogether) {
+    settings.PreRollSeconds = 0.3f;
+    settings.SplitMinutes = 0.01f;
+    run("q5 S q7 X");
+    EXPECT_EQ(everyFile(), (std::vector<std::vector<int>>{numbers(3, 8), numbers(9, 12)}));
+}
 
 } // namespace
