@@ -16,7 +16,7 @@
 namespace {
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<SettingsKey, 33> kKeys{{
+const std::array<SettingsKey, 36> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", FormatFlag{OutputFormat::Wav}},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -50,6 +50,9 @@ const std::array<SettingsKey, 33> kKeys{{
     {"Recording Source", "Mixed With", &AppSettingsData::MixedSource},
     {"Recording Source", "Source Level", &AppSettingsData::SourceMixLevel, SettingsRepr::Percent},
     {"Recording Source", "Mixed Level", &AppSettingsData::MixedMixLevel, SettingsRepr::Percent},
+    {"Desktop", "Tray Icon", &AppSettingsData::TrayIcon, SettingsRepr::Plain, true},
+    {"Desktop", "Keep Recording In Tray", &AppSettingsData::KeepRecordingInTray, SettingsRepr::Plain, true},
+    {"Desktop", "Notifications", &AppSettingsData::DesktopNotifications, SettingsRepr::Plain, true},
 }};
 
 // When a file sets several format flags, the last one set in this order is the output format;
@@ -118,6 +121,16 @@ void readKey(AppSettingsData& s, const SettingsKey& entry, const IniFile& ini,
             }
         },
         entry.field);
+}
+
+// Whether a save writes the key: always, unless it is written only when set, the file lacks it
+// and the value is the default.
+bool savesKey(const AppSettingsData& s, const SettingsKey& entry, const IniFile& ini,
+              const AppSettingsData& defaults) {
+    if (!entry.writtenWhenSet) return true;
+    constexpr std::string_view kAbsent = "\n"; // no value read from a line holds a line break
+    if (ini.readString(entry.section, entry.key, kAbsent) != kAbsent) return true;
+    return fileText(s, entry) != fileText(defaults, entry);
 }
 
 bool isHexDigit(char c) {
@@ -198,7 +211,8 @@ bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::str
     IniFile ini(iniPath);
     bool ok = true;
     for (const SettingsKey& entry : layout.keys)
-        ok = ini.setString(entry.section, entry.key, fileText(s, entry)) && ok;
+        if (savesKey(s, entry, ini, layout.defaults))
+            ok = ini.setString(entry.section, entry.key, fileText(s, entry)) && ok;
     if (ok && ini.save()) return true;
     error = "Unable to write to " + iniPath;
     return false;

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   lame vorbis-tools flac
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils ffmpeg sox imagemagick jq fonts-wqy-microhei
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file man-db libxml2-utils twm lintian
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file man-db libxml2-utils twm lintian dbus-daemon python3-dbus python3-gi
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
