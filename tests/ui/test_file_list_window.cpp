@@ -713,6 +713,14 @@ TEST_F(FileListWindowTest, SelectedRowsDragIntoOtherProgramsAsFiles) {
     EXPECT_EQ(dragged(), folder + "/a.wav\r\n" + folder + "/d.wav\r\n");
     clickRow(rowOf("b c.wav"));
     EXPECT_EQ(dragged(), "(none)");
+    state.Recording = false;
+
+    // A name that is not UTF-8 goes out as its bytes, each one escaped, so the receiver opens
+    // that very file; the rows shown with replacement characters never reach the drag.
+    ASSERT_TRUE(writeToneWav(dir.file("e\xff\xfe.wav"), 8000, 1, 8, 800));
+    form->RefreshFileList();
+    choose("e\xff\xfe.wav");
+    EXPECT_EQ(dragged(), folder + "/e%FF%FE.wav\r\n");
 }
 
 TEST_F(FileListWindowTest, TheShownListFollowsWhatOtherProgramsDoInTheFolder) {
