@@ -386,6 +386,16 @@ void TForm1::OpenRecMode() {
 void TForm1::changeEvent(QEvent* e) {
     if (e->type() == QEvent::WindowStateChange) {
         auto& st = m_ctx.RecorderState;
+        if (isMinimized() && hidesToTray) {
+            // Hidden after the minimising has run its course; hidden, it is made normal again so
+            // that showing it from the tray restores it.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isMinimized() && hidesToTray()) setWindowState(windowState() & ~Qt::WindowMinimized);
+                },
+                Qt::QueuedConnection);
+        }
         if (isMinimized()) {
             st.AppMinimized = true;
         } else if (st.AppMinimized) {
@@ -447,6 +457,10 @@ void TForm1::Terminate() {
 
 void TForm1::closeEvent(QCloseEvent* e) {
     if (m_closing) return e->accept();
+    if (hidesToTray && hidesToTray()) {
+        e->ignore();
+        return;
+    }
     if (!closeQuery()) {
         e->ignore();
         return;

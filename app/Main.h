@@ -97,6 +97,10 @@ public:
 
     int thresholdMarkerX() const { return m_thresholdMarkerX; }
 
+    // Asked when the window is closed or minimised: true when it hid the windows into the tray
+    // instead (a recording goes on there). Unset: the window closes and minimises as usual.
+    std::function<bool()> hidesToTray;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;

@@ -52,6 +52,7 @@ Transport::Transport(const AppSettingsData& settings, RecorderStateData& state, 
 void Transport::inputLost(const std::string& reason) {
     if (!m_state.Recording) return;
     endRecording();
+    emit recordingEndedByItself(SelfStop::InputLost, reason, {});
     // Told from the event loop rather than from the capture timer's tick, so that the capture
     // goes on draining (and the next recording records) while the message is up.
     QMetaObject::invokeMethod(
@@ -125,6 +126,8 @@ void Transport::continueInNextFile(FilePartReason reason) {
         m_own.Recording = false;
         m_own.Paused = false;
         emit error(opened.error, opened.details);
+        m_watch.recording = false; // told here, not again by the tick's check
+        emit recordingEndedByItself(SelfStop::WriteFailed, opened.error, opened.details);
         return;
     }
     ++m_own.FilePart;
@@ -296,12 +299,15 @@ void Transport::CompletePendingFiles() {
 void Transport::RecordTick() {
     takeCompletedFiles();
     if (const Result writing = m_path.tick(m_state.Paused); !writing) {
+        const bool wasRecording = m_state.Recording;
         StopRecording();
         emit error(writing.error, writing.details);
+        if (wasRecording) emit recordingEndedByItself(SelfStop::WriteFailed, writing.error, writing.details);
         return;
     }
     if (const std::optional<float> elapsed = m_path.elapsedSeconds(); elapsed && m_state.Recording)
         m_own.ElapsedSeconds = *elapsed;
+    watchForSelfStop();
     ThresholdInputs in;
     in.thresholdOn = m_settings.ThresholdOn;
     in.thresholdLevel = m_settings.ThresholdLevel;
@@ -315,6 +321,21 @@ void Transport::RecordTick() {
     if (in.thresholdOn && waiting && m_state.Recording && !m_state.Paused)
         writePreRoll(m_capture.preRoll().takeBeforeFirstLoud(
             [&in](float leftPeak) { return ThresholdLoud(in, leftPeak); }));
+    tellSelfStop();
+}
+
+void Transport::watchForSelfStop() {
+    m_watch = {m_state.Recording, m_stopRequests};
+    m_openFailure = Result::success();
+}
+
+void Transport::tellSelfStop() {
+    // A stop the user gave while the step let events run is no stop by itself.
+    if (!m_watch.recording || m_state.Recording || m_stopRequests != m_watch.stopRequests) return;
+    if (!m_openFailure) // the next file of a split could not be opened
+        emit recordingEndedByItself(SelfStop::WriteFailed, m_openFailure.error, m_openFailure.details);
+    else
+        emit recordingEndedByItself(SelfStop::Threshold, {}, {});
 }
 
 std::string Transport::StatusWord() const {
@@ -337,6 +358,7 @@ void Transport::openSink() {
     m_fileBlocks = 0;
     m_fileStarted = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
     if (const Result opened = m_path.open(m_state.CurrentFile); !opened) {
+        m_openFailure = opened;
         m_own.Recording = false;
         emit error(opened.error, opened.details);
     }

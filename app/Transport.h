@@ -24,6 +24,13 @@
 #include <string>
 #include <vector>
 
+// Why a recording ended without anyone asking for it.
+enum class SelfStop {
+    Threshold,   // the input stayed below the threshold in the mode that stops
+    WriteFailed, // the file could not be written on (a full disk, the encoder, a size limit)
+    InputLost,   // the recording device or the sound server went away
+};
+
 class Transport : public QObject, public ThresholdHost {
     Q_OBJECT
 public:
@@ -92,6 +99,9 @@ signals:
     // ElapsedSeconds was reset by the Stop command.
     void timeReset();
     void error(const std::string& text, const std::string& details);
+    // A recording ended by itself; text and details say why when it failed (empty for the
+    // threshold). Comes after the recording state has changed and the file was completed.
+    void recordingEndedByItself(SelfStop why, const std::string& text, const std::string& details);
 
 private:
     Transport(const AppSettingsData& settings, RecorderStateData& state, CaptureEngine& capture,
@@ -139,4 +149,13 @@ private:
     uint64_t m_fileBlocks = 0; // blocks the current file took
     // Recordings to tag once their encoder has completed them in the background.
     std::vector<RecordingTagJob> m_tagsAfterCompletion;
+    // Whether the threshold step ended a recording by itself: the state before the step, and why
+    // the last sink that could not open failed.
+    struct SelfStopWatch {
+        bool recording = false;
+        uint64_t stopRequests = 0;
+    } m_watch;
+    Result m_openFailure = Result::success();
+    void watchForSelfStop();
+    void tellSelfStop();
 };

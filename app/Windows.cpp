@@ -1,10 +1,14 @@
 #include "app/Windows.h"
 
 #include "app/DataPaths.h"
+#include "app/DesktopNotifier.h"
 #include "app/Main.h"
+#include "app/RecorderTray.h"
+#include "app/RemoteControl.h"
 #include "app/WindowDock.h"
 #include "config/Mode.h"
 #include "config/boosting.h"
+#include "files/FileManagerLink.h"
 #include "files/Filelist.h"
 #include "files/convert.h"
 #include "platform/EncoderProcess.h"
@@ -13,8 +17,11 @@
 #include "player/Tags.h"
 #include "session/Session.h"
 #include "ui/About.h"
+#include "ui/ContrastPreference.h"
 #include "ui/Hint.h"
 #include "ui/Images.h"
+
+#include <QApplication>
 
 #include <cstdlib>
 
@@ -69,6 +76,7 @@ Windows::Windows(int argc, char** argv, const Edition& edition) : context(editio
 Windows::~Windows() {
     // Destruction in reverse order of creation; the main window goes last.
     FormBoost.reset();
+    Contrast.reset();
     FormPlayer.reset();
     FormHint.reset();
     FormMode.reset();
@@ -76,7 +84,10 @@ Windows::~Windows() {
     FormatDialog.reset();
     FormConvert.reset();
     FormAbout.reset();
+    Notifier.reset();
+    Tray.reset();
     Dock.reset();
+    FileManager.reset();
     Form2.reset();
     Form1.reset();
 }
@@ -102,6 +113,7 @@ void Windows::createMainWindows() {
     Form4 = &::Form4();
     FormHint = std::make_unique<TFormHint>();
     connectFileList();
+    createDesktopLinks();
     Form1->windowsCreated();
     Form1->show();
 }
@@ -131,6 +143,9 @@ void Windows::createDialogs() {
         settings, context.RecorderState, context.RecorderState, *context.transport, context.openPlayback,
         Form1.get(), context.edition.features.hintWindow ? FormHint.get() : nullptr);
     FormPlayer->useEdition(context.edition);
+    Contrast = std::make_unique<ContrastPreference>();
+    QObject::connect(Contrast.get(), &ContrastPreference::changed, FormPlayer.get(),
+                     [this](bool high) { FormPlayer->useHighContrast(high); });
     FormBoost = std::make_unique<TFormBoost>(settings, Form1.get());
     // Delete in the player: the player has closed itself; the list asks and deletes.
     QObject::connect(FormPlayer.get(), &TFormPlayer::deleteRequested, Form2.get(),
@@ -192,9 +207,59 @@ void Windows::connectFileList() {
     });
     QObject::connect(list, &TForm2::showHideTagRequested, list,
                      [this] { tagEditor().ShowHide(Form2.get()); });
+    FileManager = std::make_unique<FileManagerLink>(*context.shell, listUser);
+    QObject::connect(list, &TForm2::openFolderRequested, list, [this] {
+        FileManager->show(context.RecorderState.CurrentFile, context.AppSettings.Folder);
+    });
     list->peers.mainWindow = Form1.get();
     QObject::connect(context.transport.get(), &Transport::fileListStale, Form2.get(),
                      [this] { Form2->RefreshFileList(); });
     QObject::connect(context.transport.get(), &Transport::currentFileSaved, Form2.get(),
                      [this] { Form2->SelectFile(); });
+}
+
+void Windows::createDesktopLinks() {
+    const AppSettingsData& settings = context.AppSettings;
+    if (settings.TrayIcon || settings.KeepRecordingInTray) {
+        Tray = std::make_unique<RecorderTray>(
+            context.RecorderState, [this](const QString& word) { Form1->remote().HandleCommand(word); },
+            [this] { showFromTray(); }, [this] { return context.transport->StatusWord(); });
+        QObject::connect(&Form1->TimerStatus, &QTimer::timeout, Tray.get(), [this] { Tray->refresh(); });
+        Tray->setVisible(true);
+        Form1->hidesToTray = [this] { return hideToTray(); };
+    }
+    if (settings.DesktopNotifications) {
+        Notifier = std::make_unique<DesktopNotifier>([this] { return windowInFront(); });
+        QObject::connect(context.transport.get(), &Transport::recordingEndedByItself, Notifier.get(),
+                         [this](SelfStop why, const std::string& text, const std::string& details) {
+                             Notifier->recordingEnded(why, context.RecorderState.CurrentFile, text, details);
+                         });
+    }
+}
+
+bool Windows::hideToTray() {
+    if (!context.AppSettings.KeepRecordingInTray || !context.RecorderState.Recording || !Tray ||
+        !Tray->inTray())
+        return false;
+    hiddenToTray.clear();
+    for (QWidget* w : {static_cast<QWidget*>(Form1.get()), static_cast<QWidget*>(Form2.get()),
+                       static_cast<QWidget*>(FormTag.get())})
+        if (w && w->isVisible()) hiddenToTray.push_back(w);
+    for (QWidget* w : hiddenToTray)
+        w->hide();
+    return true;
+}
+
+void Windows::showFromTray() {
+    if (hiddenToTray.empty()) hiddenToTray.push_back(Form1.get());
+    for (QWidget* w : hiddenToTray)
+        w->show();
+    hiddenToTray.clear();
+    if (Form1->isMinimized()) Form1->showNormal();
+    Form1->raise();
+    Form1->activateWindow();
+}
+
+bool Windows::windowInFront() const {
+    return Form1->isVisible() && !Form1->isMinimized() && QApplication::activeWindow() != nullptr;
 }

@@ -40,6 +40,11 @@ class TFormMode;
 class TFormHint;
 class TFormPlayer;
 class TFormBoost;
+class FileManagerLink;
+class RecorderTray;
+class DesktopNotifier;
+class ContrastPreference;
+class QWidget;
 
 struct ProgramContext {
     explicit ProgramContext(const Edition& edition = StandardProgramEdition());
@@ -96,6 +101,16 @@ public:
     // A WAV-to-MP3 conversion is running, and its cancel (the dialog's Cancel).
     bool converting() const;
     void cancelConversion();
+    // The tray icon and the desktop's notifications, as the desktop settings ask; nothing of
+    // them when none is set.
+    void createDesktopLinks();
+    // Closing or minimising while recording hides the windows into the tray when the settings
+    // ask for it and the icon is in a tray; false when the window is to close or minimise as usual.
+    bool hideToTray();
+    // Brings back the windows hidden into the tray, the main window in front.
+    void showFromTray();
+    // The user has one of the program's windows in front.
+    bool windowInFront() const;
 
     ProgramContext context;
     // The user port of the windows that ask on their own account, over their own window; the
@@ -105,6 +120,11 @@ public:
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<WindowDock> Dock; // the file list and the tag editor docked to the main window
+    std::unique_ptr<FileManagerLink> FileManager; // the list's output folder in the file manager
+    std::unique_ptr<RecorderTray> Tray;           // when the settings ask for it
+    std::unique_ptr<DesktopNotifier> Notifier;    // when the settings ask for it
+    std::vector<QWidget*> hiddenToTray;           // the windows to show again
+    std::unique_ptr<ContrastPreference> Contrast; // the desktop's wish for high contrast
     std::unique_ptr<TFormAbout> FormAbout;
     std::unique_ptr<TFormConvert> FormConvert;
     std::unique_ptr<QDialog> FormatDialog; // the edition's

@@ -24,4 +24,6 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StatusLabels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SourceMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DesktopPrograms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopNotifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecorderTray.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Program.cpp)

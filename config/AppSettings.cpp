@@ -17,7 +17,7 @@
 namespace {
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<SettingsKey, 36> kKeys{{
+const std::array<SettingsKey, 39> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", FormatFlag{OutputFormat::Wav}},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -54,6 +54,9 @@ const std::array<SettingsKey, 36> kKeys{{
     {"Recording", "Pre-roll", &AppSettingsData::PreRollSeconds, SettingsRepr::Decimal, true},
     {"Recording", "Split Minutes", &AppSettingsData::SplitMinutes, SettingsRepr::Decimal, true},
     {"Recording", "Split MB", &AppSettingsData::SplitMegabytes, SettingsRepr::Decimal, true},
+    {"Desktop", "Tray Icon", &AppSettingsData::TrayIcon, SettingsRepr::Plain, true},
+    {"Desktop", "Keep Recording In Tray", &AppSettingsData::KeepRecordingInTray, SettingsRepr::Plain, true},
+    {"Desktop", "Notifications", &AppSettingsData::DesktopNotifications, SettingsRepr::Plain, true},
 }};
 
 // When a file sets several format flags, the last one set in this order is the output format;
@@ -163,6 +166,16 @@ void readKey(AppSettingsData& s, const SettingsKey& entry, const IniFile& ini,
         entry.field);
 }
 
+// Whether a save writes the key: always, unless it is written only when set, the file lacks it
+// and the value is the default.
+bool savesKey(const AppSettingsData& s, const SettingsKey& entry, const IniFile& ini,
+              const AppSettingsData& defaults) {
+    if (!entry.writtenOnceSet) return true;
+    constexpr std::string_view kAbsent = "\n"; // no value read from a line holds a line break
+    if (ini.readString(entry.section, entry.key, kAbsent) != kAbsent) return true;
+    return fileText(s, entry) != fileText(defaults, entry);
+}
+
 bool isHexDigit(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
@@ -244,14 +257,9 @@ bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::str
     // Every key in memory, then the file written once: a large file is not rewritten per key.
     IniFile ini(iniPath);
     bool ok = true;
-    for (const SettingsKey& entry : layout.keys) {
-        const std::string text = fileText(s, entry);
-        // A line break never reads back from the file, so it tells a missing key.
-        if (entry.writtenOnceSet && text == fileText(layout.defaults, entry) &&
-            ini.readString(entry.section, entry.key, "\n") == "\n")
-            continue;
-        ok = ini.setString(entry.section, entry.key, text) && ok;
-    }
+    for (const SettingsKey& entry : layout.keys)
+        if (savesKey(s, entry, ini, layout.defaults))
+            ok = ini.setString(entry.section, entry.key, fileText(s, entry)) && ok;
     if (ok && ini.save()) return true;
     error = "Unable to write to " + iniPath;
     return false;

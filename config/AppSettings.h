@@ -53,6 +53,14 @@ struct AppSettingsData {
     float PreRollSeconds = 0;
     float SplitMinutes = 0;
     float SplitMegabytes = 0;
+    // [Desktop] Tray Icon: a tray icon shows the recorder's state and offers its commands.
+    // [Desktop] Keep Recording In Tray: closing or minimising the window while recording hides it
+    // into the tray (the icon is then shown too). [Desktop] Notifications: the desktop is told when
+    // a recording ends by itself while the window is not in front. The file gets these keys only
+    // once one of them is set, so a file without the section is saved as it always was.
+    bool TrayIcon = false;
+    bool KeepRecordingInTray = false;
+    bool DesktopNotifications = false;
     // Kept only by layouts that have keys for them (the earlier edition's file).
     bool Mp3Copyright = false; // MP3 copyright flag
     bool Mp3Original = false;  // MP3 original flag
@@ -117,7 +125,7 @@ const SettingsLayout& StandardSettingsLayout();
 // Fills s from the file; a missing file, section or key gives the layout's defaults.
 void LoadSettings(AppSettingsData& s, const std::string& iniPath,
                   const SettingsLayout& layout = StandardSettingsLayout());
-// Writes every key in order. On failure returns false and sets error to
-// "Unable to write to <path>"; keys after the failing one are not written.
+// Writes every key in order (a key marked writtenOnceSet only as that says). On failure returns
+// false and sets error to "Unable to write to <path>"; keys after the failing one are not written.
 bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error,
                   const SettingsLayout& layout = StandardSettingsLayout());

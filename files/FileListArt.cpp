@@ -122,6 +122,11 @@ QPixmap fileMenuPicture(int index) {
         p.drawLine(QPointF(12.5, 1), QPointF(14.5, 3));
         p.drawLine(QPointF(12.5, 5), QPointF(14.5, 3));
         break;
+    case 6: // the output folder: an open folder
+        p.setBrush(QColor(230, 190, 90));
+        p.drawRoundedRect(QRectF(1.5, 3.5, 6, 3), 1, 1);
+        p.drawRoundedRect(QRectF(1.5, 5.5, 13, 8), 1, 1);
+        break;
     case 5: // delete: a cross
         p.setPen(QPen(QColor(190, 50, 40), 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(4, 4), QPointF(12, 12));

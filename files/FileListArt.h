@@ -9,7 +9,7 @@ QPixmap fileListBackground();
 // The file-kind icon of an output format's extension (upper case, e.g. ".MP3"): its format
 // picture, 24x24 with the glyph in its middle; a null pixmap for any other extension.
 QPixmap fileKindIcon(const QString& upperExtension);
-// Menu picture 0 to 5: play, stop, rename, convert, move, delete.
+// Menu picture 0 to 6: play, stop, rename, convert, move, delete, the output folder.
 QPixmap fileMenuPicture(int index);
 // The small "file properties" picture left of the labels.
 QPixmap filePropertiesPicture();

@@ -3,6 +3,7 @@
 #include "engine/OutputFormats.h"
 #include "session/ClockParts.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -37,6 +38,10 @@ uint8_t upperAscii(uint8_t c) {
 std::string FileNamePart(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FileUri(const std::string& path) {
+    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/").toStdString();
 }
 
 std::string FileExtension(const std::string& name) {
@@ -113,14 +118,10 @@ std::string FileListModel::durationOf(const std::string& path) {
     return DurationText(m_media.lengthSeconds(path));
 }
 
-void FileListModel::ScanFolder() {
+void FileListModel::forEachListedFile(
+    const std::function<void(const std::string& name, const struct stat& st)>& visit) const {
     const std::string folder = m_settings.Folder;
-    std::vector<FileEntry> table;
     std::unique_ptr<DIR, DirCloser> dir(folder.empty() ? nullptr : ::opendir(folder.c_str()));
-    // While a recording runs or an encoder still completes a file, a small file may be one whose
-    // encoder has not written its first frames yet (the next part of a split recording): empty
-    // recordings are removed only by a scan when none is in the making.
-    const bool filesInTheMaking = m_state.Recording || m_state.Completing;
     // A folder that cannot be read gives an empty list.
     while (dir) {
         const dirent* e = ::readdir(dir.get());
@@ -128,10 +129,27 @@ void FileListModel::ScanFolder() {
         const std::string name = e->d_name;
         // Hidden files (a leading dot), "." and ".." are not listed.
         if (name.empty() || name[0] == '.' || !isListed(name)) continue;
-        const std::string path = folder + "/" + name;
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (st.st_size < kSmallestRecording && !filesInTheMaking && ::unlink(path.c_str()) == 0) continue;
+        if (::stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        visit(name, st);
+    }
+}
+
+void FileListModel::ScanFolder(SmallFiles small) {
+    const std::string folder = m_settings.Folder;
+    std::vector<FileEntry> table;
+    // While a recording runs or an encoder still completes a file, a small file may be one whose
+    // encoder has not written its first frames yet (the next part of a split recording): empty
+    // recordings are removed only by a scan when none is in the making.
+    const bool filesInTheMaking = m_state.Recording || m_state.Completing;
+    m_scanning = true;
+    forEachListedFile([&](const std::string& name, const struct stat& st) {
+        const std::string path = folder + "/" + name;
+        if (st.st_size < kSmallestRecording && !filesInTheMaking) {
+            // A file another program is still writing may be this small for a moment: only the
+            // program's own refreshes remove small files.
+            if (small == SmallFiles::Skip || ::unlink(path.c_str()) == 0) return;
+        }
         m_user.processEvents();
         FileEntry entry;
         entry.path = path;
@@ -140,12 +158,25 @@ void FileListModel::ScanFolder() {
         entry.duration = durationOf(path);
         entry.date = DateText(entry.stamp);
         table.push_back(std::move(entry));
-    }
+    });
+    m_scanning = false;
     m_entries = std::move(table);
     m_rowPath.assign(m_entries.size() + 1, std::string());
     m_cells.assign(m_entries.empty() ? 2 : m_entries.size() + 1, Row{});
     m_selectionTop = m_selectionBottom = 1;
     if (onGridChanged) onGridChanged();
+}
+
+bool FileListModel::ListsFolderAsItIs() const {
+    std::vector<std::pair<std::string, int32_t>> onDisk, listed;
+    forEachListedFile([&](const std::string& name, const struct stat& st) {
+        if (st.st_size >= kSmallestRecording) onDisk.emplace_back(name, PackDosStamp(st.st_mtime));
+    });
+    for (const FileEntry& e : m_entries)
+        listed.emplace_back(e.name, e.stamp);
+    std::sort(onDisk.begin(), onDisk.end());
+    std::sort(listed.begin(), listed.end());
+    return onDisk == listed;
 }
 
 void FileListModel::FillList() {
@@ -183,9 +214,9 @@ void FileListModel::FillList() {
     if (onGridChanged) onGridChanged();
 }
 
-void FileListModel::RefreshFileList() {
+void FileListModel::RefreshFileList(SmallFiles small) {
     m_user.setBusyCursor(true);
-    ScanFolder();
+    ScanFolder(small);
     m_user.setBusyCursor(false);
     FillList();
 }

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 struct FileEntry {
@@ -35,6 +36,9 @@ std::string FileExtension(const std::string& name);
 std::string UpperExtension(const std::string& name);
 // The part after the last "/".
 std::string FileNamePart(const std::string& path);
+// The file: address of a local path, its bytes percent-encoded as they are, so that a name that
+// is not UTF-8 reaches other programs unchanged.
+std::string FileUri(const std::string& path);
 
 // H:MM:SS of a length in seconds, the hours in full; the text kDurationUnreadable for a negative (unknown)
 // length.
@@ -58,10 +62,18 @@ public:
     // Which names are listed; every format's extension unless an edition says otherwise.
     std::function<bool(const std::string& name)> isListed = IsListedKind;
 
-    void ScanFolder();
+    // What a scan does with a listed file under 50 bytes (an empty recording): the program's
+    // own refreshes remove it; one for a change made by another program leaves it unlisted.
+    enum class SmallFiles { Remove, Skip };
+    void ScanFolder(SmallFiles small = SmallFiles::Remove);
     void FillList();
     // Busy cursor, scan, cursor back, fill.
-    void RefreshFileList();
+    void RefreshFileList(SmallFiles small = SmallFiles::Remove);
+    // True when the listed files are the folder's listed kinds as they are now (names and
+    // stamps), so a refresh would change nothing.
+    bool ListsFolderAsItIs() const;
+    // A scan is under way (it lets window events run).
+    bool scanning() const { return m_scanning; }
     // A click on the header of column 0, 1 or 2.
     void ToggleSort(int column);
 
@@ -82,6 +94,8 @@ public:
     std::function<void()> onGridChanged;
 
 private:
+    void
+    forEachListedFile(const std::function<void(const std::string& name, const struct stat& st)>& visit) const;
     std::string durationOf(const std::string& path);
 
     AppSettingsData& m_settings;
@@ -91,6 +105,7 @@ private:
     std::vector<FileEntry> m_entries;
     std::vector<std::string> m_rowPath; // index 0 unused
     std::vector<Row> m_cells;
+    bool m_scanning = false;
     int m_selectionTop = 1;
     int m_selectionBottom = 1;
 };

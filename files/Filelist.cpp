@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kRowHeight = 17;
 constexpr int kSeparatorHeight = 7;
+constexpr int kFolderItem = 7; // the popup's "open output folder", after the design's six items
 constexpr int kLabelWidth = 300;
 const QColor kHeaderBrush(101, 115, 120);
 const QColor kHeaderPen(80, 80, 80);
@@ -51,10 +53,15 @@ private:
 
 // The grid. Qt gives a view without a current row the top row when it takes the focus (a click
 // anywhere on the window, a tab): here the focus alone chooses no file, so the current row and
-// the highlight stay where the list left them.
+// the highlight stay where the list left them. Its rows drag into other programs as their files:
+// a drag starts from a row that was already selected when pressed; a press on another row and a
+// move still select rows as before.
 class FileGrid : public QTableWidget {
 public:
-    FileGrid(int rows, int columns, TForm2* form) : QTableWidget(rows, columns, form), m_form(form) {}
+    FileGrid(TForm2* form) : QTableWidget(0, FileListModel::kColumns, form), m_form(form) {
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setDefaultDropAction(Qt::CopyAction);
+    }
 
 protected:
     void focusInEvent(QFocusEvent* e) override {
@@ -65,8 +72,18 @@ protected:
             selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         m_form->m_syncing = wasSyncing;
     }
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        setDragEnabled(at.isValid() && selectionModel()->isSelected(at));
+        QTableWidget::mousePressEvent(e);
+    }
+    QStringList mimeTypes() const override { return {kUriListType}; }
+    // The rows come from the window's selection: the grid's cells hold no items of their own.
+    QMimeData* mimeData(const QList<QTableWidgetItem*>&) const override { return m_form->dragData(); }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 
 private:
+    static constexpr const char* kUriListType = "text/uri-list";
     TForm2* m_form;
 };
 
@@ -146,6 +163,7 @@ TForm2::~TForm2() = default;
 void TForm2::FormCreate() {
     createControls();
     createMenu();
+    m_folderWatch = std::make_unique<FolderWatch>(m_settings, m_state, m_model);
     m_model.onGridChanged = [this] { syncGrid(); };
     m_model.ScanFolder();
     m_model.FillList();
@@ -161,7 +179,7 @@ void TForm2::createControls() {
     ImageFileList->installEventFilter(this);
     ImageFileList->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
-    SGridFiles = new FileGrid(0, FileListModel::kColumns, this);
+    SGridFiles = new FileGrid(this);
     SGridFiles->setObjectName("SGridFiles");
     SGridFiles->setGeometry(16, 18, 368, 239);
     SGridFiles->setFrameShape(QFrame::NoFrame);
@@ -270,11 +288,16 @@ void TForm2::createMenu() {
         closePlayer();
         DeleteSelected();
     });
+    N3 = PMenu->addSeparator();
+    N3->setData(0);
+    pmFolder = item("pmFolder", QCoreApplication::translate("TForm2", "打开输出文件夹"), kFolderItem,
+                    [this] { emit openFolderRequested(); });
 }
 
 // ---- grid ----
 
 void TForm2::syncGrid() {
+    m_folderWatch->follow();
     m_syncing = true;
     const int rows = m_model.rowCount() - 1;
     if (SGridFiles->rowCount() != rows) SGridFiles->setRowCount(rows);
@@ -492,6 +515,8 @@ QString TForm2::convertCaption() const {
 }
 
 void TForm2::PMenuPopup() {
+    // Showing the folder disturbs nothing, not even a recording.
+    pmFolder->setEnabled(!m_settings.Folder.empty());
     for (QAction* a : {pmPlay, pmStop, pmRename, pmWav2MP3, pmMove, pmDelete})
         a->setEnabled(false);
     pmWav2MP3->setVisible(false);
@@ -532,7 +557,9 @@ void TForm2::DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool s
         }
     }
     p.setBrush(Qt::NoBrush);
-    if (m_state.Recording || m_state.CurrentFile.empty())
+    const bool dimmed =
+        itemNumber == kFolderItem ? !pmFolder->isEnabled() : m_state.Recording || m_state.CurrentFile.empty();
+    if (dimmed)
         text = QColor(192, 192, 192);
     else if (itemNumber > 0)
         p.drawPixmap(1, top + 1, fileMenuPicture(itemNumber - 1));
@@ -547,6 +574,28 @@ void TForm2::DrawMenuItem(QPainter& p, int itemNumber, const QRect& rect, bool s
 void TForm2::showEvent(QShowEvent* e) {
     SkinWindow::showEvent(e);
     if (m_model.ListCount() > 0 && m_model.cells(1)[0].empty()) m_model.FillList();
+    m_folderWatch->setActive(true);
+}
+
+void TForm2::hideEvent(QHideEvent* e) {
+    m_folderWatch->setActive(false);
+    SkinWindow::hideEvent(e);
+}
+
+QMimeData* TForm2::dragData() const {
+    const auto [top, bottom] = selectedRows();
+    QByteArray uris;
+    for (int row = top; row >= 1 && row <= bottom; ++row) {
+        const std::string path = m_model.RowPath(row);
+        // The file being recorded (or still completed by its encoder) is not complete yet.
+        if (path.empty() || ((m_state.Recording || m_state.Completing) && path == m_state.CurrentFile))
+            continue;
+        uris += QByteArray::fromStdString(FileUri(path) + "\r\n");
+    }
+    if (uris.isEmpty()) return nullptr;
+    auto* files = new QMimeData;
+    files->setData("text/uri-list", uris);
+    return files;
 }
 
 void TForm2::closeEvent(QCloseEvent* e) {

@@ -1,11 +1,14 @@
 #pragma once
 // The file list window `TForm2` below the main window: the owner-drawn grid of the output
-// folder's recordings, the file labels, the tag button and the popup menu with play, stop,
-// rename, convert, move and delete. It translates events into calls of the file list model
-// and the file operations; the model and the properties hold the logic.
+// folder's recordings (whose rows drag into other programs as files), the file labels, the tag
+// button and the popup menu with play, stop, rename, convert, move, delete and the output folder
+// in the file manager. While shown it follows changes that other programs make in the folder. It translates
+// events into calls of the file list model and the file operations; the model and the properties hold the
+// logic.
 #include "config/AppSettings.h"
 #include "config/Edition.h"
 #include "files/FileListModel.h"
+#include "files/FolderWatch.h"
 #include "files/Prop.h"
 #include "session/RecorderState.h"
 #include "session/UserPort.h"
@@ -22,6 +25,7 @@
 class SkinButton;
 class TFormConvert;
 class QHeaderView;
+class QMimeData;
 
 // The windows the list's conversion uses. What it asks of the player and the tag editor goes out
 // as TForm2's signals.
@@ -69,7 +73,13 @@ public:
     QLabel* LabProp = nullptr;
     QMenu* PMenu = nullptr; // drawn by DrawMenuItem
     QAction *pmPlay = nullptr, *pmStop = nullptr, *N1 = nullptr, *pmRename = nullptr, *pmWav2MP3 = nullptr,
-            *N2 = nullptr, *pmMove = nullptr, *pmDelete = nullptr;
+            *N2 = nullptr, *pmMove = nullptr, *pmDelete = nullptr, *N3 = nullptr, *pmFolder = nullptr;
+
+    // What dragging the selected rows into another program carries: their files as a
+    // text/uri-list; none while nothing is selected but the recording being written.
+    QMimeData* dragData() const;
+    // Refreshes the list when other programs change the folder while it is shown.
+    FolderWatch& folderWatch() { return *m_folderWatch; }
 
     // The caption the convert item is drawn with, from the MP3 settings.
     QString convertCaption() const;
@@ -88,6 +98,7 @@ signals:
     // reads and shows the file's tag, the player takes the properties text.
     void fileSelected();
     void showHideTagRequested(); // the tag button: the tag editor beside the list, or hidden
+    void openFolderRequested();  // the output folder in the file manager, CurrentFile selected
 
 public:
     // Handlers, named after their control and event.
@@ -103,6 +114,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -112,6 +124,7 @@ private:
     friend class FileGridDelegate;
     friend class FileGridHeader;
     friend class FileMenu;
+    friend class FileGrid;
 
     // The edition whose files the scans list and clear out.
     void listEditionFiles(const Edition& edition);
@@ -141,6 +154,7 @@ private:
     FileListModel m_model;
     FileProperties m_properties;
     QHeaderView* m_header = nullptr;
+    std::unique_ptr<FolderWatch> m_folderWatch;
     bool m_syncing = false; // the model, not the user, moves the selection
     const Edition* m_edition = &StandardEdition();
 };

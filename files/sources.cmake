@@ -1,10 +1,12 @@
 # Sources of files/: list(APPEND PLATFORM_SOURCES|CORE_SOURCES|GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/File.cpp)
 list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FileListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderWatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Prop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Mp3Conversion.cpp)
 list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Filelist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileListArt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileManagerLink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/convert.cpp)

@@ -29,6 +29,11 @@ namespace {
 const QColor kTrackColor(30, 38, 42);
 const QColor kFilledColor(110, 145, 230);
 const QColor kFrameColor(95, 115, 122);
+const QColor kPropertiesColor(0, 90, 0);
+const QColor kLengthCaptionColor(0, 0, 128);
+// Both stand out from the skin's background by more than 7:1 where the desktop asks for it.
+const QColor kHighContrastProperties(200, 255, 200);
+const QColor kHighContrastLengthCaption(255, 255, 255);
 constexpr int kTextWidth = 260; // room for the file name and its properties summary
 // The position hint's words: short enough that the time fits in the 137-pixel hint window.
 const QString kPositionHint = QStringLiteral("Position - ");
@@ -103,7 +108,7 @@ void TFormPlayer::createControls() {
         skinLabel(this, "LabFile", {44, 35}, font12, QCoreApplication::translate("TFormPlayer", "文件属性"));
     LabProp =
         skinLabel(this, "LabProp", {210, 35}, font12, QCoreApplication::translate("TFormPlayer", "文件属性"));
-    setTextColour(LabProp, QColor(0, 90, 0));
+    setTextColour(LabProp, kPropertiesColor);
 
     ImagePos = makeBar(this, "ImagePos", {24, 193, 0, 5});
     ImageVol = makeBar(this, "ImageVol", {211, 193, 83, 5});
@@ -151,7 +156,7 @@ void TFormPlayer::createControls() {
 
     LabLength = skinLabel(this, "LabLength", {32, 244}, font13);
     LabLength->setText(QCoreApplication::translate("TFormPlayer", "持续时间:"));
-    setTextColour(LabLength, QColor(0, 0, 128));
+    setTextColour(LabLength, kLengthCaptionColor);
     LabTotalTime = skinLabel(this, "LabTotalTime", {90, 244}, font13,
                              QCoreApplication::translate("TFormPlayer", "文件长度"));
     LabTotalTime->setFixedSize(50, 16);
@@ -250,6 +255,11 @@ bool TFormPlayer::knobKey(QLabel* knob, const QKeyEvent* e) {
         setVolumeKnob(target);
     }
     return true;
+}
+
+void TFormPlayer::useHighContrast(bool high) {
+    setTextColour(LabProp, high ? kHighContrastProperties : kPropertiesColor);
+    setTextColour(LabLength, high ? kHighContrastLengthCaption : kLengthCaptionColor);
 }
 
 // The skin background: frame, the panel round the spectrum and the two tracks.

@@ -64,6 +64,9 @@ public:
     // The one-line properties summary of `CurrentFile`, shown after the file name by the next
     // `OpenAndPlay`; the file list sets it with each selection.
     void setPropertiesText(const std::string& text) { m_propertiesText = text; }
+    // The desktop asks for high contrast: the length's caption and the properties line take
+    // readable colours; otherwise the skin's own.
+    void useHighContrast(bool high);
 
     PlaybackStream* stream() const { return m_stream.get(); }
     int64_t pendingSeek() const { return m_pendingSeek; }

@@ -10,7 +10,7 @@ packages=(
   lame vorbis-tools flac
   pulseaudio pulseaudio-utils xvfb xdotool x11-utils ffmpeg sox imagemagick jq fonts-wqy-microhei
   librsvg2-bin desktop-file-utils appstream dpkg-dev file man-db libxml2-utils twm lintian
-  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  dbus-daemon at-spi2-core python3-gi python3-dbus gir1.2-atspi-2.0
 )
 if [ "${1:-}" = fuzz ]; then packages+=(clang libclang-rt-dev); fi
 missing=()

@@ -94,6 +94,21 @@
     </message>
 </context>
 <context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>录音意外结束</source>
+        <translation>The recording ended unexpectedly</translation>
+    </message>
+    <message>
+        <source>录音已停止</source>
+        <translation>The recording stopped</translation>
+    </message>
+    <message>
+        <source>输入一直低于阈值，录音已按设置停止。</source>
+        <translation>The input stayed below the threshold; the recording stopped as set.</translation>
+    </message>
+</context>
+<context>
     <name>Edition</name>
     <message>
         <source>您确定要中断录制吗?</source>
@@ -246,6 +261,29 @@
     <message>
         <source>界面语言：zh（中文）或 en（英文）；默认跟随区域设置。</source>
         <translation>Language of the windows: zh (Chinese) or en (English); by default the locale decides.</translation>
+    </message>
+</context>
+<context>
+    <name>RecorderTray</name>
+    <message>
+        <source>录音</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>
@@ -588,6 +626,14 @@
     <message>
         <source>日期      时间</source>
         <translation>Date      Time</translation>
+    </message>
+    <message>
+        <source>打开输出文件夹</source>
+        <translation>Open Output Folder</translation>
+    </message>
+    <message>
+        <source>没有能打开输出文件夹的程序。</source>
+        <translation>No program can open the output folder.</translation>
     </message>
     <message>
         <source>文件名 %1 中有无法显示的字符（显示为 %2）。<byte value="xd"/>请输入不含 %2 的新名称。</source>

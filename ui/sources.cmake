@@ -9,4 +9,5 @@ list(APPEND GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DialogPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinWindow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SpectrumBars.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SpectrumBars.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ContrastPreference.cpp)

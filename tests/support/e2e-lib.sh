@@ -31,7 +31,9 @@ start_pulse() { # [rate]
 
 start_x() {
   # Xvfb takes the first free display and writes its number once it accepts connections, so
-  # parallel tests never share a server.
+  # parallel tests never share a server. A second server's number must not be taken for the
+  # first one's, still in the file until the new server's start empties it.
+  rm -f "$T/display"
   bash "$TESSIVOX_SOURCE/scripts/private-session.sh" x 1024x768x24 3>"$T/display" >"$T/xvfb.log" 2>&1 &
   PIDS+=($!)
   for _ in $(seq 100); do [ -s "$T/display" ] && break; sleep 0.1; done

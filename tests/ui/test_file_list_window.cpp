@@ -11,8 +11,10 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -708,6 +710,89 @@ TEST_F(FileListWindowTest, TagButtonTogglesTheEditorOnRelease) {
 }
 
 } // namespace
+
+TEST_F(FileListWindowTest, SelectedRowsDragIntoOtherProgramsAsFiles) {
+    for (const char* name : {"a.wav", "b c.wav", "d.wav"})
+        ASSERT_TRUE(writeToneWav(dir.file(name), 8000, 1, 8, 800));
+    open();
+    const auto dragged = [this]() -> QByteArray {
+        QAbstractItemView* grid = form->SGridFiles;
+        std::unique_ptr<QMimeData> data(grid->model()->mimeData(grid->selectionModel()->selectedIndexes()));
+        return data ? data->data("text/uri-list") : QByteArray("(none)");
+    };
+    EXPECT_TRUE(form->SGridFiles->model()->mimeTypes().contains("text/uri-list"));
+    const QByteArray folder = QByteArray::fromStdString(FileUri(dir.path()));
+
+    choose("a.wav");
+    clickRow(rowOf("d.wav"), Qt::ShiftModifier);
+    EXPECT_EQ(dragged(), folder + "/a.wav\r\n" + folder + "/b%20c.wav\r\n" + folder + "/d.wav\r\n");
+    std::unique_ptr<QMimeData> data(
+        form->SGridFiles->model()->mimeData(form->SGridFiles->selectionModel()->selectedIndexes()));
+    ASSERT_EQ(data->urls().size(), 3);
+    EXPECT_EQ(data->urls()[1].toLocalFile().toStdString(), dir.file("b c.wav"));
+
+    // The file being recorded stays behind; alone, it gives no drag at all.
+    state.Recording = true;
+    state.CurrentFile = dir.file("b c.wav");
+    EXPECT_EQ(dragged(), folder + "/a.wav\r\n" + folder + "/d.wav\r\n");
+    clickRow(rowOf("b c.wav"));
+    EXPECT_EQ(dragged(), "(none)");
+    state.Recording = false;
+
+    // A name that is not UTF-8 goes out as its bytes, each one escaped, so the receiver opens
+    // that very file; the rows shown with replacement characters never reach the drag.
+    ASSERT_TRUE(writeToneWav(dir.file("e\xff\xfe.wav"), 8000, 1, 8, 800));
+    form->RefreshFileList();
+    choose("e\xff\xfe.wav");
+    EXPECT_EQ(dragged(), folder + "/e%FF%FE.wav\r\n");
+}
+
+TEST_F(FileListWindowTest, TheShownListFollowsWhatOtherProgramsDoInTheFolder) {
+    ASSERT_TRUE(writeToneWav(dir.file("take.wav"), 8000, 1, 8, 800));
+    open();
+    const auto listed = [this](const char* name) { return rowOf(name) > 0; };
+    const auto waitListed = [&](const char* name, bool shown) {
+        return runEventsUntil([&] { return listed(name) == shown; });
+    };
+
+    fs::copy_file(dir.file("take.wav"), dir.file("copy.wav"));
+    ASSERT_TRUE(waitListed("copy.wav", true));
+    fs::rename(dir.file("copy.wav"), dir.file("renamed.wav"));
+    ASSERT_TRUE(waitListed("renamed.wav", true));
+    EXPECT_FALSE(listed("copy.wav"));
+    fs::remove(dir.file("renamed.wav"));
+    ASSERT_TRUE(waitListed("renamed.wav", false));
+
+    // A file another program has only begun to write is neither listed nor removed.
+    std::ofstream(dir.file("started.wav")) << "RIFF";
+    fs::copy_file(dir.file("take.wav"), dir.file("after.wav"));
+    ASSERT_TRUE(waitListed("after.wav", true));
+    EXPECT_FALSE(listed("started.wav"));
+    EXPECT_TRUE(fs::exists(dir.file("started.wav")));
+
+    // While a recording is written the refresh waits for its end.
+    bool waited = false;
+    QObject::connect(&form->folderWatch(), &FolderWatch::deferred, [&] { waited = true; });
+    state.Recording = true;
+    fs::copy_file(dir.file("take.wav"), dir.file("during.wav"));
+    ASSERT_TRUE(runEventsUntil([&] { return waited; }));
+    EXPECT_FALSE(listed("during.wav"));
+    state.Recording = false;
+    ASSERT_TRUE(waitListed("during.wav", true));
+
+    // A hidden list catches up when it is shown again.
+    form->hide();
+    fs::remove(dir.file("during.wav"));
+    form->show();
+    ASSERT_TRUE(waitListed("during.wav", false));
+
+    // After the output folder changed, the new folder is the one followed.
+    TempDir other;
+    settings.Folder = other.path();
+    form->RefreshFileList();
+    ASSERT_TRUE(writeToneWav(other.file("elsewhere.wav"), 8000, 1, 8, 800));
+    ASSERT_TRUE(waitListed("elsewhere.wav", true));
+}
 
 TEST_F(FileListWindowTest, PopupMenuOpensFromTheKeyboardAtTheCurrentRow) {
     ASSERT_TRUE(writeToneWav(dir.file("a.wav"), 8000, 1, 8, 800));

@@ -2,6 +2,7 @@
 // its hint, the recording level slider in both directions, and a close whose settings cannot be
 // written.
 #include "app/Main.h"
+#include "app/RecorderTray.h"
 #include "app/RemoteControl.h"
 #include "app/SliderMath.h"
 #include "app/Windows.h"
@@ -468,6 +469,66 @@ class MainWindowWithFileListTest : public MainWindowTest {
 protected:
     void prepareSettings() override { std::ofstream(iniPath()) << "[Settings]\nFileList=1\n"; }
 };
+
+// A settings file without the [Desktop] section: no tray icon, no notifications, and closing
+// and minimising do what they always did.
+TEST_F(MainWindowTest, WithoutTheDesktopSectionThereIsNoTrayAndNoNotifications) {
+    EXPECT_EQ(m_windows->Tray, nullptr);
+    EXPECT_EQ(m_windows->Notifier, nullptr);
+    EXPECT_FALSE(form()->hidesToTray);
+}
+
+// The tray's commands drive the recorder; with "Keep Recording In Tray", closing or minimising
+// while recording hides the windows into the tray, and Show brings them back.
+class MainWindowInTrayTest : public MainWindowTest {
+protected:
+    void prepareSettings() override {
+        std::ofstream(iniPath()) << "[Settings]\nFileList=1\n[Desktop]\nKeep Recording In Tray=1\n";
+    }
+    void createWindows() override {
+        MainWindowTest::createWindows();
+        ASSERT_NE(m_windows->Tray, nullptr);
+        m_windows->Tray->trayAvailable = [] { return true; }; // no tray under offscreen
+    }
+};
+
+TEST_F(MainWindowInTrayTest, TrayCommandsRecordAndTheWindowsWaitInTheTray) {
+    RecorderTray& tray = *m_windows->Tray;
+    TForm2& list = *m_windows->Form2;
+    ASSERT_TRUE(list.isVisible());
+    tray.record->trigger();
+    ASSERT_TRUE(state().Recording);
+    tray.refresh();
+    EXPECT_EQ(tray.look(), RecorderTray::Look::Recording);
+    tray.pause->trigger();
+    EXPECT_TRUE(state().Paused);
+    tray.pause->trigger();
+    EXPECT_FALSE(state().Paused);
+
+    form()->close();
+    EXPECT_TRUE(state().Recording);
+    EXPECT_FALSE(form()->isVisible());
+    EXPECT_FALSE(list.isVisible());
+    tray.show->trigger();
+    EXPECT_TRUE(form()->isVisible());
+    EXPECT_TRUE(list.isVisible());
+
+    form()->showMinimized();
+    ASSERT_TRUE(runEventsUntil([&] { return !form()->isVisible(); }));
+    EXPECT_TRUE(state().Recording);
+    tray.show->trigger();
+    EXPECT_TRUE(form()->isVisible());
+    EXPECT_FALSE(form()->isMinimized());
+
+    tray.stop->trigger();
+    EXPECT_FALSE(state().Recording);
+    // Not recording, a minimised window stays in the task bar as before.
+    form()->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form()->isVisible());
+    form()->showNormal();
+    EXPECT_TRUE(m_boxes.messages.isEmpty()) << m_boxes.messages.join("; ").toStdString();
+}
 
 // The program's own order: the main window shows first; the sound, the dialogs and the player
 // follow its first paint.

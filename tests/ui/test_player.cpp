@@ -13,20 +13,25 @@
 #include "tests/support/TestApplication.h"
 #include "tests/support/ToneFiles.h"
 #include "tests/support/Wait.h"
+#include "ui/ContrastPreference.h"
 #include "ui/Hint.h"
 #include "ui/Images.h"
 #include "ui/SkinButton.h"
+#include "ui/SkinPalette.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -109,6 +114,37 @@ protected:
     MessageBoxAnswerer m_boxes;
     std::unique_ptr<Windows> m_windows;
 };
+
+// The contrast ratio of two colours as readers of a screen need it (1:1 to 21:1).
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Where the desktop asks for high contrast, the length's caption and the properties line are
+// readable on the skin; otherwise they keep the skin's colours.
+TEST_F(PlayerTest, HighContrastMakesTheCaptionAndThePropertiesReadable) {
+    QLabel* caption = player()->LabLength;
+    QLabel* properties = player()->findChild<QLabel*>("LabProp");
+    ASSERT_NE(properties, nullptr);
+    const auto textOf = [](QLabel* l) { return l->palette().color(QPalette::WindowText); };
+    const QColor skinCaption = textOf(caption), skinProperties = textOf(properties);
+    EXPECT_LT(contrastRatio(skinCaption, kSkinBackColor), 2.0);
+
+    ASSERT_NE(m_windows->Contrast, nullptr);
+    emit m_windows->Contrast->changed(true);
+    EXPECT_GE(contrastRatio(textOf(caption), kSkinBackColor), 7.0);
+    EXPECT_GE(contrastRatio(textOf(properties), kSkinBackColor), 7.0);
+    emit m_windows->Contrast->changed(false);
+    EXPECT_EQ(textOf(caption), skinCaption);
+    EXPECT_EQ(textOf(properties), skinProperties);
+}
 
 } // namespace
 

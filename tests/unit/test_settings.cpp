@@ -532,4 +532,60 @@ TEST(IniInteger, Parsing) {
         EXPECT_EQ(ParseIniInteger(text, -99), expected) << text;
 }
 
+// The [Desktop] keys: all off without them (a flag is any number but 0), and never added to a
+// file by a save unless one is set, so a file without the section saves as it always did; a
+// key the file has is kept, also at 0.
+TEST_F(SettingsFiles, TheDesktopKeysAreReadAndWrittenOnlyWhenSet) {
+    struct Case {
+        const char* ini; // nullptr: no file at all
+        bool tray, keep, notify;
+    };
+    const Case cases[] = {
+        {nullptr, false, false, false},
+        {"[Settings]\nSort=2\n", false, false, false},
+        {"[desktop]\ntray icon=1\n", true, false, false},
+        {"[Desktop]\nTray Icon=0\nKeep Recording In Tray=2\nNotifications=1\n", false, true, true},
+        {"[Desktop]\nNotifications=yes\n", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini ? c.ini : "no file");
+        fs::remove(m_ini);
+        if (c.ini) writeFile(c.ini);
+        const AppSettingsData d = load();
+        EXPECT_EQ(d.TrayIcon, c.tray);
+        EXPECT_EQ(d.KeepRecordingInTray, c.keep);
+        EXPECT_EQ(d.DesktopNotifications, c.notify);
+    }
+
+    struct SaveCase {
+        const char* before;
+        bool tray, keep, notify;
+        const char* desktopAfter; // the file's [Desktop] section after the save; "" none
+    };
+    const SaveCase saves[] = {
+        {"[Settings]\nSort=2\n", false, false, false, ""},
+        {"[Desktop]\nTray Icon=0\nNotifications=1\n", false, false, true,
+         "[Desktop]\nTray Icon=0\nNotifications=1\n"},
+        {"[Settings]\nSort=2\n", false, true, false, "[Desktop]\nKeep Recording In Tray=1\n"},
+        {"", true, false, true, "[Desktop]\nTray Icon=1\nNotifications=1\n"},
+    };
+    for (const SaveCase& c : saves) {
+        SCOPED_TRACE(c.before);
+        writeFile(c.before);
+        AppSettingsData s = load();
+        s.TrayIcon = c.tray, s.KeepRecordingInTray = c.keep, s.DesktopNotifications = c.notify;
+        std::string error;
+        ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
+        const std::string after = readFile();
+        std::string desktop;
+        if (const auto at = after.find("[Desktop]"); at != std::string::npos)
+            desktop = after.substr(at, after.find("\n[", at) - at + 1);
+        EXPECT_EQ(desktop, c.desktopAfter) << after;
+        const AppSettingsData r = load();
+        EXPECT_EQ(r.TrayIcon, c.tray);
+        EXPECT_EQ(r.KeepRecordingInTray, c.keep);
+        EXPECT_EQ(r.DesktopNotifications, c.notify);
+    }
+}
+
 } // namespace
