@@ -16,7 +16,7 @@
 namespace {
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<SettingsKey, 33> kKeys{{
+const std::array<SettingsKey, 36> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", FormatFlag{OutputFormat::Wav}},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -50,6 +50,10 @@ const std::array<SettingsKey, 33> kKeys{{
     {"Recording Source", "Mixed With", &AppSettingsData::MixedSource},
     {"Recording Source", "Source Level", &AppSettingsData::SourceMixLevel, SettingsRepr::Percent},
     {"Recording Source", "Mixed Level", &AppSettingsData::MixedMixLevel, SettingsRepr::Percent},
+    {"Recording", "Name Template", &AppSettingsData::NameTemplate, SettingsRepr::Plain,
+     SettingsWrite::WhenSet},
+    {"Schedule", "Start", &AppSettingsData::ScheduleStart, SettingsRepr::Plain, SettingsWrite::WhenSet},
+    {"Schedule", "Stop", &AppSettingsData::ScheduleStop, SettingsRepr::Plain, SettingsWrite::WhenSet},
 }};
 
 // When a file sets several format flags, the last one set in this order is the output format;
@@ -197,8 +201,15 @@ bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::str
     // Every key in memory, then the file written once: a large file is not rewritten per key.
     IniFile ini(iniPath);
     bool ok = true;
-    for (const SettingsKey& entry : layout.keys)
-        ok = ini.setString(entry.section, entry.key, fileText(s, entry)) && ok;
+    // A line break never reads back from the file, so it marks a missing key.
+    constexpr std::string_view kMissing = "\n";
+    for (const SettingsKey& entry : layout.keys) {
+        const std::string text = fileText(s, entry);
+        if (entry.write == SettingsWrite::WhenSet && text == fileText(layout.defaults, entry) &&
+            ini.readString(entry.section, entry.key, kMissing) == kMissing)
+            continue;
+        ok = ini.setString(entry.section, entry.key, text) && ok;
+    }
     if (ok && ini.save()) return true;
     error = "Unable to write to " + iniPath;
     return false;

@@ -47,6 +47,12 @@ struct AppSettingsData {
     std::string MixedSource;
     float SourceMixLevel = 1.0f;
     float MixedMixLevel = 1.0f;
+    // [Recording] Name Template: how new recordings are named ({date}, {time}, {n}, {source});
+    // empty gives the numbered names.
+    std::string NameTemplate;
+    // [Schedule] Start and Stop: an armed recording's start and stop as local times
+    // ("yyyy-MM-dd HH:mm:ss"); an empty Start with a Stop ends the running recording then.
+    std::string ScheduleStart, ScheduleStop;
     // Kept only by layouts that have keys for them (the earlier edition's file).
     bool Mp3Copyright = false; // MP3 copyright flag
     bool Mp3Original = false;  // MP3 original flag
@@ -89,11 +95,15 @@ struct FormatFlag {
 using SettingsField =
     std::variant<std::string AppSettingsData::*, bool AppSettingsData::*, int32_t AppSettingsData::*,
                  uint16_t AppSettingsData::*, float AppSettingsData::*, FormatFlag>;
+// When a key is written: on every save, or only once its value differs from the default or the
+// file already holds it (keys that a file without them must save without).
+enum class SettingsWrite { Always, WhenSet };
 struct SettingsKey {
     const char* section;
     const char* key;
     SettingsField field;
     SettingsRepr repr = SettingsRepr::Plain;
+    SettingsWrite write = SettingsWrite::Always;
 };
 // A settings file's layout: its keys in the order they are read and written, and the values a
 // missing key takes. Fields without a key keep the defaults.
@@ -107,7 +117,7 @@ const SettingsLayout& StandardSettingsLayout();
 // Fills s from the file; a missing file, section or key gives the layout's defaults.
 void LoadSettings(AppSettingsData& s, const std::string& iniPath,
                   const SettingsLayout& layout = StandardSettingsLayout());
-// Writes every key in order. On failure returns false and sets error to
+// Writes every key in order (a WhenSet key only when set). On failure returns false and sets error to
 // "Unable to write to <path>"; keys after the failing one are not written.
 bool SaveSettings(const AppSettingsData& s, const std::string& iniPath, std::string& error,
                   const SettingsLayout& layout = StandardSettingsLayout());
