@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <utility>
+
 TForm1::TForm1(ProgramContext& context, Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_ctx(context), m_windows(windows) {
     setObjectName("Form1");
@@ -110,7 +112,12 @@ void TForm1::createScheduler() {
     connect(m_scheduler, &RecordingScheduler::startDue, this, [this] { StartRecording(); });
     connect(m_scheduler, &RecordingScheduler::stopDue, this, [this] { StopCommand(); });
     connect(m_scheduler, &RecordingScheduler::told, this, [this](const QString& text) {
-        // Told from the event loop: the tick or command that decided it goes on first.
+        // Told from the event loop: the tick or command that decided it goes on first. What the
+        // start-up finds waits until the window is on the screen, so the message stands over it.
+        if (!m_ctx.RecorderState.MainPainted) {
+            m_noticesAfterPaint.push_back(text.toStdString());
+            return;
+        }
         QMetaObject::invokeMethod(
             this, [this, text] { showNotice(text.toStdString()); }, Qt::QueuedConnection);
     });
@@ -216,6 +223,8 @@ void TForm1::paintEvent(QPaintEvent*) {
         QTimer::singleShot(0, this, [this] {
             startSound();
             m_windows.createDialogs();
+            for (const std::string& notice : std::exchange(m_noticesAfterPaint, {}))
+                showNotice(notice);
         });
     }
 }

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class SkinButton;
 class RecordingScheduler;
@@ -172,6 +173,7 @@ private:
     bool m_closing = false;
     RemoteControl* m_remote = nullptr;
     RecordingScheduler* m_scheduler = nullptr;
+    std::vector<std::string> m_noticesAfterPaint; // told before the window was on the screen
     DesktopPrograms m_desktop{m_ctx, *this, [this](const std::string& text, const std::string& details) {
                                   showError(text, details);
                               }};

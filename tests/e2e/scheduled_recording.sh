@@ -10,8 +10,18 @@ install_copy
 INI=$APP/velqoron.ini
 DIR=$HOME/Music
 
-# Paced tone for the whole test: the pipe source reads it at its own rate.
-sox -n -t raw -r 44100 -e signed -b 16 -c 2 - synth 120 sine 440 vol 0.3 >&9 &
+# Sound at the pace of the clock for the whole test (the pipe source passes on whatever it is
+# given at once): 0.1 s blocks of 16-bit stereo at 44100 Hz, kept 0.2 s ahead of the time.
+python3 -c '
+import sys, time
+out, block, start, sent = sys.stdout.buffer, bytes(4410 * 4), time.monotonic(), 0
+while True:
+    while sent < (time.monotonic() - start) / 0.1 + 2:
+        out.write(block)
+        out.flush()
+        sent += 1
+    time.sleep(0.02)
+' >&9 &
 PIDS+=($!)
 
 state_has() { command_state | grep -q "$1"; }
@@ -27,16 +37,28 @@ write_ini() { # extra lines
   printf '[WAV Settings]\nWav=1\n[MP3 Settings]\nMP3=0\n[Recording]\nName Template=sched-{n}\n%s' "${1:-}" >"$INI"
 }
 
+# The wall clock in tenths of a second.
+now_tenths() { echo $(($(date +%s%N) / 100000000)); }
+# A scheduled recording of 5 s: it ran 5 s by the clock (the schedule looks four times a second)
+# and its file holds the sound of that time (less what the capture still held at the stop).
+check_five_seconds() { # file started-at ended-at (tenths)
+  local ran=$(($3 - $2)) len
+  [ "$ran" -ge 48 ] && [ "$ran" -le 65 ] || fail "the recording ran $ran tenths of a second, not 5 s"
+  len=$(tenths "$1")
+  [ "$len" -ge 40 ] && [ "$len" -le 55 ] || fail "$1 holds $len tenths of a second for a 5 s schedule"
+}
+
 # 1. record --for 5s: starts at once and stops by itself.
 write_ini
 start_recorder QT_QPA_PLATFORM=xcb
+wait_for "CaptureOpen=1" 10
+began=$(now_tenths)
 answer=$("$APP/velqoron" --command "record --for 5s")
 echo "$answer" | grep -q "^Schedule: stop=.*; Recording=1 " || fail "answer: $answer"
 echo "$answer" | grep -q "File=$DIR/sched-001.wav" || fail "not named by the template: $answer"
 [ -n "$(schedule_key Stop)" ] || fail "the stop is not kept at once: $(cat "$INI")"
 wait_for "Recording=0" 20
-len=$(tenths "$DIR/sched-001.wav")
-[ "$len" -ge 45 ] && [ "$len" -le 60 ] || fail "recorded $len tenths of a second for --for 5s"
+check_five_seconds "$DIR/sched-001.wav" "$began" "$(now_tenths)"
 [ -z "$(schedule_key Stop)" ] || fail "the ended schedule is still kept: $(cat "$INI")"
 
 # 2. A malformed schedule is refused by the program file; a cancel keeps the recording.
@@ -62,21 +84,28 @@ wait_exit "$RECORDER_PID"
 start_recorder QT_QPA_PLATFORM=xcb
 state_has "Recording=0" || fail "recording before the start: $(command_state)"
 wait_for "Recording=1" 20
-[ "$(date +%s)" -ge "$(date +%s -d "$start_at")" ] || fail "started before $start_at"
+began=$(now_tenths)
+file=$(command_state | sed -n 's/.* File=//p')
+case "$file" in "$DIR"/sched-00[23].wav) ;; *) fail "not named by the template: $file" ;; esac
+[ "$began" -ge "$(($(date +%s -d "$start_at") * 10))" ] || fail "started before $start_at"
 wait_for "Recording=0" 20
-len=$(tenths "$DIR/sched-002.wav")
-[ "$len" -ge 40 ] && [ "$len" -le 60 ] || fail "recorded $len tenths of a second for a 5 s schedule"
+check_five_seconds "$file" "$began" "$(now_tenths)"
 "$APP/velqoron" --command quit >/dev/null
 wait_exit "$RECORDER_PID"
 [ -z "$(schedule_key Start)$(schedule_key Stop)" ] || fail "the done schedule is kept: $(cat "$INI")"
 
 # 4. A schedule that passed while the program was not running is dropped, nothing recorded.
+files_before=$(ls "$DIR")
 write_ini "[Schedule]"$'\n'"Start=$(date +"%F %T" -d "-60 sec")"$'\n'"Stop=$(date +"%F %T" -d "-30 sec")"$'\n'
 start_recorder QT_QPA_PLATFORM=xcb
-sleep 1
+# The main window plus the message that says the schedule was dropped.
+windows() { xdotool search --onlyvisible --name '^Tessivox$' 2>/dev/null | wc -l; }
+for _ in $(seq 100); do [ "$(windows)" -ge 2 ] && break; sleep 0.1; done
+[ "$(windows)" -ge 2 ] || fail "no message about the passed schedule: $(windows) $(cat "$T/velqoron.log") $(cat "$INI")"
+xdotool key Return
 state_has "Recording=0" || fail "a passed schedule recorded: $(command_state)"
 "$APP/velqoron" --command quit >/dev/null
 wait_exit "$RECORDER_PID"
 [ -z "$(schedule_key Start)$(schedule_key Stop)" ] || fail "the passed schedule is kept: $(cat "$INI")"
-[ ! -e "$DIR/sched-003.wav" ] || fail "a passed schedule made a file"
+[ "$(ls "$DIR")" = "$files_before" ] || fail "a passed schedule made a file: $(ls "$DIR")"
 echo PASS
