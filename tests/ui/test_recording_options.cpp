@@ -21,13 +21,16 @@ const QDateTime kMonday(QDate(2026, 12, 14), QTime(19, 0, 0));
 class OptionsDialog : public ::testing::Test {
 protected:
     OptionsDialog() {
-        testApplication("test_recording_options");
         scheduler.now = [] { return kMonday; };
         QObject::connect(&scheduler, &RecordingScheduler::startDue, [this] { state.Recording = true; });
-        settings.Format = OutputFormat::Flac;
-        settings.NameTemplate = "old-{n}";
     }
-    AppSettingsData settings;
+    QApplication& app = testApplication("test_recording_options"); // before any widget
+    AppSettingsData settings = [] {
+        AppSettingsData s;
+        s.Format = OutputFormat::Flac;
+        s.NameTemplate = "old-{n}";
+        return s;
+    }();
     RecorderStateData state;
     RecordingScheduler scheduler{settings, state};
     RecordingOptionsDialog dialog{settings, scheduler, "USB Mic"};

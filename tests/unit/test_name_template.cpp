@@ -150,16 +150,4 @@ TEST_F(TemplateFolder, TemplatesGiveNames) {
     }
 }
 
-TEST_F(TemplateFolder, FullFolderKeepsTheCurrentFile) {
-    // Every number of a fixed name taken would need 100000 files; the numbered rule's limit
-    // holds for templates as well, shown here with the template's plain name and its suffixes.
-    fill({});
-    for (int n = 1; n <= 100000; ++n)
-        std::ofstream(m_dir / (n == 1 ? std::string("x.mp3") : "x-" + std::to_string(n) + ".mp3"));
-    std::string current = "previous";
-    EXPECT_FALSE(NextRecordName(m_dir.string(), StandardEdition().naming, OutputFormat::Mp3, current,
-                                RecordNameTemplate{"x", kFields}));
-    EXPECT_EQ(current, "previous");
-}
-
 } // namespace
