@@ -171,10 +171,10 @@ void RecordingScheduler::Tick() {
             if (!m_waitingForRecording) {
                 m_waitingForRecording = true;
                 if (m_stop.isValid())
-                    tell(
-                        QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制的时间到了，但已有录制在进行：它继续"
-                                                                "录制；它结束后，定时录制开始，到 %1 停止。"),
-                        m_stop);
+                    tell(QT_TRANSLATE_NOOP("RecordingScheduler",
+                                           "定时录制的时间到了，但已有录制在进行：它继续"
+                                           "录制；它结束后，定时录制开始，到 %1 停止。"),
+                         m_stop);
                 else
                     tell(QT_TRANSLATE_NOOP(
                         "RecordingScheduler",
