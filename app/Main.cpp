@@ -98,7 +98,7 @@ void TForm1::FormCreate() {
     m_remote->grabKeys();
     m_created = true;
     centreWindow();
-    if (m_ctx.edition.features.recordingOptions) m_scheduler->Restore();
+    if (m_ctx.edition.features.recordingOptions) m_scheduler->restore();
 }
 
 void TForm1::createScheduler() {
@@ -132,7 +132,7 @@ void TForm1::createScheduler() {
 }
 
 void TForm1::showSchedule() {
-    const QString text = m_scheduler->Text();
+    const QString text = m_scheduler->text();
     if (ui.LabSchedule->text() != text) ui.LabSchedule->setText(text);
     ui.LabSchedule->setVisible(!text.isEmpty());
 }
@@ -435,7 +435,7 @@ bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording && !m_ctx.user.confirm(EditionText(m_ctx.edition.texts.stopQuestion))) return false;
     // The user ends a scheduled recording: the next start does not take it up again.
-    if (st.Recording) m_scheduler->RecordingClosedByUser();
+    if (st.Recording) m_scheduler->recordingClosedByUser();
     // A conversion runs inside the list's handler: it is cancelled here, so that its dialog lets
     // the program close and its partial file goes as the handler returns.
     if (m_windows.converting() &&

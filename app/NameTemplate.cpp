@@ -60,7 +60,7 @@ bool walk(std::string_view t, Literal literal, Field field, const char** problem
 
 } // namespace
 
-NameFields NameFieldsAt(const QDateTime& when, const std::string& sourceName) {
+NameFields nameFieldsAt(const QDateTime& when, const std::string& sourceName) {
     NameFields f;
     f.date = when.toString("yyyy-MM-dd").toStdString();
     f.time = when.toString("HH-mm-ss").toStdString();
@@ -79,7 +79,7 @@ NameFields NameFieldsAt(const QDateTime& when, const std::string& sourceName) {
     return f;
 }
 
-const char* NameTemplateProblem(std::string_view t) {
+const char* nameTemplateProblem(std::string_view t) {
     if (t.empty()) return nullptr;
     const char* problem = nullptr;
     size_t bytes = 0;
@@ -108,11 +108,11 @@ const char* NameTemplateProblem(std::string_view t) {
     return nullptr;
 }
 
-bool NameTemplateNumbers(std::string_view t) {
+bool nameTemplateNumbers(std::string_view t) {
     return t.find("{n}") != std::string_view::npos;
 }
 
-std::string ExpandNameTemplate(std::string_view t, const NameFields& fields, int number) {
+std::string expandNameTemplate(std::string_view t, const NameFields& fields, int number) {
     std::string name;
     const char* problem = nullptr;
     walk(

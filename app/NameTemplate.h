@@ -16,18 +16,18 @@ struct NameFields {
 // The fields for a recording that starts at when, from the source with that name. The source's
 // name is made fit for a file name: characters a name cannot hold become "_", it is cut to 64
 // bytes and loses trailing blanks and dots.
-NameFields NameFieldsAt(const QDateTime& when, const std::string& sourceName);
+NameFields nameFieldsAt(const QDateTime& when, const std::string& sourceName);
 
 // Why the template cannot make file names, as a text marked for translation in the context
 // "NameTemplate"; nullptr when it can. An empty template is fine (the numbered names). Refused: a
 // "/", the characters \ : * ? " < > | and control characters (refused by the file systems of
 // memory cards and shared folders), an unknown field, a brace without its partner, a name of dots
 // only, a blank or dot at the end, and a name that could grow past 255 bytes.
-const char* NameTemplateProblem(std::string_view nameTemplate);
+const char* nameTemplateProblem(std::string_view nameTemplate);
 
 // True when the template holds {n}.
-bool NameTemplateNumbers(std::string_view nameTemplate);
+bool nameTemplateNumbers(std::string_view nameTemplate);
 
 // The file name without extension: the fields filled in, {n} as number (three digits at least).
 // The template must have no problem.
-std::string ExpandNameTemplate(std::string_view nameTemplate, const NameFields& fields, int number);
+std::string expandNameTemplate(std::string_view nameTemplate, const NameFields& fields, int number);

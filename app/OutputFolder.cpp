@@ -130,17 +130,17 @@ bool NextRecordName(const std::string& folder, const RecordNaming& naming, Outpu
                     std::string& currentFile, const RecordNameTemplate& nameTemplate) {
     constexpr int kLastNumber = 100000;
     const std::string& text = nameTemplate.text;
-    const bool templated = !text.empty() && !NameTemplateProblem(text);
-    const bool numbered = !templated || NameTemplateNumbers(text);
+    const bool templated = !text.empty() && !nameTemplateProblem(text);
+    const bool numbered = !templated || nameTemplateNumbers(text);
     const std::string plainStem = templated && !numbered
-                                      ? folder + "/" + ExpandNameTemplate(text, nameTemplate.fields, 0)
+                                      ? folder + "/" + expandNameTemplate(text, nameTemplate.fields, 0)
                                       : std::string();
     for (int n = 1; n <= kLastNumber; ++n) {
         std::string stem;
         if (!templated)
             stem = folder + "/" + naming.prefix + RecordNumberText(n);
         else if (numbered)
-            stem = folder + "/" + ExpandNameTemplate(text, nameTemplate.fields, n);
+            stem = folder + "/" + expandNameTemplate(text, nameTemplate.fields, n);
         else
             stem = n == 1 ? plainStem : plainStem + "-" + std::to_string(n);
         if (!stemTaken(stem, naming)) {

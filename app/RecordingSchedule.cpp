@@ -13,29 +13,29 @@ QString shown(const QDateTime& time, const QDateTime& now) {
 }
 } // namespace
 
-std::string ScheduleTimeText(const QDateTime& time) {
+std::string scheduleTimeText(const QDateTime& time) {
     return time.isValid() ? time.toString(kFileFormat).toStdString() : std::string();
 }
 
-QDateTime ScheduleTime(const std::string& text) {
+QDateTime scheduleTime(const std::string& text) {
     if (text.empty()) return {};
     return QDateTime::fromString(QString::fromStdString(text), kFileFormat);
 }
 
-QDateTime NextClockTime(const ClockTime& t, const QDateTime& from) {
+QDateTime nextClockTime(const ClockTime& t, const QDateTime& from) {
     QDateTime candidate(from.date(), QTime(t.hour, t.minute));
     if (t.weekday != 0) candidate = candidate.addDays((t.weekday - candidate.date().dayOfWeek() + 7) % 7);
     if (candidate < from) candidate = candidate.addDays(t.weekday != 0 ? 7 : 1);
     return candidate;
 }
 
-std::optional<ScheduleTimes> ResolveRecordCommand(const RecordCommand& command, const QDateTime& now) {
+std::optional<ScheduleTimes> resolveRecordCommand(const RecordCommand& command, const QDateTime& now) {
     if (command.plain() || command.cancel) return std::nullopt;
     ScheduleTimes times;
-    if (command.at) times.start = NextClockTime(*command.at, now.addSecs(1));
+    if (command.at) times.start = nextClockTime(*command.at, now.addSecs(1));
     const QDateTime base = times.start.isValid() ? times.start : now;
     if (command.forSeconds) times.stop = base.addSecs(*command.forSeconds);
-    if (command.until) times.stop = NextClockTime(*command.until, base.addSecs(1));
+    if (command.until) times.stop = nextClockTime(*command.until, base.addSecs(1));
     return times;
 }
 
@@ -56,8 +56,8 @@ void RecordingScheduler::tell(const char* text, const QDateTime& a, const QDateT
 }
 
 void RecordingScheduler::store() {
-    m_settings.ScheduleStart = ScheduleTimeText(m_start);
-    m_settings.ScheduleStop = ScheduleTimeText(m_stop);
+    m_settings.ScheduleStart = scheduleTimeText(m_start);
+    m_settings.ScheduleStop = scheduleTimeText(m_stop);
     if (armed())
         m_timer.start();
     else
@@ -77,9 +77,9 @@ bool RecordingScheduler::startNow() {
     return m_state.Recording;
 }
 
-void RecordingScheduler::Restore() {
-    m_start = ScheduleTime(m_settings.ScheduleStart);
-    m_stop = ScheduleTime(m_settings.ScheduleStop);
+void RecordingScheduler::restore() {
+    m_start = scheduleTime(m_settings.ScheduleStart);
+    m_stop = scheduleTime(m_settings.ScheduleStop);
     const QDateTime t = now();
     if (!armed()) {
         // Nothing, or times that do not read: the keys are emptied.
@@ -120,7 +120,7 @@ void RecordingScheduler::Restore() {
     store();
 }
 
-bool RecordingScheduler::Arm(const ScheduleTimes& times, std::string& why) {
+bool RecordingScheduler::arm(const ScheduleTimes& times, std::string& why) {
     const QDateTime t = now();
     const QDateTime start = times.start.isValid() && times.start > t ? times.start : QDateTime();
     if (times.stop.isValid() && times.stop <= (start.isValid() ? start : t)) {
@@ -144,17 +144,17 @@ bool RecordingScheduler::Arm(const ScheduleTimes& times, std::string& why) {
     return true;
 }
 
-bool RecordingScheduler::Cancel() {
+bool RecordingScheduler::cancel() {
     const bool was = armed();
     if (was) clear();
     return was;
 }
 
-void RecordingScheduler::RecordingClosedByUser() {
+void RecordingScheduler::recordingClosedByUser() {
     if (!m_start.isValid() && m_stop.isValid() && m_ownsRecording) clear();
 }
 
-void RecordingScheduler::Tick() {
+void RecordingScheduler::tick() {
     if (!armed()) return;
     const QDateTime t = now();
     if (m_start.isValid()) {
@@ -213,25 +213,29 @@ void RecordingScheduler::Tick() {
     }
 }
 
-QString RecordingScheduler::Text() const {
+QString RecordingScheduler::text() const {
     if (!armed()) return {};
     const QDateTime t = now();
-    const auto text = [](const char* s) { return QCoreApplication::translate("RecordingScheduler", s); };
+    const auto translated = [](const char* s) {
+        return QCoreApplication::translate("RecordingScheduler", s);
+    };
     if (m_waitingForRecording)
-        return text(QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制: 等当前录制结束"));
-    if (m_waitingForDialog) return text(QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制: 等对话框关闭"));
+        return translated(QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制: 等当前录制结束"));
+    if (m_waitingForDialog)
+        return translated(QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制: 等对话框关闭"));
     if (!m_start.isValid())
-        return text(QT_TRANSLATE_NOOP("RecordingScheduler", "定时停止: %1")).arg(shown(m_stop, t));
+        return translated(QT_TRANSLATE_NOOP("RecordingScheduler", "定时停止: %1")).arg(shown(m_stop, t));
     if (!m_stop.isValid())
-        return text(QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制: %1 开始")).arg(shown(m_start, t));
-    return text(QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制: %1 – %2"))
+        return translated(QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制: %1 开始"))
+            .arg(shown(m_start, t));
+    return translated(QT_TRANSLATE_NOOP("RecordingScheduler", "定时录制: %1 – %2"))
         .arg(shown(m_start, t), shown(m_stop, t));
 }
 
-std::string RecordingScheduler::AnswerText() const {
+std::string RecordingScheduler::answerText() const {
     if (!armed()) return "none";
     std::string text;
-    if (m_start.isValid()) text = "start=" + ScheduleTimeText(m_start);
-    if (m_stop.isValid()) text += std::string(text.empty() ? "" : " ") + "stop=" + ScheduleTimeText(m_stop);
+    if (m_start.isValid()) text = "start=" + scheduleTimeText(m_start);
+    if (m_stop.isValid()) text += std::string(text.empty() ? "" : " ") + "stop=" + scheduleTimeText(m_stop);
     return text;
 }

@@ -3,7 +3,7 @@
 // a stop (or none: it records until stopped by hand), as absolute local times kept in the
 // settings ([Schedule] Start and Stop), so an armed schedule outlives a restart of the program.
 //
-// Tick() decides, from the clock it is given (a test puts in its own), when the recording
+// tick() decides, from the clock it is given (a test puts in its own), when the recording
 // starts and stops; the window starts and stops it on startDue() and stopDue(). A start that
 // comes while a recording runs keeps that recording and waits for it to end (then records until
 // the stop); a start that comes while a dialog that edits settings is open waits for it to
@@ -24,12 +24,12 @@
 
 // The times as the settings file holds them ("2026-12-14 20:00:00", local time); an empty or
 // malformed text reads as an invalid time.
-std::string ScheduleTimeText(const QDateTime& time);
-QDateTime ScheduleTime(const std::string& text);
+std::string scheduleTimeText(const QDateTime& time);
+QDateTime scheduleTime(const std::string& text);
 
 // The first moment at or after from (seconds dropped) whose time of day is t's, on t's weekday
 // when it names one.
-QDateTime NextClockTime(const ClockTime& t, const QDateTime& from);
+QDateTime nextClockTime(const ClockTime& t, const QDateTime& from);
 
 struct ScheduleTimes {
     QDateTime start; // invalid: now
@@ -38,7 +38,7 @@ struct ScheduleTimes {
 // The absolute times a command asks for at now: --at's next time (strictly after now), the
 // stop --for after the start or at --until's next time after the start. Nothing for a plain
 // record or a cancel.
-std::optional<ScheduleTimes> ResolveRecordCommand(const RecordCommand& command, const QDateTime& now);
+std::optional<ScheduleTimes> resolveRecordCommand(const RecordCommand& command, const QDateTime& now);
 
 class RecordingScheduler : public QObject {
     Q_OBJECT
@@ -54,26 +54,26 @@ public:
     // The schedule the settings hold at start-up: one whose start passed while the program was
     // not running starts now when its stop is still ahead, and is dropped otherwise; a stop left
     // without its recording is dropped. The user is told either way.
-    void Restore();
+    void restore();
     // Arms a schedule (replacing any other). A start that is not in the future, or an invalid
     // one, starts now. False, with why (English), when the stop is not after the start.
-    bool Arm(const ScheduleTimes& times, std::string& why);
+    bool arm(const ScheduleTimes& times, std::string& why);
     // Forgets the schedule; a running recording goes on. False when none was armed.
-    bool Cancel();
+    bool cancel();
     // The user closed the program during a scheduled recording: its stop is forgotten.
-    void RecordingClosedByUser();
+    void recordingClosedByUser();
 
     bool armed() const { return m_start.isValid() || m_stop.isValid(); }
     QDateTime start() const { return m_start; }
     QDateTime stop() const { return m_stop; }
 
     // What the main window shows while a schedule is armed (translated); empty when none is.
-    QString Text() const;
+    QString text() const;
     // The schedule for a command's answer (English): "start=... stop=..." or "none".
-    std::string AnswerText() const;
+    std::string answerText() const;
 
     // Runs the schedule; a timer calls it four times a second while one is armed.
-    void Tick();
+    void tick();
 
 signals:
     void startDue();

@@ -98,13 +98,13 @@ QString RemoteControl::HandleCommand(const QString& word) {
         if (!command) return "unknown command: " + word + " (" + qs(why) + ")";
         RecordingScheduler& schedule = m_window.scheduler();
         if (command->cancel) {
-            scheduled = schedule.Cancel() ? "Schedule cancelled; " : "No recording was scheduled; ";
-        } else if (const auto times = ResolveRecordCommand(*command, schedule.now()); !times) {
+            scheduled = schedule.cancel() ? "Schedule cancelled; " : "No recording was scheduled; ";
+        } else if (const auto times = resolveRecordCommand(*command, schedule.now()); !times) {
             if (!st.Recording) m_window.StartRecording();
-        } else if (!schedule.Arm(*times, why)) {
+        } else if (!schedule.arm(*times, why)) {
             scheduled = "Not scheduled: " + qs(why) + "; ";
         } else {
-            scheduled = "Schedule: " + qs(schedule.AnswerText()) + "; ";
+            scheduled = "Schedule: " + qs(schedule.answerText()) + "; ";
         }
     } else if (word == "record") {
         if (!st.Recording) m_window.StartRecording();

@@ -256,7 +256,7 @@ void Transport::nextFileName() {
         named.text = m_settings.NameTemplate;
         const std::string& source =
             m_state.OpenedDeviceName.empty() ? m_state.DefaultDeviceName : m_state.OpenedDeviceName;
-        named.fields = NameFieldsAt(QDateTime::currentDateTime(), source);
+        named.fields = nameFieldsAt(QDateTime::currentDateTime(), source);
     }
     NextRecordName(m_settings.Folder, m_edition->naming, m_settings.Format, m_own.CurrentFile, named);
 }

@@ -149,13 +149,13 @@ QWidget* RecordingOptionsDialog::schedulePage() {
     ComboStop->setCurrentIndex(kStopAfter);
     enableRows();
     connect(BtnSchedule, &QPushButton::clicked, this, [this] { setSchedule(); });
-    connect(BtnCancelSchedule, &QPushButton::clicked, this, [this] { m_scheduler.Cancel(); });
+    connect(BtnCancelSchedule, &QPushButton::clicked, this, [this] { m_scheduler.cancel(); });
     return page;
 }
 
 void RecordingOptionsDialog::templateEdited() {
     const std::string text = EditTemplate->text().toStdString();
-    if (const char* problem = NameTemplateProblem(text)) {
+    if (const char* problem = nameTemplateProblem(text)) {
         LabExample->setText(QCoreApplication::translate("NameTemplate", problem));
         LabExample->setStyleSheet("color: #c00000");
         BtnOK->setEnabled(false);
@@ -163,7 +163,7 @@ void RecordingOptionsDialog::templateEdited() {
     }
     const std::string stem =
         text.empty() ? "record001"
-                     : ExpandNameTemplate(text, NameFieldsAt(QDateTime::currentDateTime(), m_sourceName), 1);
+                     : expandNameTemplate(text, nameFieldsAt(QDateTime::currentDateTime(), m_sourceName), 1);
     LabExample->setText(dialogText(QT_TRANSLATE_NOOP("RecordingOptionsDialog", "例如: %1"))
                             .arg(QString::fromStdString(stem + FormatExtension(m_settings.Format))));
     LabExample->setStyleSheet({});
@@ -185,11 +185,11 @@ void RecordingOptionsDialog::setSchedule() {
         command.until = ClockTime{0, t.hour(), t.minute()};
     }
     std::string why;
-    const auto times = ResolveRecordCommand(command, m_scheduler.now());
+    const auto times = resolveRecordCommand(command, m_scheduler.now());
     if (!times) {
         // Start now without a stop: an ordinary recording.
-        m_scheduler.Arm({}, why);
-    } else if (!m_scheduler.Arm(*times, why)) {
+        m_scheduler.arm({}, why);
+    } else if (!m_scheduler.arm(*times, why)) {
         // A recording that could not start has been explained by the window already.
         if (why.rfind("the stop", 0) == 0)
             LabSchedule->setText(
@@ -200,7 +200,7 @@ void RecordingOptionsDialog::setSchedule() {
 }
 
 void RecordingOptionsDialog::showSchedule() {
-    const QString text = m_scheduler.Text();
+    const QString text = m_scheduler.text();
     LabSchedule->setText(
         text.isEmpty() ? dialogText(QT_TRANSLATE_NOOP("RecordingOptionsDialog", "没有定时录制。")) : text);
     BtnCancelSchedule->setEnabled(m_scheduler.armed());

@@ -91,7 +91,7 @@ TEST_F(OptionsDialog, SchedulePageArmsAndCancels) {
         dialog.BtnSchedule->click();
         EXPECT_EQ(QString::fromStdString(settings.ScheduleStart), c.expectedStart);
         EXPECT_EQ(QString::fromStdString(settings.ScheduleStop), c.expectedStop);
-        EXPECT_EQ(dialog.LabSchedule->text(), scheduler.Text());
+        EXPECT_EQ(dialog.LabSchedule->text(), scheduler.text());
         EXPECT_TRUE(dialog.BtnCancelSchedule->isEnabled());
         dialog.BtnCancelSchedule->click();
         EXPECT_FALSE(scheduler.armed());

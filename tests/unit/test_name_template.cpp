@@ -57,7 +57,7 @@ TEST(NameTemplateCheck, RefusedAndAcceptedTemplates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const char* problem = NameTemplateProblem(c.text);
+        const char* problem = nameTemplateProblem(c.text);
         if (!c.problem)
             EXPECT_EQ(problem, nullptr) << problem;
         else
@@ -80,7 +80,7 @@ TEST(NameTemplateFields, SourceIsMadeFitForAName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        const NameFields f = NameFieldsAt(when, c.source);
+        const NameFields f = nameFieldsAt(when, c.source);
         EXPECT_EQ(f.date, "2026-03-04");
         EXPECT_EQ(f.time, "07-08-09");
         EXPECT_EQ(f.source, c.expected);

@@ -108,13 +108,13 @@ TEST(RecordCommandTimes, ResolvedAtAMoment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const auto times = ResolveRecordCommand(*parseRecordCommand(c.line), now);
+        const auto times = resolveRecordCommand(*parseRecordCommand(c.line), now);
         ASSERT_TRUE(times);
         EXPECT_EQ(times->start, c.start);
         EXPECT_EQ(times->stop, c.stop);
     }
-    EXPECT_FALSE(ResolveRecordCommand(*parseRecordCommand("record"), now));
-    EXPECT_FALSE(ResolveRecordCommand(*parseRecordCommand("record --cancel"), now));
+    EXPECT_FALSE(resolveRecordCommand(*parseRecordCommand("record"), now));
+    EXPECT_FALSE(resolveRecordCommand(*parseRecordCommand("record --cancel"), now));
 }
 
 } // namespace

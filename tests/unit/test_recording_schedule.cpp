@@ -47,12 +47,12 @@ protected:
     void runFor(int seconds) {
         for (int i = 0; i < seconds * 4; ++i) {
             now = now.addMSecs(250);
-            scheduler.Tick();
+            scheduler.tick();
         }
     }
     bool arm(const QDateTime& start, const QDateTime& stop) {
         std::string why;
-        return scheduler.Arm({start, stop}, why);
+        return scheduler.arm({start, stop}, why);
     }
 
     QCoreApplication& app = application();
@@ -107,24 +107,24 @@ TEST_F(Schedule, StartWithoutStopRecordsOn) {
 
 TEST_F(Schedule, RefusedTimes) {
     std::string why;
-    EXPECT_FALSE(scheduler.Arm({kMonday.addSecs(60), kMonday.addSecs(60)}, why));
+    EXPECT_FALSE(scheduler.arm({kMonday.addSecs(60), kMonday.addSecs(60)}, why));
     EXPECT_EQ(why, "the stop time is not after the start");
-    EXPECT_FALSE(scheduler.Arm({{}, kMonday}, why));
+    EXPECT_FALSE(scheduler.arm({{}, kMonday}, why));
     EXPECT_FALSE(scheduler.armed());
     EXPECT_TRUE(events.empty());
     failStart = true;
-    EXPECT_FALSE(scheduler.Arm({{}, kMonday.addSecs(60)}, why));
+    EXPECT_FALSE(scheduler.arm({{}, kMonday.addSecs(60)}, why));
     EXPECT_FALSE(scheduler.armed());
     EXPECT_EQ(settings.ScheduleStop, "");
 }
 
 TEST_F(Schedule, CancelKeepsTheRecording) {
     ASSERT_TRUE(arm({}, kMonday.addSecs(5)));
-    EXPECT_TRUE(scheduler.Cancel());
+    EXPECT_TRUE(scheduler.cancel());
     runFor(10);
     EXPECT_TRUE(state.Recording);
     EXPECT_EQ(events, (std::vector<std::string>{"start 19:00:00"}));
-    EXPECT_FALSE(scheduler.Cancel());
+    EXPECT_FALSE(scheduler.cancel());
     EXPECT_EQ(settings.ScheduleStart + settings.ScheduleStop, "");
 }
 
@@ -145,7 +145,7 @@ TEST_F(Schedule, DueStartWhileARecordingRunsWaitsForIt) {
     runFor(15);
     EXPECT_TRUE(events.empty()); // the running recording goes on, untouched
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(scheduler.Text(), "定时录制: 等当前录制结束");
+    EXPECT_EQ(scheduler.text(), "定时录制: 等当前录制结束");
     runFor(5);
     EXPECT_EQ(told.size(), 1u); // told once
     state.Recording = false;    // the user stops at 19:00:20: the schedule records on to its stop
@@ -159,7 +159,7 @@ TEST_F(Schedule, DueStartWhileADialogIsOpenWaitsForIt) {
     dialogOpen = true;
     runFor(20);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(scheduler.Text(), "定时录制: 等对话框关闭");
+    EXPECT_EQ(scheduler.text(), "定时录制: 等对话框关闭");
     dialogOpen = false;
     runFor(1);
     EXPECT_EQ(events.size(), 1u);
@@ -211,38 +211,38 @@ TEST_F(Schedule, StartUpFindsTheSettings) {
         now = kMonday;
         settings.ScheduleStart = c.start;
         settings.ScheduleStop = c.stop;
-        scheduler.Restore();
-        scheduler.Tick();
+        scheduler.restore();
+        scheduler.tick();
         EXPECT_EQ(!told.empty(), c.told);
         EXPECT_EQ(state.Recording, c.recordsNow);
         EXPECT_EQ(settings.ScheduleStart, c.keptStart);
         EXPECT_EQ(settings.ScheduleStop, c.keptStop);
-        scheduler.Cancel();
+        scheduler.cancel();
     }
 }
 
 TEST_F(Schedule, ClosingTheProgramDuringAScheduledRecordingForgetsItsStop) {
     ASSERT_TRUE(arm({}, kMonday.addSecs(600)));
-    scheduler.RecordingClosedByUser();
+    scheduler.recordingClosedByUser();
     EXPECT_EQ(settings.ScheduleStop, "");
     // A recording of the user's own with a stop from a command is the same.
     ASSERT_TRUE(arm({}, kMonday.addSecs(600)));
     EXPECT_EQ(settings.ScheduleStop, "2026-12-14 19:10:00");
-    scheduler.RecordingClosedByUser();
+    scheduler.recordingClosedByUser();
     EXPECT_EQ(settings.ScheduleStop, "");
     // A start still ahead is not the running recording's.
     ASSERT_TRUE(arm(kMonday.addSecs(600), {}));
-    scheduler.RecordingClosedByUser();
+    scheduler.recordingClosedByUser();
     EXPECT_EQ(settings.ScheduleStart, "2026-12-14 19:10:00");
 }
 
 TEST(ScheduleTimes, FileTextRoundTrip) {
     const QDateTime t(QDate(2026, 2, 28), QTime(23, 59, 58));
-    EXPECT_EQ(ScheduleTimeText(t), "2026-02-28 23:59:58");
-    EXPECT_EQ(ScheduleTime("2026-02-28 23:59:58"), t);
-    EXPECT_FALSE(ScheduleTime("").isValid());
-    EXPECT_FALSE(ScheduleTime("2026-02-30 10:00:00").isValid());
-    EXPECT_EQ(ScheduleTimeText({}), "");
+    EXPECT_EQ(scheduleTimeText(t), "2026-02-28 23:59:58");
+    EXPECT_EQ(scheduleTime("2026-02-28 23:59:58"), t);
+    EXPECT_FALSE(scheduleTime("").isValid());
+    EXPECT_FALSE(scheduleTime("2026-02-30 10:00:00").isValid());
+    EXPECT_EQ(scheduleTimeText({}), "");
 }
 
 } // namespace
