@@ -47,6 +47,7 @@ check_five_seconds() { # file started-at ended-at (tenths)
   [ "$ran" -ge 48 ] && [ "$ran" -le 70 ] || fail "the recording ran $ran tenths of a second, not 5 s"
   len=$(tenths "$1")
   [ "$len" -ge 10 ] && [ "$len" -le 55 ] || fail "$1 holds $len tenths of a second for a 5 s schedule"
+  echo "$(basename "$1"): ran $ran, holds $len tenths of a second"
 }
 
 # 1. record --for 5s: starts at once and stops by itself.
