@@ -44,7 +44,7 @@ RecordingScheduler::RecordingScheduler(AppSettingsData& settings, const Recorder
     : QObject(parent), m_settings(settings), m_state(state) {
     now = [] { return QDateTime::currentDateTime(); };
     m_timer.setInterval(kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 
 void RecordingScheduler::tell(const char* text, const QDateTime& a, const QDateTime& b) {
