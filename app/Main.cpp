@@ -4,6 +4,7 @@
 #include "app/LevelView.h"
 #include "app/OutputFolder.h"
 #include "app/QtText.h"
+#include "app/QtUserPort.h"
 #include "app/RecordingSchedule.h"
 #include "app/RemoteControl.h"
 #include "app/SliderMath.h"
@@ -24,7 +25,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 
@@ -107,7 +107,7 @@ void TForm1::createScheduler() {
     // change them (the format, the boost, a folder chooser, the options) is waited for.
     m_scheduler->settingsDialogOpen = [] {
         QWidget* modal = QApplication::activeModalWidget();
-        return modal && !qobject_cast<QMessageBox*>(modal);
+        return modal && !IsUserPortMessage(modal);
     };
     connect(m_scheduler, &RecordingScheduler::startDue, this, [this] { StartRecording(); });
     connect(m_scheduler, &RecordingScheduler::stopDue, this, [this] { StopCommand(); });
