@@ -4,12 +4,15 @@
 #include "app/LevelView.h"
 #include "app/OutputFolder.h"
 #include "app/QtText.h"
+#include "app/QtUserPort.h"
+#include "app/RecordingSchedule.h"
 #include "app/RemoteControl.h"
 #include "app/SliderMath.h"
 #include "app/ThresholdHandle.h"
 #include "app/WindowDock.h"
 #include "app/Windows.h"
 #include "config/Mode.h"
+#include "config/RecordingOptionsDialog.h"
 #include "config/boosting.h"
 #include "engine/OutputFormats.h"
 #include "player/Player.h"
@@ -20,6 +23,7 @@
 #include "ui/SkinButton.h"
 #include "ui/SkinPalette.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +31,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 TForm1::TForm1(ProgramContext& context, Windows& windows)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_ctx(context), m_windows(windows) {
@@ -71,6 +76,7 @@ void TForm1::FormCreate() {
     TimerRec.start(100);
     TimerStatus.start(500);
     connectEngine();
+    createScheduler();
 
     m_remote = new RemoteControl(m_ctx, *this, this);
     m_remote->listen();
@@ -95,6 +101,50 @@ void TForm1::FormCreate() {
     m_remote->grabKeys();
     m_created = true;
     centreWindow();
+    if (m_ctx.edition.features.recordingOptions) m_scheduler->restore();
+}
+
+void TForm1::createScheduler() {
+    m_scheduler = new RecordingScheduler(m_ctx.AppSettings, m_ctx.RecorderState, this);
+    // A message box leaves the settings alone: a due start records under it. A dialog that may
+    // change them (the format, the boost, a folder chooser, the options) is waited for.
+    m_scheduler->settingsDialogOpen = [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && !IsUserPortMessage(modal);
+    };
+    connect(m_scheduler, &RecordingScheduler::startDue, this, [this] { StartRecording(); });
+    connect(m_scheduler, &RecordingScheduler::stopDue, this, [this] { StopCommand(); });
+    connect(m_scheduler, &RecordingScheduler::told, this, [this](const QString& text) {
+        // Told from the event loop: the tick or command that decided it goes on first. What the
+        // start-up finds waits until the window is on the screen, so the message stands over it.
+        if (!m_ctx.RecorderState.MainPainted) {
+            m_noticesAfterPaint.push_back(text.toStdString());
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, text] { showNotice(text.toStdString()); }, Qt::QueuedConnection);
+    });
+    connect(m_scheduler, &RecordingScheduler::changed, this, [this] {
+        showSchedule();
+        // Kept at once, so an armed schedule survives the program's end however it comes; a
+        // failure is told by the save at the end of the session.
+        std::string error;
+        static_cast<void>(
+            SaveSettings(m_ctx.AppSettings, m_ctx.settingsLocation, error, *m_ctx.edition.settings));
+    });
+}
+
+void TForm1::showSchedule() {
+    const QString text = m_scheduler->text();
+    if (ui.LabSchedule->text() != text) ui.LabSchedule->setText(text);
+    ui.LabSchedule->setVisible(!text.isEmpty());
+}
+
+void TForm1::OpenRecordingOptions() {
+    RecordingOptionsDialog dialog(m_ctx.AppSettings, *m_scheduler, m_ctx.RecorderState.OpenedDeviceName,
+                                  this);
+    CentreOnClientArea(dialog, *this);
+    dialog.exec();
 }
 
 // The sound server, the device table and the capture: after the window's first paint, or sooner
@@ -186,6 +236,8 @@ void TForm1::paintEvent(QPaintEvent*) {
         QTimer::singleShot(0, this, [this] {
             startSound();
             m_windows.createDialogs();
+            for (const std::string& notice : std::exchange(m_noticesAfterPaint, {}))
+                showNotice(notice);
         });
     }
 }
@@ -241,6 +293,7 @@ void TForm1::showTime() {
 
 void TForm1::TimerStatusTimer() {
     RefreshStatus();
+    showSchedule(); // "today" may have become another day
     const QPoint cursor = QCursor::pos();
     const QRect r = frameGeometry();
     const bool inside = cursor.x() >= r.left() && cursor.x() <= r.left() + r.width() &&
@@ -428,6 +481,8 @@ void TForm1::followVisibility() {
 bool TForm1::closeQuery() {
     auto& st = m_ctx.RecorderState;
     if (st.Recording && !m_ctx.user.confirm(EditionText(m_ctx.edition.texts.stopQuestion))) return false;
+    // The user ends a scheduled recording: the next start does not take it up again.
+    if (st.Recording) m_scheduler->recordingClosedByUser();
     // A conversion runs inside the list's handler: it is cancelled here, so that its dialog lets
     // the program close and its partial file goes as the handler returns.
     if (m_windows.converting() &&

@@ -21,8 +21,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class SkinButton;
+class RecordingScheduler;
 class RemoteControl;
 class ThresholdHandle;
 struct ProgramContext;
@@ -60,7 +62,8 @@ struct Form1Widgets {
     SkinButton* ImagePlay = nullptr;
     SkinButton* ImageShowHide = nullptr;
     QMenu* PMenu = nullptr;
-    QMenu* PmenuSource = nullptr; // the recording sources, also shown from LabSource_
+    QMenu* PmenuSource = nullptr;  // the recording sources, also shown from LabSource_
+    QLabel* LabSchedule = nullptr; // the armed recording schedule, between the panels' legends
 };
 
 class TForm1 : public QWidget {
@@ -77,6 +80,10 @@ public:
     void ResetMainSkin();
     // The keys and the command socket, and their command router.
     RemoteControl& remote() { return *m_remote; }
+    // The recording schedule, which starts and stops recordings through this window.
+    RecordingScheduler& scheduler() { return *m_scheduler; }
+    // The recording options dialog (name template, schedule), modal.
+    void OpenRecordingOptions();
     // The session ends (SIGTERM, SIGHUP, SIGINT, the quit command): the running file is completed,
     // a running conversion is cancelled, the settings are saved and the program ends without asking.
     void Terminate();
@@ -155,6 +162,10 @@ private:
     void updateThresholdHint(QPoint pos);
     void refreshRecordHint();
     void centreWindow();
+    // The schedule: made and restored at creation; its label follows it, the settings file
+    // keeps it at once.
+    void createScheduler();
+    void showSchedule();
 
     ProgramContext& m_ctx;
     Windows& m_windows;
@@ -175,6 +186,8 @@ private:
     int m_volStartX = 0;
     bool m_closing = false;
     RemoteControl* m_remote = nullptr;
+    RecordingScheduler* m_scheduler = nullptr;
+    std::vector<std::string> m_noticesAfterPaint; // told before the window was on the screen
     DesktopPrograms m_desktop{m_ctx, *this, [this](const std::string& text, const std::string& details) {
                                   showError(text, details);
                               }};

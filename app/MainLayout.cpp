@@ -112,6 +112,11 @@ void TForm1::createControls() {
     ui.ImageVol->setMouseTracking(true);
     for (QLabel* l : {ui.LabFolder, ui.ImagePath, ui.LabFormat, ui.ImageFormat, ui.LabSource_, ui.ImageVol})
         l->installEventFilter(this);
+    // Between the two panels' legends, clear of every control; shown while a schedule is armed.
+    ui.LabSchedule = makeLabel(this, "LabSchedule", 58, 214, skinFont(11), kSkinTextColor);
+    ui.LabSchedule->setFixedSize(262, 13);
+    ui.LabSchedule->setAlignment(Qt::AlignCenter);
+    ui.LabSchedule->hide();
     createButtons();
     createMenu();
     describeControls();
@@ -283,6 +288,12 @@ void TForm1::createMenu() {
     add("PmenuAbout", QT_TRANSLATE_NOOP("TForm1", "关于..."), [this] { OpenAbout(); });
     ui.PMenu->addSeparator();
     add("PmenuExit", QT_TRANSLATE_NOOP("TForm1", "退出"), [this] { close(); });
+    // The recording options follow every earlier item, so none of them moves.
+    QAction* optionsSeparator = ui.PMenu->addSeparator();
+    QAction* options = add("PmenuRecOptions", QT_TRANSLATE_NOOP("TForm1", "录制选项..."),
+                           [this] { OpenRecordingOptions(); });
+    optionsSeparator->setVisible(m_ctx.edition.features.recordingOptions);
+    options->setVisible(m_ctx.edition.features.recordingOptions);
     device->setVisible(false); // the device always follows the default source
     connect(ui.PMenu, &QMenu::aboutToShow, this, [&st, folder, settings, device, control, mode] {
         for (QAction* a : {folder, settings, device, control, mode})

@@ -115,20 +115,35 @@ std::string RecordNumberText(int number) {
     return text;
 }
 
+namespace {
+// True when a file (or anything else) of that stem exists with the extension of any format.
+bool stemTaken(const std::string& stem, const RecordNaming& naming) {
+    for (const OutputFormat other : naming.formats) {
+        struct stat st {};
+        if (::lstat((stem + FormatExtension(other)).c_str(), &st) == 0) return true;
+    }
+    return false;
+}
+} // namespace
+
 bool NextRecordName(const std::string& folder, const RecordNaming& naming, OutputFormat format,
-                    std::string& currentFile) {
+                    std::string& currentFile, const RecordNameTemplate& nameTemplate) {
     constexpr int kLastNumber = 100000;
+    const std::string& text = nameTemplate.text;
+    const bool templated = !text.empty() && !nameTemplateProblem(text);
+    const bool numbered = !templated || nameTemplateNumbers(text);
+    const std::string plainStem = templated && !numbered
+                                      ? folder + "/" + expandNameTemplate(text, nameTemplate.fields, 0)
+                                      : std::string();
     for (int n = 1; n <= kLastNumber; ++n) {
-        const std::string stem = folder + "/" + naming.prefix + RecordNumberText(n);
-        bool taken = false;
-        for (const OutputFormat other : naming.formats) {
-            struct stat st {};
-            if (::lstat((stem + FormatExtension(other)).c_str(), &st) == 0) {
-                taken = true;
-                break;
-            }
-        }
-        if (!taken) {
+        std::string stem;
+        if (!templated)
+            stem = folder + "/" + naming.prefix + RecordNumberText(n);
+        else if (numbered)
+            stem = folder + "/" + expandNameTemplate(text, nameTemplate.fields, n);
+        else
+            stem = n == 1 ? plainStem : plainStem + "-" + std::to_string(n);
+        if (!stemTaken(stem, naming)) {
             currentFile = stem + FormatExtension(format);
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The output folder of recordings and the names of new recordings ("record" + number of at
-// least three digits + the extension of the output format).
+// least three digits + the extension of the output format, or a name template's name).
+#include "app/NameTemplate.h"
 #include "config/AppSettings.h"
 #include "config/Edition.h"
 #include "platform/Result.h"
@@ -19,11 +20,20 @@ std::string MusicFolder();
 // "001".."099", "100", "1000": the number padded with zeros to three digits.
 std::string RecordNumberText(int number);
 
+// A name template and the fields it is filled with.
+struct RecordNameTemplate {
+    std::string text; // empty: the numbered names
+    NameFields fields;
+};
+
 // Sets currentFile to folder + "/" + the naming's prefix + number + the extension of format, for
 // the lowest number 1..100000 that none of the naming's formats uses yet. Returns false and
 // leaves currentFile as it was when every number is taken.
+// With a template that can make names, the name is the template's instead: with {n}, for the
+// lowest number that makes a stem no format uses; without, the stem itself, or when taken the
+// stem + "-2", "-3", ... (up to 100000). A template with a problem gives the numbered names.
 bool NextRecordName(const std::string& folder, const RecordNaming& naming, OutputFormat format,
-                    std::string& currentFile);
+                    std::string& currentFile, const RecordNameTemplate& nameTemplate = {});
 
 // True when the folder lies on a CD or DVD: its file system (the longest mount point holding
 // it) is iso9660 or udf, or is mounted from /dev/sr*. Reads /proc/self/mountinfo.

@@ -12,6 +12,7 @@
 #include "platform/CommandClient.h"
 #include "platform/EncoderProcess.h"
 #include "platform/InstanceLock.h"
+#include "platform/RecordCommand.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -168,11 +169,15 @@ Invocation readCommandLine(QCoreApplication& app, const Edition& edition) {
         run.exitStatus = 0;
     } else if (parser.isSet(options.command)) {
         const QString word = parser.value(options.command);
-        run.exitStatus =
-            isCommandWord(word.toStdString())
-                ? sendCommand(word, QCoreApplication::applicationName())
-                : usageError(QStringLiteral("unknown command '%1': use record, pause, stop, quit or state")
-                                 .arg(word));
+        std::string why;
+        if (isCommandWord(word.toStdString()))
+            run.exitStatus = sendCommand(word, QCoreApplication::applicationName());
+        else if (word.startsWith("record ") && !parseRecordCommand(word.toStdString(), &why))
+            run.exitStatus =
+                usageError(QStringLiteral("cannot read '%1': %2").arg(word, QString::fromStdString(why)));
+        else
+            run.exitStatus = usageError(
+                QStringLiteral("unknown command '%1': use record, pause, stop, quit or state").arg(word));
     }
     return run;
 }

@@ -91,3 +91,7 @@ void QtUserPort::setBusyCursor(bool busy) {
     else
         QApplication::restoreOverrideCursor();
 }
+
+bool IsUserPortMessage(const QWidget* widget) {
+    return qobject_cast<const QMessageBox*>(widget) != nullptr;
+}

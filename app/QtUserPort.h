@@ -28,3 +28,7 @@ public:
 private:
     QWidget* m_owner;
 };
+
+// True when widget is one of the port's message boxes or questions: a box that changes no
+// settings, under which a recording may start.
+bool IsUserPortMessage(const QWidget* widget);

@@ -2,8 +2,10 @@
 
 #include "app/Main.h"
 #include "app/QtText.h"
+#include "app/RecordingSchedule.h"
 #include "app/TimeText.h"
 #include "app/Windows.h"
+#include "platform/RecordCommand.h"
 
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -89,7 +91,22 @@ QString RemoteControl::HandleCommand(const QString& word) {
     m_window.setAnsweringCommand(true);
     const auto answered = qScopeGuard([this] { m_window.setAnsweringCommand(false); });
     m_window.startSound(); // a command that comes before the first paint finds the capture running
-    if (word == "record") {
+    QString scheduled;     // what a scheduled record says before the state
+    if (word.startsWith("record ") && m_ctx.edition.features.recordingOptions) {
+        std::string why;
+        const std::optional<RecordCommand> command = parseRecordCommand(word.toStdString(), &why);
+        if (!command) return "unknown command: " + word + " (" + qs(why) + ")";
+        RecordingScheduler& schedule = m_window.scheduler();
+        if (command->cancel) {
+            scheduled = schedule.cancel() ? "Schedule cancelled; " : "No recording was scheduled; ";
+        } else if (const auto times = resolveRecordCommand(*command, schedule.now()); !times) {
+            if (!st.Recording) m_window.StartRecording();
+        } else if (!schedule.arm(*times, why)) {
+            scheduled = "Not scheduled: " + qs(why) + "; ";
+        } else {
+            scheduled = "Schedule: " + qs(schedule.answerText()) + "; ";
+        }
+    } else if (word == "record") {
         if (!st.Recording) m_window.StartRecording();
     } else if (word == "pause") {
         m_ctx.transport->HotkeyPause();
@@ -106,11 +123,11 @@ QString RemoteControl::HandleCommand(const QString& word) {
     } else if (word != "state") {
         return {};
     }
-    return QString("Recording=%1 Paused=%2 CaptureOpen=%3 Elapsed=%4 Status=%5 File=%6")
-        .arg(st.Recording)
-        .arg(st.Paused)
-        .arg(st.CaptureOpen)
-        .arg(qs(TimeText(st.ElapsedSeconds)))
-        .arg(qs(m_ctx.transport->StatusWord()))
-        .arg(qs(st.CurrentFile));
+    return scheduled + QString("Recording=%1 Paused=%2 CaptureOpen=%3 Elapsed=%4 Status=%5 File=%6")
+                           .arg(st.Recording)
+                           .arg(st.Paused)
+                           .arg(st.CaptureOpen)
+                           .arg(qs(TimeText(st.ElapsedSeconds)))
+                           .arg(qs(m_ctx.transport->StatusWord()))
+                           .arg(qs(st.CurrentFile));
 }

@@ -24,6 +24,8 @@ public:
 
     // Answers one command word (see CommandChannel): record, pause, stop, quit and raise act, and
     // each of them and state answer with the state line; any other word gets an empty answer.
+    // "record" with schedule options (platform/RecordCommand.h) arms, or with --cancel forgets,
+    // the recording schedule, and says so before the state line ("Schedule: start=... stop=...;").
     QString HandleCommand(const QString& word);
 
     // Takes over the command socket unless another instance answers on it.

@@ -347,7 +347,14 @@ std::string Transport::MinimizedTitle() const {
 }
 
 void Transport::nextFileName() {
-    NextRecordName(m_settings.Folder, m_edition->naming, m_settings.Format, m_own.CurrentFile);
+    RecordNameTemplate named;
+    if (m_edition->features.recordingOptions && !m_settings.NameTemplate.empty()) {
+        named.text = m_settings.NameTemplate;
+        const std::string& source =
+            m_state.OpenedDeviceName.empty() ? m_state.DefaultDeviceName : m_state.OpenedDeviceName;
+        named.fields = nameFieldsAt(QDateTime::currentDateTime(), source);
+    }
+    NextRecordName(m_settings.Folder, m_edition->naming, m_settings.Format, m_own.CurrentFile, named);
 }
 
 // A sink that cannot open ends the recording; the user is told why.

@@ -1,6 +1,8 @@
 # Sources of app/: list(APPEND PLATFORM_SOURCES|CORE_SOURCES|GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/File.cpp)
 list(APPEND CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OutputFolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NameTemplate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordingSchedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TimeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Transport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordingTagger.cpp

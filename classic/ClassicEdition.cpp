@@ -88,7 +88,8 @@ const Edition& ClassicEdition() {
                         .tagRefillsOnShow = false,
                         .tagRecordings = false,
                         .sourceChoice = false,
-                        .percentLevelSlider = true},
+                        .percentLevelSlider = true,
+                        .recordingOptions = false},
         EditionTexts{
             .monitoring = QT_TRANSLATE_NOOP("Edition", "监视"),
             .recording = QT_TRANSLATE_NOOP("Edition", "录制"),

@@ -17,7 +17,7 @@
 namespace {
 
 // Every key of the file, in the order in which it is read and written.
-const std::array<SettingsKey, 39> kKeys{{
+const std::array<SettingsKey, 42> kKeys{{
     {"Folder", "Name", &AppSettingsData::Folder},
     {"WAV Settings", "Wav", FormatFlag{OutputFormat::Wav}},
     {"WAV Settings", "SamplePerSecond", &AppSettingsData::SampleRate},
@@ -57,6 +57,9 @@ const std::array<SettingsKey, 39> kKeys{{
     {"Desktop", "Tray Icon", &AppSettingsData::TrayIcon, SettingsRepr::Plain, true},
     {"Desktop", "Keep Recording In Tray", &AppSettingsData::KeepRecordingInTray, SettingsRepr::Plain, true},
     {"Desktop", "Notifications", &AppSettingsData::DesktopNotifications, SettingsRepr::Plain, true},
+    {"Recording", "Name Template", &AppSettingsData::NameTemplate, SettingsRepr::Plain, true},
+    {"Schedule", "Start", &AppSettingsData::ScheduleStart, SettingsRepr::Plain, true},
+    {"Schedule", "Stop", &AppSettingsData::ScheduleStop, SettingsRepr::Plain, true},
 }};
 
 // When a file sets several format flags, the last one set in this order is the output format;

@@ -61,6 +61,12 @@ struct AppSettingsData {
     bool TrayIcon = false;
     bool KeepRecordingInTray = false;
     bool DesktopNotifications = false;
+    // [Recording] Name Template: how new recordings are named ({date}, {time}, {n}, {source});
+    // empty gives the numbered names.
+    std::string NameTemplate;
+    // [Schedule] Start and Stop: an armed recording's start and stop as local times
+    // ("yyyy-MM-dd HH:mm:ss"); an empty Start with a Stop ends the running recording then.
+    std::string ScheduleStart, ScheduleStop;
     // Kept only by layouts that have keys for them (the earlier edition's file).
     bool Mp3Copyright = false; // MP3 copyright flag
     bool Mp3Original = false;  // MP3 original flag

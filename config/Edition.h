@@ -38,6 +38,8 @@ struct EditionFeatures {
         true; // a finished recording is tagged with its start and source (a setting may say no)
     bool sourceChoice = true; // the source menu: any source of the server, or an input and an output mixed
     bool percentLevelSlider = false; // the level slider moves in whole percents over 130 pixels
+    // The recording options: name templates, the recording schedule and its command words.
+    bool recordingOptions = true;
 };
 
 // What an edition does its own way is behaviour the program's entry builds and hands in through

@@ -3,4 +3,4 @@ list(APPEND CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp ${CMAKE_CURRENT_L
      ${CMAKE_CURRENT_LIST_DIR}/SettingsLocation.cpp ${CMAKE_CURRENT_LIST_DIR}/Edition.cpp)
 list(APPEND GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DialogHooks.cpp ${CMAKE_CURRENT_LIST_DIR}/RecSettings.cpp
      ${CMAKE_CURRENT_LIST_DIR}/Mode.cpp ${CMAKE_CURRENT_LIST_DIR}/boosting.cpp
-     ${CMAKE_CURRENT_LIST_DIR}/CaptureOptionsPage.cpp)
+     ${CMAKE_CURRENT_LIST_DIR}/CaptureOptionsPage.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordingOptionsDialog.cpp)

@@ -2,6 +2,7 @@
 
 #include "platform/CommandLine.h"
 #include "platform/Handles.h"
+#include "platform/RecordCommand.h"
 
 #include <cerrno>
 #include <chrono>
@@ -109,7 +110,7 @@ bool readLine(int fd, int waitMs, std::string& line) {
 bool isCommandWord(const std::string& word) {
     for (const char* known : {"record", "pause", "stop", "quit", "state", "raise"})
         if (word == known) return true;
-    return false;
+    return word.rfind("record ", 0) == 0 && parseRecordCommand(word).has_value();
 }
 
 CommandReply sendCommand(const std::string& socketPath, const std::string& word, std::string& answer,

@@ -18,7 +18,8 @@ enum class CommandReply {
 };
 
 // The words the recorder takes on its command socket: record, pause, stop, quit, state, and
-// "raise", which a second start sends.
+// "raise", which a second start sends; also "record" with the options of a schedule
+// (platform/RecordCommand.h).
 bool isCommandWord(const std::string& word);
 
 // Sends word to the recorder listening on socketPath and waits up to waitMs for its answer.

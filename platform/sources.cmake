@@ -17,6 +17,7 @@ list(APPEND PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegAudioInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegPcmFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandClient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InstanceLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConsoleTool.cpp

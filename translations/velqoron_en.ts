@@ -233,6 +233,37 @@
     </message>
 </context>
 <context>
+    <name>NameTemplate</name>
+    <message>
+        <source>花括号不成对</source>
+        <translation>A brace has no partner</translation>
+    </message>
+    <message>
+        <source>只能使用字段 {date}、{time}、{n} 和 {source}</source>
+        <translation>Only the fields {date}, {time}, {n} and {source} can be used</translation>
+    </message>
+    <message>
+        <source>名称中不能有 /</source>
+        <translation>A name cannot hold /</translation>
+    </message>
+    <message>
+        <source>名称中不能有 \ : * ? &quot; &lt; &gt; | 或控制字符</source>
+        <translation>A name cannot hold \ : * ? &quot; &lt; &gt; | or control characters</translation>
+    </message>
+    <message>
+        <source>名称不能只由点组成</source>
+        <translation>A name cannot be dots only</translation>
+    </message>
+    <message>
+        <source>名称不能以空格或点结尾</source>
+        <translation>A name cannot end with a blank or a dot</translation>
+    </message>
+    <message>
+        <source>名称太长</source>
+        <translation>The name is too long</translation>
+    </message>
+</context>
+<context>
     <name>Program</name>
     <message>
         <source>、</source>
@@ -295,6 +326,170 @@
     <message>
         <source>所选的录音来源 %1 不可用，在它回来之前使用系统默认设备录音。</source>
         <translation>The chosen recording source %1 is not available; recording from the system&apos;s default until it comes back.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingOptionsDialog</name>
+    <message>
+        <source>预录与分割</source>
+        <translation>Pre-roll and split</translation>
+    </message>
+    <message>
+        <source>星期一</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>星期二</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>星期三</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>星期四</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>星期五</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>星期六</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>星期日</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>录制选项</source>
+        <translation>Recording options</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File names</translation>
+    </message>
+    <message>
+        <source>定时录制</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新录音的文件名。字段: {date} 日期, {time} 时间, {n} 编号, {source} 录音来源。
+留空则使用编号的文件名 (record001)。</source>
+        <translation>The name of new recordings. Fields: {date} date, {time} time, {n} number, {source} recording source.
+Leave it empty for numbered names (record001).</translation>
+    </message>
+    <message>
+        <source>现在</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>今天 (已过则明天)</source>
+        <translation>Today (tomorrow once passed)</translation>
+    </message>
+    <message>
+        <source>开始:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>手动停止</source>
+        <translation>Stop by hand</translation>
+    </message>
+    <message>
+        <source>录制时长 (时:分)</source>
+        <translation>Length (h:mm)</translation>
+    </message>
+    <message>
+        <source>停止时间</source>
+        <translation>Stop time</translation>
+    </message>
+    <message>
+        <source>停止:</source>
+        <translation>Stop:</translation>
+    </message>
+    <message>
+        <source>设定</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>取消定时</source>
+        <translation>Cancel schedule</translation>
+    </message>
+    <message>
+        <source>例如: %1</source>
+        <translation>For example: %1</translation>
+    </message>
+    <message>
+        <source>无法设定: 停止时间不在开始之后。</source>
+        <translation>Not set: the stop is not after the start.</translation>
+    </message>
+    <message>
+        <source>没有定时录制。</source>
+        <translation>No recording is scheduled.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingScheduler</name>
+    <message>
+        <source>定时录制的开始时间 %1 已过，当时程序没有运行。现在开始录制，到 %2 停止。</source>
+        <translation>The scheduled recording was to start at %1 while the program was not running. It starts now and stops at %2.</translation>
+    </message>
+    <message>
+        <source>定时录制 (%1 开始) 已过，当时程序没有运行，已取消。</source>
+        <translation>The recording scheduled for %1 has passed while the program was not running; it is cancelled.</translation>
+    </message>
+    <message>
+        <source>定时录制在程序结束时中断。现在在新文件中继续录制，到 %1 停止。</source>
+        <translation>The scheduled recording was cut off when the program ended. It goes on now in a new file and stops at %1.</translation>
+    </message>
+    <message>
+        <source>定时停止 %1 已过，当时程序没有运行，已取消。</source>
+        <translation>The scheduled stop at %1 has passed while the program was not running; it is cancelled.</translation>
+    </message>
+    <message>
+        <source>定时录制 %1 到 %2 没有进行：在这段时间里一直有录制在进行或对话框打开着。</source>
+        <translation>The recording scheduled from %1 to %2 did not take place: a recording ran or a dialog was open all that time.</translation>
+    </message>
+    <message>
+        <source>定时录制的时间到了，但已有录制在进行：它继续录制；它结束后，定时录制开始，到 %1 停止。</source>
+        <translation>The scheduled recording is due, but a recording is running: it goes on; when it ends, the scheduled recording starts and stops at %1.</translation>
+    </message>
+    <message>
+        <source>定时录制的时间到了，但已有录制在进行：它继续录制；它结束后，定时录制开始。</source>
+        <translation>The scheduled recording is due, but a recording is running: it goes on; when it ends, the scheduled recording starts.</translation>
+    </message>
+    <message>
+        <source>定时录制等对话框关闭后才开始，到 %1 停止。</source>
+        <translation>The scheduled recording started once the dialog was closed; it stops at %1.</translation>
+    </message>
+    <message>
+        <source>定时录制: 等当前录制结束</source>
+        <translation>Scheduled: waits for the recording to end</translation>
+    </message>
+    <message>
+        <source>定时录制: 等对话框关闭</source>
+        <translation>Scheduled: waits for the dialog to close</translation>
+    </message>
+    <message>
+        <source>定时停止: %1</source>
+        <translation>Stops at %1</translation>
+    </message>
+    <message>
+        <source>定时录制: %1 开始</source>
+        <translation>Scheduled: starts %1</translation>
+    </message>
+    <message>
+        <source>定时录制: %1 – %2</source>
+        <translation>Scheduled: %1 – %2</translation>
     </message>
 </context>
 <context>
@@ -531,6 +726,10 @@
     <message>
         <source>阈值模式</source>
         <translation>Threshold mode</translation>
+    </message>
+    <message>
+        <source>录制选项...</source>
+        <translation>Recording Options...</translation>
     </message>
 </context>
 <context>

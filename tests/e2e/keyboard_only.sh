@@ -53,12 +53,12 @@ xdotool key Escape
 for _ in $(seq 100); do playing || break; sleep 0.1; done
 ! playing || fail "Escape did not close the player"
 
-# Back in the main window: the Menu key opens the popup menu, Up goes round to its last item,
-# Exit, and Enter chooses it.
+# Back in the main window: the Menu key opens the popup menu; Up goes round to its last item,
+# the recording options, Up again past the separator to Exit, and Enter chooses it.
 focus "$main"
 xdotool key Menu
 sleep 0.5
-xdotool key Up Return
+xdotool key Up Up Return
 wait_exit "$RECORDER_PID"
 [ -s "$file" ] || fail "the recording is gone"
 echo PASS

@@ -283,6 +283,21 @@ TEST_F(MainWindowTest, UnwritableSettingsOfferToCloseWithoutSaving) {
     EXPECT_FALSE(form()->isVisible());
 }
 
+// The recording options come after every earlier item of the popup menu, so none of those
+// moves; the schedule's label is hidden while nothing is scheduled.
+TEST_F(MainWindowTest, RecordingOptionsFollowEveryEarlierMenuItem) {
+    QStringList names;
+    for (QAction* a : form()->ui.PMenu->actions())
+        if (!a->isSeparator()) names << (a->menu() ? a->menu()->objectName() : a->objectName());
+    const QStringList earlier{"PmenuFolder",     "pmenuRecordSettings", "pmenuDevice",
+                              "pmenuRecControl", "PmenuRecMode",        "PmenuBoost"};
+    ASSERT_GE(names.size(), earlier.size() + 4);
+    EXPECT_EQ(names.mid(0, earlier.size()), earlier);
+    EXPECT_EQ(names.mid(names.size() - 4),
+              (QStringList{"PmenuHelp", "PmenuAbout", "PmenuExit", "PmenuRecOptions"}));
+    EXPECT_FALSE(form()->ui.LabSchedule->isVisible());
+}
+
 TEST_F(MainWindowTest, RecordingControlWithoutPavucontrolSaysWhatToInstall) {
     if (!resolveProgram("pavucontrol").empty()) GTEST_SKIP() << "pavucontrol is installed here";
     QAction* control = form()->ui.PMenu->findChild<QAction*>("pmenuRecControl");

@@ -264,6 +264,29 @@ TEST_F(SettingsFiles, FreshSaveWritesEveryKeyInOrder) {
                           "[Recording Source]\nSource=\nMixed With=\nSource Level=100\nMixed Level=100\n");
 }
 
+// The name template and the schedule are written once they are set, and from then on also when
+// emptied again; a file that never had them saves as it always did (FreshSaveWritesEveryKeyInOrder).
+TEST_F(SettingsFiles, TemplateAndScheduleKeysAreWrittenOnceSet) {
+    const std::string before = "[Folder]\nName=/srv/a\n";
+    writeFile(before);
+    AppSettingsData s = load();
+    std::string error;
+    ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
+    EXPECT_EQ(readFile().find("[Recording]"), std::string::npos);
+    EXPECT_EQ(readFile().find("[Schedule]"), std::string::npos);
+
+    s.ScheduleStop = "2026-12-14 21:00:00";
+    ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
+    EXPECT_NE(readFile().find("[Schedule]\nStop=2026-12-14 21:00:00\n"), std::string::npos);
+    EXPECT_EQ(readFile().find("Start="), std::string::npos);
+    EXPECT_EQ(readFile().find("[Recording]"), std::string::npos);
+
+    s.ScheduleStop.clear(); // cancelled: the key stays, empty, so the file says so
+    ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
+    EXPECT_NE(readFile().find("[Schedule]\nStop=\n"), std::string::npos);
+    EXPECT_EQ(load().ScheduleStop, "");
+}
+
 TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     AppSettingsData s;
     s.Folder = "/srv/录音/a b";
@@ -276,12 +299,17 @@ TEST_F(SettingsFiles, RoundTripKeepsEveryValue) {
     s.RecordingSource = "alsa_input.usb-Mic-00.analog-stereo", s.MixedSource = "alsa_output.pci.monitor";
     s.SourceMixLevel = 0.75f, s.MixedMixLevel = 0.25f;
     s.PreRollSeconds = 1.5f, s.SplitMinutes = 45, s.SplitMegabytes = 0.1f;
+    s.NameTemplate = "{date} 讲座 {n}", s.ScheduleStart = "2026-12-14 20:00:00",
+    s.ScheduleStop = "2026-12-14 21:00:00";
     std::string error;
     ASSERT_TRUE(SaveSettings(s, m_ini, error)) << error;
     const AppSettingsData r = load();
     EXPECT_FLOAT_EQ(r.PreRollSeconds, 1.5f);
     EXPECT_FLOAT_EQ(r.SplitMinutes, 45);
     EXPECT_FLOAT_EQ(r.SplitMegabytes, 0.1f);
+    EXPECT_EQ(r.NameTemplate, s.NameTemplate);
+    EXPECT_EQ(r.ScheduleStart, s.ScheduleStart);
+    EXPECT_EQ(r.ScheduleStop, s.ScheduleStop);
     EXPECT_EQ(r.Folder, s.Folder);
     EXPECT_EQ(r.Format, OutputFormat::Ogg);
     EXPECT_TRUE(r.OggQualityMode);

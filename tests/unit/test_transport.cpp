@@ -168,6 +168,43 @@ TEST_F(TransportTest, RecordWhileRecordingKeepsTheSameFile) {
     EXPECT_EQ(dataBytes("record001.wav"), 3 * kBlockBytes);
 }
 
+// Every new file takes the name template's name, the next one the next free number; a template
+// that cannot make names, and the earlier edition, give the numbered names.
+TEST_F(TransportTest, NewFilesFollowTheNameTemplate) {
+    struct Case {
+        const char* nameTemplate;
+        bool earlierEdition;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"talk-{n}", false, "talk-001.wav", "talk-002.wav"},
+        {"talk", false, "talk.wav", "talk-2.wav"},
+        {"talk?{n}", false, "record001.wav", "record002.wav"},
+        {"talk-{n}", true, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.nameTemplate) + (c.earlierEdition ? " (earlier edition)" : ""));
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove(entry.path());
+        settings.NameTemplate = c.nameTemplate;
+        transport.setEdition(c.earlierEdition ? ClassicEdition() : StandardEdition());
+        std::vector<std::string> names;
+        for (int i = 0; i < 2; ++i) {
+            transport.StartRecording();
+            ticks(kQuiet, 2);
+            names.push_back(fs::path(state.CurrentFile).filename().string());
+            transport.StopRecording();
+        }
+        if (c.earlierEdition) {
+            EXPECT_EQ(names[0].rfind("talk", 0), std::string::npos) << names[0];
+            EXPECT_NE(names[0], names[1]);
+        } else {
+            EXPECT_EQ(names, (std::vector<std::string>{c.first, c.second}));
+        }
+    }
+}
+
 TEST_F(TransportTest, NormalModeClearsAnEarlierPauseAndWritesAtOnce) {
     transport.HotkeyPause(); // F7 before Record
     ASSERT_TRUE(state.Paused);
