@@ -156,7 +156,7 @@ TEST_F(ClassicFileListTest, PropertiesAndTheConvertItemFollowTheWavHeader) {
     }
 }
 
-TEST_F(ClassicFileListTest, ConversionThroughTheLibraryKeepsTheLengthAndCancelLeavesNoFile) {
+TEST_F(ClassicFileListTest, ConversionThroughTheLibraryKeepsTheLengthAndCancelKeepsTheOldFile) {
     constexpr int kFrames = 22050 * 3;
     ASSERT_TRUE(makePcmWav(dir.file("录制001.wav"), 22050, 1, toneSamples(kFrames, 1)));
     open();
@@ -174,13 +174,17 @@ TEST_F(ClassicFileListTest, ConversionThroughTheLibraryKeepsTheLengthAndCancelLe
     EXPECT_TRUE(convert.LabTarget->text().endsWith("录制001.mp3"));
     EXPECT_TRUE(user.messages.empty());
 
-    // Cancelled half way: the part converted so far is deleted, the old target too.
+    // Cancelled half way: the part converted so far is deleted and the MP3 it would have
+    // replaced comes back as it was.
+    const auto firstMp3Size = fs::file_size(dir.file("录制001.mp3"));
     cancelAtPercent = 50;
     select("录制001.wav");
     form->pmWav2MP3->trigger();
     EXPECT_EQ(asked, std::vector<QString>{QString::fromStdString(dir.file("录制001.mp3")) +
                                           " 已经存在.\r你要覆盖它么?"});
-    EXPECT_FALSE(fs::exists(dir.file("录制001.mp3")));
+    ASSERT_TRUE(fs::exists(dir.file("录制001.mp3")));
+    EXPECT_EQ(fs::file_size(dir.file("录制001.mp3")), firstMp3Size);
+    EXPECT_FALSE(fs::exists(dir.file(".录制001.mp3.replaced")));
     EXPECT_FALSE(convert.Converting);
     EXPECT_TRUE(user.messages.empty());
 }

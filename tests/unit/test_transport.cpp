@@ -788,73 +788,74 @@ TEST_F(BlockScriptTest, PreRollAndSplitTogether) {
     settings.SplitMinutes = 0.01f;
     run("q5 S q7 X");
     EXPECT_EQ(everyFile(), (std::vector<std::vector<int>>{numbers(3, 8), numbers(9, 12)}));
+}
 
-    // Recordings that end without anyone asking say why, once; a stop the user gives says nothing.
-    TEST_F(TransportTest, ARecordingThatEndsByItselfSaysWhy) {
-        static int argc = 1;
-        static char name[] = "test_transport";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv); // for the messages sent through the event loop
-        std::vector<std::string> ends;
-        QObject::connect(&transport, &Transport::recordingEndedByItself,
-                         [&](SelfStop why, const std::string& text, const std::string&) {
-                             const char* kind = why == SelfStop::Threshold     ? "threshold"
-                                                : why == SelfStop::WriteFailed ? "write"
-                                                                               : "input";
-                             ends.push_back(kind + (text.empty() ? std::string() : ": " + text));
-                             EXPECT_FALSE(state.Recording);
-                         });
-        const auto endedOnce = [&](const std::string& start) {
-            EXPECT_EQ(ends.size(), 1u);
-            const bool matches = ends.size() == 1 && ends[0].rfind(start, 0) == 0;
-            ends.clear();
-            return matches;
-        };
+// Recordings that end without anyone asking say why, once; a stop the user gives says nothing.
+TEST_F(TransportTest, ARecordingThatEndsByItselfSaysWhy) {
+    static int argc = 1;
+    static char name[] = "test_transport";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv); // for the messages sent through the event loop
+    std::vector<std::string> ends;
+    QObject::connect(&transport, &Transport::recordingEndedByItself,
+                     [&](SelfStop why, const std::string& text, const std::string&) {
+                         const char* kind = why == SelfStop::Threshold     ? "threshold"
+                                            : why == SelfStop::WriteFailed ? "write"
+                                                                           : "input";
+                         ends.push_back(kind + (text.empty() ? std::string() : ": " + text));
+                         EXPECT_FALSE(state.Recording);
+                     });
+    const auto endedOnce = [&](const std::string& start) {
+        EXPECT_EQ(ends.size(), 1u);
+        const bool matches = ends.size() == 1 && ends[0].rfind(start, 0) == 0;
+        ends.clear();
+        return matches;
+    };
 
-        transport.StartRecording();
-        ticks(kLoud, 2);
-        transport.StopCommand();
-        settings.ThresholdOn = true;
-        settings.ThresholdAction = 1; // pause and resume: the recording goes on
-        transport.StartRecording();
-        ticks(kLoud, 2);
-        ticks(kQuiet, 15);
-        transport.StopRecording();
-        EXPECT_TRUE(ends.empty());
+    transport.StartRecording();
+    ticks(kLoud, 2);
+    transport.StopCommand();
+    settings.ThresholdOn = true;
+    settings.ThresholdAction = 1; // pause and resume: the recording goes on
+    transport.StartRecording();
+    ticks(kLoud, 2);
+    ticks(kQuiet, 15);
+    transport.StopRecording();
+    EXPECT_TRUE(ends.empty());
 
-        settings.ThresholdAction = 3; // stop
-        transport.StartRecording();
-        ticks(kLoud, 2);
-        ticks(kQuiet, 15);
-        EXPECT_TRUE(endedOnce("threshold"));
+    settings.ThresholdAction = 3; // stop
+    transport.StartRecording();
+    ticks(kLoud, 2);
+    ticks(kQuiet, 15);
+    EXPECT_TRUE(endedOnce("threshold"));
 
-        // The next file of a split cannot be opened.
-        settings.ThresholdAction = 2;
-        settings.ReleaseTime = 0;
-        settings.Folder = dir.file("gone");
-        transport.StartRecording();
-        ticks(kLoud);
-        EXPECT_TRUE(endedOnce("write: Could not create " + dir.file("gone/record001.wav")));
+    // The next file of a split cannot be opened.
+    settings.ThresholdAction = 2;
+    settings.ReleaseTime = 0;
+    settings.Folder = dir.file("gone");
+    transport.StartRecording();
+    ticks(kLoud);
+    EXPECT_TRUE(endedOnce("write: Could not create " + dir.file("gone/record001.wav")));
 
-        settings.ThresholdOn = false;
-        settings.Folder = dir.path();
-        transport.StartRecording();
-        ticks(kLoud, 2);
-        waveIn.inputFailed = true;
-        ticks(kQuiet);
-        EXPECT_TRUE(endedOnce("input: The sound server went away"));
-        QCoreApplication::processEvents();
-        waveIn.inputFailed = false;
-        capture.OpenCapture();
+    settings.ThresholdOn = false;
+    settings.Folder = dir.path();
+    transport.StartRecording();
+    ticks(kLoud, 2);
+    waveIn.inputFailed = true;
+    ticks(kQuiet);
+    EXPECT_TRUE(endedOnce("input: The sound server went away"));
+    QCoreApplication::processEvents();
+    waveIn.inputFailed = false;
+    capture.OpenCapture();
 
-        // A full disk, for real where a small one can be mounted.
-        const std::string small = dir.file("small");
-        SmallDisk disk(small, "64k");
-        if (!disk.mounted()) GTEST_SKIP() << "no small disk: " << disk.error();
-        settings.Folder = small;
-        transport.StartRecording();
-        ticks(kLoud, 8);
-        EXPECT_TRUE(endedOnce("write: Could not write to " + small + "/record001.wav"));
-    }
+    // A full disk, for real where a small one can be mounted.
+    const std::string small = dir.file("small");
+    SmallDisk disk(small, "64k");
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk: " << disk.error();
+    settings.Folder = small;
+    transport.StartRecording();
+    ticks(kLoud, 8);
+    EXPECT_TRUE(endedOnce("write: Could not write to " + small + "/record001.wav"));
+}
 
 } // namespace
