@@ -1,6 +1,8 @@
 // The refresh of the file list (folder scan with each file's length, then the fill of the rows)
-// over a folder of 1000 recordings: 200 each of WAV, MP3 (constant and variable bit rate, with
-// lame's tag frame), OGG, FLAC and WMA, made once by the real encoders and copied.
+// over a folder of 1000 and one of 10 000 recordings: a fifth each of WAV, MP3 (constant and
+// variable bit rate, with lame's tag frame), OGG, FLAC and WMA, made once by the real encoders
+// and linked under the numbered names (hard links: the lengths are read from each name as from a
+// file of its own, without 17 GB of copies).
 #include "files/FileListModel.h"
 
 #include <benchmark/benchmark.h>
@@ -47,12 +49,14 @@ public:
     void setBusyCursor(bool) override {}
 };
 
-// The folder is made once per process and removed at exit.
+// A folder is made once per process for each count and removed at exit.
 struct Recordings {
     std::string folder;
-    Recordings() {
-        folder = (fs::temp_directory_path() / ("tessivox-bench-" + std::to_string(::getpid()))).string();
-        const std::string seed = folder + "/seed";
+    explicit Recordings(int count) {
+        folder = (fs::temp_directory_path() /
+                  ("tessivox-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count)))
+                     .string();
+        const std::string seed = folder + "/.seed";
         fs::create_directories(seed);
         const std::string wav = seed + "/a.wav";
         bool ok =
@@ -65,27 +69,30 @@ struct Recordings {
             run({"ffmpeg", "-v", "error", "-y", "-i", wav, "-b:a", "128k", "-c:a", "wmav2", seed + "/a.wma"});
         if (!ok) std::abort();
         const char* kinds[] = {"a.wav", "a.mp3", "b.mp3", "a.ogg", "a.flac", "a.wma"};
-        const int counts[] = {200, 100, 100, 200, 200, 200};
+        const int tenths[] = {2, 1, 1, 2, 2, 2};
         int n = 1;
         for (int k = 0; k < 6; ++k)
-            for (int i = 0; i < counts[k]; ++i, ++n) {
+            for (int i = 0; i < count * tenths[k] / 10; ++i, ++n) {
                 char name[32];
                 std::snprintf(name, sizeof name, "record%03d%s", n, fs::path(kinds[k]).extension().c_str());
-                fs::copy_file(seed + "/" + kinds[k], folder + "/" + name);
+                fs::create_hard_link(seed + "/" + kinds[k], folder + "/" + name);
             }
-        fs::remove_all(seed);
     }
     ~Recordings() { fs::remove_all(folder); }
 };
 
-Recordings& recordings() {
-    static Recordings r;
-    return r;
+Recordings& recordings(int count) {
+    static Recordings thousand(1000);
+    if (count == 1000) return thousand;
+    static Recordings tenThousand(10000);
+    return tenThousand;
 }
 
+// Arguments: the sort order, the number of recordings.
 void BM_RefreshFileList(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(1));
     AppSettingsData settings;
-    settings.Folder = recordings().folder;
+    settings.Folder = recordings(count).folder;
     settings.SortOrder = static_cast<int32_t>(state.range(0));
     RecorderStateData recorder;
     QuietUser user;
@@ -95,11 +102,12 @@ void BM_RefreshFileList(benchmark::State& state) {
         model.RefreshFileList();
         benchmark::DoNotOptimize(model.ListCount());
     }
-    if (model.ListCount() != 1000) state.SkipWithError("the folder does not list 1000 files");
+    if (model.ListCount() != count) state.SkipWithError("the folder does not list every file");
 }
 BENCHMARK(BM_RefreshFileList)
-    ->Arg(1)
-    ->Arg(3)
+    ->Args({1, 1000})
+    ->Args({3, 1000})
+    ->Args({1, 10000})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
@@ -109,7 +117,7 @@ BENCHMARK(BM_RefreshFileList)
 void BM_LengthSeconds(benchmark::State& state) {
     static const char* const names[] = {"record001.wav", "record201.mp3",  "record301.mp3",
                                         "record401.ogg", "record601.flac", "record801.wma"};
-    const std::string path = recordings().folder + "/" + names[state.range(0)];
+    const std::string path = recordings(1000).folder + "/" + names[state.range(0)];
     auto media = createFfmpegMediaInfo();
     for (auto _ : state)
         benchmark::DoNotOptimize(media->lengthSeconds(path));
@@ -117,10 +125,10 @@ void BM_LengthSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_LengthSeconds)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
-// The fill alone: 1000 rows by repeated maximum.
+// The fill alone, by repeated maximum: 1000 and 10 000 rows.
 void BM_FillList(benchmark::State& state) {
     AppSettingsData settings;
-    settings.Folder = recordings().folder;
+    settings.Folder = recordings(static_cast<int>(state.range(0))).folder;
     RecorderStateData recorder;
     QuietUser user;
     auto media = createFfmpegMediaInfo();
@@ -131,7 +139,7 @@ void BM_FillList(benchmark::State& state) {
         model.FillList();
     }
 }
-BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
