@@ -231,6 +231,9 @@ void TForm2::createControls() {
     ImageFileProperties->setPixmap(filePropertiesPicture());
     ImageFileProperties->setGeometry(18, 274, 16, 16);
     ImageFileProperties->setToolTip(QCoreApplication::translate("TForm2", "文件属性"));
+    // The background and the properties icon repeat what the grid and the labels say.
+    hideFromScreenReaders(ImageFileList);
+    hideFromScreenReaders(ImageFileProperties);
 
     for (QLabel** label : {&LabFile, &LabProp}) {
         *label = new QLabel(this);

@@ -183,6 +183,7 @@ void TFormPlayer::describeControls() {
     labelAccess(LabTotalTime, QCoreApplication::translate("TFormPlayer", "文件长度"));
     labelAccess(LabTime, QCoreApplication::translate("TFormPlayer", "播放位置"));
     // The caption in front of the length, the file's picture and the tracks repeat other controls.
+    setSkinAccess(PaintScreen, QAccessible::Graphic, QCoreApplication::translate("TFormPlayer", "频谱"));
     for (QWidget* w : {static_cast<QWidget*>(LabLength), static_cast<QWidget*>(ImageFileProp),
                        static_cast<QWidget*>(ImagePos), static_cast<QWidget*>(ImageVol)})
         hideFromScreenReaders(w);

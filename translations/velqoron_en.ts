@@ -1017,6 +1017,10 @@ Leave it empty for numbered names (record001).</translation>
 <context>
     <name>TFormPlayer</name>
     <message>
+        <source>频谱</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message>
         <source>播放器</source>
         <translation>Player</translation>
     </message>
