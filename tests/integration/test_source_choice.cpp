@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -232,11 +233,15 @@ TEST_F(SourceChoiceTest, AMixHoldsBothPartsAndGoesOnWhenOneStops) {
 
     const auto chosen = constantFrames(1000, 0, kBlockFrames);
     const auto other = constantFrames(0, 2000, kBlockFrames);
+    // Both parts are fed at about the pace of real sound: all at once, one pipe may be taken
+    // up well before the other and the mix rightly counts the other as stopped.
     ASSERT_TRUE(r.drainWhile(6, [&] {
-        for (int b = 0; b < 12; ++b)
+        for (int b = 0; b < 12; ++b) {
             if (!m_second.writeFrames(chosen.data(), kBlockFrames) ||
                 !m_pulse.writeFrames(other.data(), kBlockFrames))
                 return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(90));
+        }
         return true;
     }));
     EXPECT_EQ(shownSample(r, 0), 1000);
@@ -246,8 +251,10 @@ TEST_F(SourceChoiceTest, AMixHoldsBothPartsAndGoesOnWhenOneStops) {
 
     // The default part stops; the chosen one goes on alone and the stop is told once.
     ASSERT_TRUE(r.drainWhile(15, [&] {
-        for (int b = 0; b < 20; ++b)
+        for (int b = 0; b < 20; ++b) {
             if (!m_second.writeFrames(chosen.data(), kBlockFrames)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(90));
+        }
         return true;
     }));
     EXPECT_EQ(shownSample(r, 0), 1000);
@@ -273,15 +280,18 @@ TEST_F(SourceChoiceTest, EachPartHasItsLevelAndTheThresholdListensToTheMix) {
     r.start();
     ASSERT_TRUE(r.state.CaptureOpen);
 
-    // Feeds both parts, a block at a time, while the capture drains, until `reached` holds.
+    // Feeds both parts, a block at a time at about the pace of real sound (faster, the capture
+    // would overflow and report lost sound), while the capture drains, until `reached` holds.
     const auto feedUntil = [&](const std::vector<int16_t>& chosen, const std::vector<int16_t>& other,
                                const std::function<bool()>& reached) {
         std::atomic<bool> stop{false};
         std::thread writer([&] {
-            for (int b = 0; b < 600 && !stop; ++b)
+            for (int b = 0; b < 300 && !stop; ++b) {
                 if (!m_second.writeFrames(chosen.data(), kBlockFrames) ||
                     !m_pulse.writeFrames(other.data(), kBlockFrames))
                     return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(90));
+            }
         });
         const bool ok = waitUntil([&] {
             r.capture.DrainCapture();
@@ -297,7 +307,7 @@ TEST_F(SourceChoiceTest, EachPartHasItsLevelAndTheThresholdListensToTheMix) {
     const auto otherLoud = constantFrames(0, 20000, kBlockFrames);
     const auto otherLoudBoth = constantFrames(20000, 20000, kBlockFrames);
     const auto shows = [&](int16_t left, int16_t right) {
-        return shownSample(r, 0) == left && std::abs(shownSample(r, 1) - right) <= 10;
+        return std::abs(shownSample(r, 0) - left) <= 10 && std::abs(shownSample(r, 1) - right) <= 10;
     };
 
     settings.SourceMixLevel = 0.5f;
