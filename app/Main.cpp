@@ -196,7 +196,7 @@ void TForm1::InitLevelDisplay() {
     m_thresholdHandle = new ThresholdHandle(
         this, [this] { return m_thresholdMarkerX; },
         [this](int x) {
-            m_thresholdMarkerX = std::clamp(x, 14, 360);
+            m_thresholdMarkerX = std::clamp(x, kThresholdMarkerMin, kThresholdMarkerMax);
             m_ctx.AppSettings.ThresholdLevel = ThresholdLevelFor(m_thresholdMarkerX);
         },
         [this] { return m_ctx.AppSettings.ThresholdLevel; });

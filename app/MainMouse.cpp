@@ -45,7 +45,8 @@ void TForm1::mouseMoveEvent(QMouseEvent* e) {
     const bool overSlider = p.y() > 276 && p.y() < 287 && p.x() > 26 && p.x() < 163;
     setToolTip(overSlider ? QCoreApplication::translate("TForm1", "录制音量") : QString());
     if (m_dragging) {
-        m_thresholdMarkerX = std::clamp(p.x() + m_dragStartMarkerX - m_dragStartX, 14, 360);
+        m_thresholdMarkerX =
+            std::clamp(p.x() + m_dragStartMarkerX - m_dragStartX, kThresholdMarkerMin, kThresholdMarkerMax);
         m_ctx.AppSettings.ThresholdLevel = ThresholdLevelFor(m_thresholdMarkerX);
     }
     updateThresholdHint(p);
@@ -95,9 +96,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
         return true;
     // The knob shows its hover picture while it has the focus from the keyboard.
     if (watched == ui.ImageVol && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
-        const auto* focus = static_cast<QFocusEvent*>(e);
-        const bool byKeyboard =
-            focus->reason() == Qt::TabFocusReason || focus->reason() == Qt::BacktabFocusReason;
+        const bool byKeyboard = keyboardFocusAfter(static_cast<QFocusEvent*>(e), false);
         if (e->type() == QEvent::FocusOut || byKeyboard)
             ui.ImageVol->setPixmap(
                 Form4().pixmap(e->type() == QEvent::FocusIn ? "ImageHandle2" : "ImageHandle1"));

@@ -13,8 +13,6 @@ namespace {
 // The handle's reach in the window, as the mouse finds it: three pixels either side of the
 // marker's column in the meter strip.
 constexpr int kMeterLeft = 14, kStripTop = 231, kStripHeight = 29, kReach = 3;
-// The marker's columns at level 0 and 100 %.
-constexpr int kMarkerMin = 14, kMarkerMax = 360;
 } // namespace
 
 ThresholdHandle::ThresholdHandle(QWidget* window, std::function<int()> markerX,
@@ -49,7 +47,8 @@ void ThresholdHandle::place() {
 }
 
 void ThresholdHandle::keyPressEvent(QKeyEvent* e) {
-    const std::optional<int> target = sliderKeyTarget(e, m_markerX(), kMarkerMin, kMarkerMax);
+    const std::optional<int> target =
+        sliderKeyTarget(e, m_markerX(), kThresholdMarkerMin, kThresholdMarkerMax);
     if (!target) {
         QWidget::keyPressEvent(e);
         return;
@@ -71,15 +70,13 @@ void ThresholdHandle::paintEvent(QPaintEvent*) {
 }
 
 void ThresholdHandle::focusInEvent(QFocusEvent* e) {
-    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                      (e->reason() == Qt::ActiveWindowFocusReason && m_keyboardFocus);
+    m_keyboardFocus = keyboardFocusAfter(e, m_keyboardFocus);
     update();
     QWidget::focusInEvent(e);
 }
 
 void ThresholdHandle::focusOutEvent(QFocusEvent* e) {
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-        m_keyboardFocus = false;
+    m_keyboardFocus = keyboardFocusAfter(e, m_keyboardFocus);
     update();
     QWidget::focusOutEvent(e);
 }

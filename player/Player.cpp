@@ -452,8 +452,7 @@ bool TFormPlayer::eventFilter(QObject* watched, QEvent* event) {
     if (knob && type == QEvent::KeyPress && knobKey(knob, static_cast<QKeyEvent*>(event))) return true;
     // A knob shows its hover picture while it has the focus from the keyboard.
     if (knob && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        const bool byKeyboard = keyboardFocusAfter(static_cast<QFocusEvent*>(event), false);
         if (type == QEvent::FocusOut || byKeyboard)
             knob->setPixmap(Form4().pixmap(type == QEvent::FocusIn ? "ImageHandle2" : "ImageHandle1"));
     }

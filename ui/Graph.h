@@ -72,6 +72,8 @@ QImage drawLevelMeter(const LevelInputs& in, LevelDisplayState& state, bool ster
 // After the panels reach the window, each fall marker above 8 drops by 8 (stereo) or 18 (mono).
 void FinishLevelFrame(LevelDisplayState& state, bool stereo);
 
+// The threshold marker's columns at 0 and 100 %.
+constexpr int kThresholdMarkerMin = kMeterZeroX, kThresholdMarkerMax = kMeterZeroX + 346;
 // Threshold marker column for a level in percent, and back.
 int ThresholdMarkerXFor(float level);
 float ThresholdLevelFor(int markerX);

@@ -1,5 +1,5 @@
 #pragma once
-// In this file: `SkinAccess`, `setSkinAccess`, `isMenuKey` and `sliderKeyTarget`.
+// In this file: `SkinAccess`, `setSkinAccess`, `keyboardFocusAfter`, `isMenuKey` and `sliderKeyTarget`.
 // What assistive technology (a screen reader, through Qt's accessibility interface) is told of
 // the skin's own controls, which are pictures and labels drawn to look like buttons, a slider, a
 // meter or a clock: their role, their name in the window's language, their current value and
@@ -32,6 +32,18 @@ void setSkinAccess(QWidget* widget, SkinAccess access);
 void setSkinAccess(QWidget* widget, QAccessible::Role role, const QString& name);
 // A shadow or a part of another control.
 void hideFromScreenReaders(QWidget* widget);
+
+// Whether a control holds the focus from the keyboard after a focus event, given whether it held
+// it so before: taken with Tab or Shift+Tab, kept while its window or a popup takes the focus
+// away and gives it back, lost to anything else. Only such a control shows a focus mark and
+// answers keys; one focused by a click or by its window's first activation does not.
+inline bool keyboardFocusAfter(const QFocusEvent* e, bool hadIt) {
+    const Qt::FocusReason reason = e->reason();
+    if (e->type() == QEvent::FocusIn)
+        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+               (reason == Qt::ActiveWindowFocusReason && hadIt);
+    return hadIt && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+}
 
 // The keys that open a popup menu from the keyboard: the Menu key and Shift+F10.
 inline bool isMenuKey(const QKeyEvent* e) {

@@ -100,16 +100,13 @@ void SkinButton::keyPressEvent(QKeyEvent* event) {
 }
 
 void SkinButton::focusInEvent(QFocusEvent* event) {
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                      (reason == Qt::ActiveWindowFocusReason && m_keyboardFocus);
+    m_keyboardFocus = keyboardFocusAfter(event, m_keyboardFocus);
     update();
     QLabel::focusInEvent(event);
 }
 
 void SkinButton::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        m_keyboardFocus = false;
+    m_keyboardFocus = keyboardFocusAfter(event, m_keyboardFocus);
     update();
     QLabel::focusOutEvent(event);
 }
